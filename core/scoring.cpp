@@ -1,0 +1,40 @@
+#include "scoring.h"
+
+#include "best_five.h"
+#include "checked.h"
+#include "conversions.h"
+
+#include <cmath>
+
+namespace pm {
+
+namespace {
+constexpr std::int32_t kBestPoint = 100000;
+constexpr std::int32_t kNoPointFrom = 47;
+constexpr std::int32_t kLastTry = 3;
+constexpr std::int32_t kTotalColumn = 4;
+} // namespace
+
+std::int32_t DeviationOf(std::int32_t pastTime, std::int32_t targetTime) {
+    return RoundHalfEven(Abs32(Sub32(pastTime, targetTime)) / 10.0);
+}
+
+std::int32_t PointFor(std::int32_t deviation) {
+    if (deviation >= kNoPointFrom)
+        return 0;
+    return RoundHalfEven(kBestPoint - std::pow(static_cast<double>(deviation), 3.0));
+}
+
+void WhenStop(GameState& state, MainDisplay& display, SettingsStore& settings,
+              MessageSink& messages) {
+    state.deviation = DeviationOf(state.pastTime, state.targetTime);
+    state.point = PointFor(state.deviation);
+    display.lblPoint(state.tryCount) = PlainText(state.point);
+    state.totalPoint = Add32(state.totalPoint, state.point);
+    display.lblPoint(kTotalColumn) = PlainText(state.totalPoint);
+    if (state.tryCount != kLastTry)
+        return;
+    MergeTotal(state, settings, messages);
+}
+
+} // namespace pm

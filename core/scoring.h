@@ -1,0 +1,22 @@
+#pragma once
+
+#include "game_state.h"
+#include "main_display.h"
+#include "services.h"
+
+#include <cstdint>
+
+namespace pm {
+
+// Distance of a try from its target in hundredths of a second, ties to even.
+std::int32_t DeviationOf(std::int32_t pastTime, std::int32_t targetTime);
+
+// Points for a deviation: 100000 minus its cube, 0 from 47 on.
+std::int32_t PointFor(std::int32_t deviation);
+
+// Scores the stopped try, adds it to the total and, after the third try,
+// merges the total into the best five.
+void WhenStop(GameState& state, MainDisplay& display, SettingsStore& settings,
+              MessageSink& messages);
+
+} // namespace pm

@@ -1,0 +1,46 @@
+#pragma once
+// What the core needs from the outside world. The Qt program implements these;
+// tests drive the core with fakes.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace pm {
+
+class TickCounter {
+public:
+    virtual ~TickCounter() = default;
+    // Milliseconds since an arbitrary origin, wrapping at 32 bits.
+    virtual std::int32_t GetTickCount() = 0;
+};
+
+// The settings store could not keep what it was given.
+class SettingsWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    // The text stored under app/section/key, or `fallback` when any is absent.
+    virtual std::string GetSetting(const std::string& app, const std::string& section,
+                                   const std::string& key, const std::string& fallback) = 0;
+    // Stages a text: later reads in this run see it at once.
+    virtual void SaveSetting(const std::string& app, const std::string& section,
+                             const std::string& key, const std::string& text) = 0;
+    // Writes everything staged in one step, or nothing of it: throws
+    // SettingsWriteError with the reason, and keeps the staged texts for the
+    // next commit.
+    virtual void Commit() = 0;
+};
+
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    // A modal message with one OK button; returns when the player closes it.
+    virtual void ShowMessage(const std::string& text) = 0;
+};
+
+} // namespace pm

@@ -1,0 +1,131 @@
+#include "checked.h"
+#include "conversions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <ostream>
+
+namespace pm {
+namespace {
+
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+
+struct TextCase {
+    std::int32_t n;
+    const char* signedText;
+    const char* plainText;
+    const char* zeroPadText;
+};
+
+std::ostream& operator<<(std::ostream& out, const TextCase& c) { return out << c.n; }
+
+class TextConversions : public testing::TestWithParam<TextCase> {};
+
+TEST_P(TextConversions, FormatNumbers) {
+    const auto& c = GetParam();
+    EXPECT_EQ(SignedText(c.n), c.signedText);
+    EXPECT_EQ(PlainText(c.n), c.plainText);
+    EXPECT_EQ(ZeroPadText(c.n), c.zeroPadText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TextConversions,
+                         testing::Values(TextCase{1234, " 1234", "1234", "1234"},
+                                         TextCase{0, " 0", "0", "0000"},
+                                         TextCase{-5, "-5", "-5", "-005"},
+                                         TextCase{5000, " 5000", "5000", "5000"},
+                                         TextCase{7, " 7", "7", "0007"},
+                                         TextCase{123456, " 123456", "123456", "123456"},
+                                         TextCase{kMax, " 2147483647", "2147483647", "2147483647"},
+                                         TextCase{kMin, "-2147483648", "-2147483648",
+                                                  "-2147483648"}));
+
+struct LeadingCase {
+    const char* text;
+    double value;
+};
+
+std::ostream& operator<<(std::ostream& out, const LeadingCase& c) {
+    return out << '"' << c.text << '"';
+}
+
+class LeadingNumberForms : public testing::TestWithParam<LeadingCase> {};
+
+TEST_P(LeadingNumberForms, ReadsTheNumberAtTheStart) {
+    EXPECT_EQ(LeadingNumber(GetParam().text), GetParam().value) << '"' << GetParam().text << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LeadingNumberForms,
+    testing::Values(LeadingCase{" 285000", 285000}, LeadingCase{"285000", 285000},
+                    LeadingCase{"", 0}, LeadingCase{"abc", 0}, LeadingCase{"12abc", 12},
+                    LeadingCase{"-5", -5}, LeadingCase{"+7", 7}, LeadingCase{"\t\n 42", 42},
+                    LeadingCase{"1 2 3", 123},           // blanks inside are skipped too
+                    LeadingCase{"- 5", -5}, LeadingCase{"2.5", 2.5}, LeadingCase{".5", 0.5},
+                    LeadingCase{"3.", 3}, LeadingCase{"1.5e3", 1500}, LeadingCase{"2E+2x", 200},
+                    LeadingCase{"25e-1", 2.5}, LeadingCase{"7E", 7}, LeadingCase{"7e-", 7},
+                    LeadingCase{"1,000", 1}, LeadingCase{"-", 0}, LeadingCase{".", 0},
+                    LeadingCase{"--5", 0}, LeadingCase{"\r5", 0}, // CR is no blank
+                    LeadingCase{"0.1", 0.1}, LeadingCase{"99999999999", 99999999999.0}));
+
+TEST(LeadingNumber, HugeExponentIsInfinite) {
+    EXPECT_EQ(LeadingNumber("1e999"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(LeadingNumber("-1e999"), -std::numeric_limits<double>::infinity());
+}
+
+struct RoundCase {
+    double x;
+    std::int32_t rounded;
+};
+
+std::ostream& operator<<(std::ostream& out, const RoundCase& c) { return out << c.x; }
+
+class RoundHalfEvenCases : public testing::TestWithParam<RoundCase> {};
+
+TEST_P(RoundHalfEvenCases, RoundsTiesToEven) {
+    EXPECT_EQ(RoundHalfEven(GetParam().x), GetParam().rounded) << GetParam().x;
+    EXPECT_EQ(RoundHalfEvenSaturated(GetParam().x), GetParam().rounded) << GetParam().x;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RoundHalfEvenCases,
+                         testing::Values(RoundCase{2.5, 2}, RoundCase{3.5, 4}, RoundCase{46.5, 46},
+                                         RoundCase{47.5, 48}, RoundCase{0.5, 0},
+                                         RoundCase{1.5, 2}, RoundCase{-2.5, -2},
+                                         RoundCase{-3.5, -4}, RoundCase{2.4999, 2},
+                                         RoundCase{2.5001, 3}, RoundCase{-0.4, 0},
+                                         RoundCase{2147483647.4, kMax},
+                                         RoundCase{-2147483648.4, kMin}));
+
+TEST(RoundHalfEven, OutsideThe32BitRangeOverflows) {
+    for (double x : {2147483647.5, 2147483648.0, -2147483648.6, 1e20, -1e20,
+                     std::numeric_limits<double>::infinity(), std::nan("")})
+        EXPECT_THROW(RoundHalfEven(x), OverflowError) << x;
+}
+
+TEST(RoundHalfEvenSaturated, ClampsToTheNearestBound) {
+    EXPECT_EQ(RoundHalfEvenSaturated(2147483648.0), kMax);
+    EXPECT_EQ(RoundHalfEvenSaturated(1e300), kMax);
+    EXPECT_EQ(RoundHalfEvenSaturated(std::numeric_limits<double>::infinity()), kMax);
+    EXPECT_EQ(RoundHalfEvenSaturated(-1e300), kMin);
+}
+
+TEST(CheckedArithmetic, FailsOutsideItsRange) {
+    EXPECT_THROW(Add32(kMax, 1), OverflowError);
+    EXPECT_THROW(Sub32(kMin, 1), OverflowError);
+    EXPECT_THROW(Abs32(kMin), OverflowError);
+    EXPECT_THROW(Mul16(33, 1000), OverflowError); // 33000 does not fit 16 bits
+    EXPECT_THROW(To16(32768), OverflowError);
+    EXPECT_EQ(Mul16(5, 1000), 5000);
+    EXPECT_EQ(Abs32(-kMax), kMax);
+}
+
+TEST(CheckedArithmetic, WrappingDifferenceCrossesBothEdges) {
+    EXPECT_EQ(WrappingDiff32(kMin + 99, kMax - 100), 200); // across 0x7FFFFFFF
+    EXPECT_EQ(WrappingDiff32(150, -50), 200);              // across 0xFFFFFFFF
+    EXPECT_EQ(WrappingDiff32(1000, 1000), 0);
+}
+
+} // namespace
+} // namespace pm

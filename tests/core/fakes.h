@@ -1,0 +1,74 @@
+#pragma once
+// Stand-ins for the outside world, so the core runs exactly and alone.
+
+#include "display_text.h"
+#include "main_display.h"
+#include "services.h"
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace pm {
+
+// gtest prints a whole display when a comparison fails.
+inline void PrintTo(const MainDisplay& display, std::ostream* out) {
+    *out << '\n' << DisplayText(display);
+}
+
+struct FakeTicks : TickCounter {
+    std::int32_t now = 0;
+    std::int32_t GetTickCount() override { return now; }
+};
+
+struct FakeMessages : MessageSink {
+    std::vector<std::string> shown;
+    void ShowMessage(const std::string& text) override { shown.push_back(text); }
+};
+
+// Keeps committed texts in `stored`; a commit fails while `failure` is set.
+struct FakeStore : SettingsStore {
+    using Key = std::tuple<std::string, std::string, std::string>;
+    std::map<Key, std::string> stored;
+    std::map<Key, std::string> staged;
+    std::string failure;
+    int commits = 0;
+
+    std::string GetSetting(const std::string& app, const std::string& section,
+                           const std::string& key, const std::string& fallback) override {
+        for (auto* texts : {&staged, &stored})
+            if (auto it = texts->find({app, section, key}); it != texts->end())
+                return it->second;
+        return fallback;
+    }
+    void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
+                     const std::string& text) override {
+        staged[{app, section, key}] = text;
+    }
+    void Commit() override {
+        if (!failure.empty())
+            throw SettingsWriteError(failure);
+        for (auto& [key, text] : staged)
+            stored[key] = text;
+        staged.clear();
+        ++commits;
+    }
+
+    // The committed ranking texts ran0..ran4, "-" where absent.
+    std::vector<std::string> Ranking() const {
+        std::vector<std::string> texts;
+        for (int k = 0; k < 5; ++k) {
+            auto it = stored.find({"Pellimoran", "Ranking", "ran" + std::to_string(k)});
+            texts.push_back(it == stored.end() ? "-" : it->second);
+        }
+        return texts;
+    }
+    void SetRanking(const std::vector<std::string>& texts) {
+        for (std::size_t k = 0; k < texts.size(); ++k)
+            stored[{"Pellimoran", "Ranking", "ran" + std::to_string(k)}] = texts[k];
+    }
+};
+
+} // namespace pm

@@ -1,0 +1,264 @@
+#include "fakes.h"
+#include "round_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+namespace pm {
+namespace {
+
+class Round : public testing::Test {
+protected:
+    Module1 module;
+    FakeTicks ticks;
+    FakeStore store;
+    FakeMessages messages;
+    RoundController round{module.state, ticks, store, messages};
+
+    // What the player sees when the window has loaded: target 5000, clock 0,
+    // an empty score sheet and the start button.
+    static MainDisplay Loaded() {
+        MainDisplay d;
+        d.lblMokuhyou = "5000";
+        d.lblTime = "0";
+        d.cmdStopVisible = false;
+        d.cmdAgainVisible = false;
+        return d;
+    }
+    void StartAt(std::int32_t tick) {
+        ticks.now = tick;
+        round.StartTry();
+    }
+    void TickAt(std::int32_t tick) {
+        ticks.now = tick;
+        round.Tick();
+    }
+    // One try from start to stop, with a tick at the stop moment.
+    void PlayTry(std::int32_t start, std::int32_t elapsed) {
+        StartAt(start);
+        TickAt(start + elapsed);
+        round.StopTry();
+    }
+};
+
+TEST_F(Round, LoadShowsTheStartScreen) {
+    round.LoadMain();
+    EXPECT_EQ(round.display(), Loaded());
+    GameState expected;
+    expected.targetTime = 5000;
+    EXPECT_EQ(module.state, expected);
+}
+
+// A whole round, every display field checked after every operation.
+TEST_F(Round, WholeRoundStepByStep) {
+    round.LoadMain();
+    MainDisplay want = Loaded();
+
+    StartAt(1000);
+    want.mnuStartEnabled = false;
+    want.timer1Interval = 1;
+    want.cmdActionVisible = false;
+    want.cmdStopVisible = true;
+    EXPECT_EQ(round.display(), want);
+    EXPECT_EQ(module.state.tryCount, 1);
+
+    TickAt(1001);
+    want.lblTime = " 1"; // the running clock carries a leading space
+    EXPECT_EQ(round.display(), want);
+    TickAt(6004);
+    want.lblTime = " 5004";
+    EXPECT_EQ(round.display(), want);
+
+    round.StopTry(); // 4 ms off: deviation 0
+    want.timer1Interval = 0;
+    want.lblPastTime(1) = "5004";
+    want.lblPoint(1) = "100000";
+    want.lblPoint(4) = "100000";
+    want.cmdStopVisible = false;
+    want.cmdActionVisible = true;
+    EXPECT_EQ(round.display(), want);
+    EXPECT_EQ(module.state.stopped, 1);
+
+    TickAt(7000); // a late timer event after the stop changes nothing
+    EXPECT_EQ(round.display(), want);
+
+    StartAt(20000); // the clock keeps the last try's value until the first tick
+    want.timer1Interval = 1;
+    want.cmdActionVisible = false;
+    want.cmdStopVisible = true;
+    EXPECT_EQ(round.display(), want);
+    TickAt(24985);
+    round.StopTry(); // 15 ms early: 1.5 rounds to 2
+    want.lblTime = " 4985";
+    want.timer1Interval = 0;
+    want.lblPastTime(2) = "4985";
+    want.lblPoint(2) = "99992";
+    want.lblPoint(4) = "199992";
+    want.cmdStopVisible = false;
+    want.cmdActionVisible = true;
+    EXPECT_EQ(round.display(), want);
+
+    PlayTry(30000, 5465); // 46.5 rounds to 46
+    want.lblTime = " 5465";
+    want.lblPastTime(3) = "5465";
+    want.lblPoint(3) = "2664";
+    want.lblPoint(4) = "202656";
+    want.cmdStopVisible = false;
+    want.cmdActionVisible = false;
+    want.cmdAgainVisible = true;
+    want.mnuStartEnabled = true;
+    EXPECT_EQ(round.display(), want);
+    EXPECT_EQ(module.state.totalPoint, 202656);
+    EXPECT_TRUE(messages.shown.empty()); // no place in the default table
+    EXPECT_EQ(store.Ranking(),
+              (std::vector<std::string>{" 280000", " 270000", " 260000", " 250000", " 240000"}));
+
+    round.Init(); // the once-more button
+    want = Loaded();
+    EXPECT_EQ(round.display(), want); // mnuStart stays enabled
+    EXPECT_EQ(module.state.tryCount, 0);
+    EXPECT_EQ(module.state.totalPoint, 0);
+}
+
+TEST_F(Round, ThreeWholeRoundsThroughTheCoreAlone) {
+    round.LoadMain();
+    for (int r = 0; r < 3; ++r) {
+        for (int t = 0; t < 3; ++t)
+            PlayTry(100000 * r + 10000 * t, 5000);
+        EXPECT_EQ(round.display().lblPoint(4), "300000");
+        round.Init();
+    }
+    // Equal totals go below each other: places 1, 2 and 3.
+    EXPECT_EQ(messages.shown, (std::vector<std::string>{"1位です！", "2位です！", "3位です！"}));
+    EXPECT_EQ(store.Ranking(),
+              (std::vector<std::string>{" 300000", " 300000", " 300000", " 280000", " 270000"}));
+    EXPECT_EQ(DisplayText(round.display()),
+              "lblMokuhyou=5000\nlblTime=0\nlblPastTime(1)=\nlblPastTime(2)=\nlblPastTime(3)=\n"
+              "lblPoint(1)=\nlblPoint(2)=\nlblPoint(3)=\nlblPoint(4)=\n"
+              "cmdAction.Visible=1\ncmdStop.Visible=0\ncmdAgain.Visible=0\n"
+              "mnuStart.Enabled=1\nmnuByou(1).Checked=0\nmnuByou(2).Checked=0\n"
+              "mnuByou(3).Checked=0\nmnuByou(4).Checked=0\nmnuByou(5).Checked=1\n"
+              "Timer1.Interval=0\n");
+}
+
+TEST_F(Round, StopBeforeTheFirstTickRecordsTheTimeThatStood) {
+    round.LoadMain();
+    StartAt(500);
+    round.StopTry(); // no tick yet: pastTime is still 0 from the reset
+    EXPECT_EQ(round.display().lblPastTime(1), "0");
+    EXPECT_EQ(round.display().lblPoint(1), "0"); // a whole target away
+    EXPECT_EQ(round.display().lblTime, "0");
+
+    PlayTry(1000, 3210);
+    StartAt(9000);
+    round.StopTry(); // the previous try's time stands
+    EXPECT_EQ(round.display().lblPastTime(3), "3210");
+    EXPECT_EQ(round.display().lblTime, " 3210");
+}
+
+TEST_F(Round, ChoosingATargetWhileTimingLeavesTheClockRunning) {
+    round.LoadMain();
+    PlayTry(0, 5000);
+    StartAt(10000);
+    TickAt(10300);
+    round.ChooseTarget(2);
+
+    MainDisplay want = Loaded();
+    want.lblMokuhyou = "2000";
+    want.mnuStartEnabled = false; // a reset after a started try leaves it disabled
+    want.mnuByouChecked(5) = false;
+    want.mnuByouChecked(2) = true;
+    want.timer1Interval = 1; // the timer was never stopped
+    EXPECT_EQ(round.display(), want);
+    EXPECT_EQ(module.state.tryCount, 0);
+
+    TickAt(10700); // still counting from the abandoned try's start
+    want.lblTime = " 700";
+    EXPECT_EQ(round.display(), want);
+
+    StartAt(20000); // the next start counts from 0 and is try 1
+    EXPECT_EQ(module.state.tryCount, 1);
+    TickAt(20001);
+    EXPECT_EQ(round.display().lblTime, " 1");
+    round.StopTry();
+    EXPECT_EQ(round.display().lblPastTime(1), "1");
+}
+
+TEST_F(Round, ChooseTargetMovesTheCheckAndResets) {
+    round.LoadMain();
+    for (std::int32_t n : {1, 2, 3, 4, 5, 5}) {
+        PlayTry(0, 777);
+        round.ChooseTarget(n); // choosing the checked target resets too
+        MainDisplay want = Loaded();
+        want.lblMokuhyou = std::to_string(n) + "000";
+        want.mnuStartEnabled = false;
+        want.mnuByouChecked(5) = false;
+        want.mnuByouChecked(n) = true;
+        EXPECT_EQ(round.display(), want) << "target " << n;
+        EXPECT_EQ(module.state.targetTime, n * 1000);
+    }
+    EXPECT_THROW(round.ChooseTarget(6), SubscriptError);
+}
+
+TEST_F(Round, MenuStartIsEnabledOnlyOutsideARound) {
+    round.LoadMain();
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        bool enabled;
+    };
+    const std::vector<Step> steps{
+        {"load", [] {}, true},
+        {"target at start", [&] { round.ChooseTarget(3); }, true},
+        {"start", [&] { StartAt(0); }, false},
+        {"stop 1", [&] { round.StopTry(); }, false},
+        {"try 2", [&] { PlayTry(10, 10); }, false},
+        {"try 3", [&] { PlayTry(20, 10); }, true},
+        {"once more", [&] { round.Init(); }, true},
+        {"start", [&] { StartAt(30); }, false},
+        {"target", [&] { round.ChooseTarget(1); }, false},
+    };
+    for (const auto& step : steps) {
+        step.run();
+        EXPECT_EQ(round.display().mnuStartEnabled, step.enabled) << step.what;
+    }
+}
+
+struct WrapCase {
+    const char* name;
+    std::uint32_t start;
+    std::int32_t elapsed;
+};
+
+class TickWrap : public testing::TestWithParam<WrapCase> {};
+
+// The tick counter wraps; a try across the wrap still records its true time.
+TEST_P(TickWrap, ElapsedTimeSurvivesTheWrap) {
+    Module1 module;
+    FakeTicks ticks;
+    FakeStore store;
+    FakeMessages messages;
+    RoundController round{module.state, ticks, store, messages};
+    round.LoadMain();
+    const auto start = static_cast<std::int32_t>(GetParam().start);
+    ticks.now = start;
+    round.StartTry();
+    ticks.now = static_cast<std::int32_t>(GetParam().start + std::uint32_t(GetParam().elapsed));
+    round.Tick();
+    round.StopTry();
+    EXPECT_EQ(module.state.pastTime, GetParam().elapsed);
+    EXPECT_EQ(round.display().lblPastTime(1), std::to_string(GetParam().elapsed));
+    EXPECT_EQ(round.display().lblTime, " " + std::to_string(GetParam().elapsed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TickWrap,
+                         testing::Values(WrapCase{"PastMaxPositive", 0x7FFFFFFFu - 2000, 5000},
+                                         WrapCase{"AtMaxPositive", 0x7FFFFFFFu, 4999},
+                                         WrapCase{"PastAllOnes", 0xFFFFFFFFu - 10, 5010},
+                                         WrapCase{"AtAllOnes", 0xFFFFFFFFu, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace pm
