@@ -1,0 +1,58 @@
+#include "application.h"
+
+#include "app_info.h"
+#include "checked.h"
+#include "fonts.h"
+#include "ini_settings_store.h"
+#include "window_services.h"
+
+#include <QMessageBox>
+
+namespace pm {
+
+Application::Application(int& argc, char** argv)
+    : QApplication(argc, argv), onFailure_(ReportErrorAndExit) {
+    setApplicationName(kAppName);
+    setApplicationVersion(kAppVersion);
+    setFont(JapaneseFont(kDefaultPointSize));
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        Fail(Describe(error));
+    } catch (...) {
+        Fail(QStringLiteral("原因不明のエラーが発生しました。"));
+    }
+    return true;
+}
+
+void Application::Fail(const QString& description) {
+    if (failing_) // a second failure while the first is reported adds nothing
+        return;
+    failing_ = true;
+    onFailure_(description);
+    failing_ = false;
+}
+
+QString Application::Describe(const std::exception& error) {
+    if (dynamic_cast<const OverflowError*>(&error))
+        return QStringLiteral("オーバーフローしました。");
+    if (dynamic_cast<const SubscriptError*>(&error))
+        return QStringLiteral("インデックスが有効範囲にありません。");
+    if (dynamic_cast<const SettingsReadError*>(&error))
+        return QStringLiteral("設定を読み込めませんでした。\n") + QString::fromStdString(error.what());
+    return QStringLiteral("予期しないエラーが発生しました。\n") + QString::fromStdString(error.what());
+}
+
+void ReportErrorAndExit(const QString& description) {
+    QMessageBox box(QMessageBox::Critical, kAppName,
+                    QStringLiteral("エラーが発生したため、プログラムを終了します。\n\n") + description,
+                    QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    EndProgram(1);
+}
+
+} // namespace pm

@@ -1,0 +1,77 @@
+#include "periodic_timer.h"
+
+#include <QSocketNotifier>
+
+#ifdef Q_OS_LINUX
+#include <sys/timerfd.h>
+#include <time.h>
+#include <unistd.h>
+#endif
+
+namespace pm {
+
+PeriodicTimer::PeriodicTimer(QObject* parent, Source source) : QObject(parent) {
+    fallback_.setTimerType(Qt::PreciseTimer);
+    connect(&fallback_, &QTimer::timeout, this, &PeriodicTimer::timeout);
+#ifdef Q_OS_LINUX
+    if (source == Source::Best)
+        fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (fd_ >= 0) {
+        notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+        notifier_->setEnabled(false);
+        connect(notifier_, &QSocketNotifier::activated, this, &PeriodicTimer::onKernelTimer);
+    }
+#else
+    Q_UNUSED(source);
+#endif
+}
+
+PeriodicTimer::~PeriodicTimer() {
+#ifdef Q_OS_LINUX
+    if (fd_ >= 0) {
+        notifier_->setEnabled(false);
+        ::close(fd_);
+    }
+#endif
+}
+
+void PeriodicTimer::setInterval(int ms) {
+    if (ms < 0)
+        ms = 0;
+    interval_ = ms;
+    if (fd_ < 0) {
+        if (ms == 0)
+            fallback_.stop();
+        else
+            fallback_.start(ms);
+        return;
+    }
+#ifdef Q_OS_LINUX
+    itimerspec spec{};
+    if (ms > 0) {
+        // First expiry on the next whole millisecond of the monotonic clock,
+        // the clock the tick counter reads.
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const long long next = (static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + 1) * 1000000;
+        spec.it_value.tv_sec = static_cast<time_t>(next / 1000000000);
+        spec.it_value.tv_nsec = static_cast<long>(next % 1000000000);
+        spec.it_interval.tv_sec = ms / 1000;
+        spec.it_interval.tv_nsec = static_cast<long>(ms % 1000) * 1000000;
+    }
+    timerfd_settime(fd_, ms > 0 ? TFD_TIMER_ABSTIME : 0, &spec, nullptr);
+    notifier_->setEnabled(ms > 0);
+#endif
+}
+
+void PeriodicTimer::onKernelTimer() {
+#ifdef Q_OS_LINUX
+    quint64 expirations = 0;
+    if (::read(fd_, &expirations, sizeof expirations) != sizeof expirations)
+        return; // stopped or re-armed since the notifier fired
+#endif
+    if (interval_ > 0)
+        emit timeout();
+}
+
+} // namespace pm

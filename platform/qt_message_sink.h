@@ -1,0 +1,14 @@
+#pragma once
+
+#include "services.h"
+
+namespace pm {
+
+// An application-modal message box titled with the program's name: no icon,
+// one OK button.
+class QtMessageSink : public MessageSink {
+public:
+    void ShowMessage(const std::string& text) override;
+};
+
+} // namespace pm
