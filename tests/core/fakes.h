@@ -5,6 +5,7 @@
 #include "main_display.h"
 #include "services.h"
 
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -25,7 +26,12 @@ struct FakeTicks : TickCounter {
 
 struct FakeMessages : MessageSink {
     std::vector<std::string> shown;
-    void ShowMessage(const std::string& text) override { shown.push_back(text); }
+    std::function<void()> onShow; // runs while the "box" is open
+    void ShowMessage(const std::string& text) override {
+        shown.push_back(text);
+        if (onShow)
+            onShow();
+    }
 };
 
 // Keeps committed texts in `stored`; a commit fails while `failure` is set.

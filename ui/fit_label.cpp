@@ -1,0 +1,31 @@
+#include "fit_label.h"
+
+namespace pm {
+
+FitLabel::FitLabel(const QString& objectName, const QString& text, const QFont& font,
+                   QRect designBox, Qt::Alignment alignment, QWidget* parent)
+    : QLabel(parent), designBox_(designBox) {
+    setObjectName(objectName);
+    setFont(font);
+    setAlignment(alignment | Qt::AlignTop);
+    setMargin(0);
+    setIndent(0);
+    setFittedText(text);
+}
+
+void FitLabel::setFittedText(const QString& text) {
+    if (fitted_ && text == this->text())
+        return;
+    setText(text);
+    fit();
+}
+
+void FitLabel::fit() {
+    const QSize size = sizeHint();
+    const int left = (alignment() & Qt::AlignRight) ? designBox_.right() + 1 - size.width()
+                                                     : designBox_.left();
+    setGeometry(left, designBox_.top(), size.width(), size.height());
+    fitted_ = true;
+}
+
+} // namespace pm

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QLabel>
+
+namespace pm {
+
+// A label that fits its size to its text and stays anchored on the side it
+// aligns to: a right-aligned label keeps the right edge of its design box, a
+// left-aligned one the left edge, so numbers stay in their column while they
+// change length.
+class FitLabel : public QLabel {
+public:
+    FitLabel(const QString& objectName, const QString& text, const QFont& font, QRect designBox,
+             Qt::Alignment alignment, QWidget* parent);
+
+    void setFittedText(const QString& text);
+    QRect designBox() const { return designBox_; }
+
+private:
+    void fit();
+
+    QRect designBox_;
+    bool fitted_ = false;
+};
+
+} // namespace pm

@@ -1,0 +1,239 @@
+#include "frm_main.h"
+
+#include "clock_label.h"
+#include "design.h"
+#include "fit_label.h"
+#include "fonts.h"
+#include "periodic_timer.h"
+#include "program.h"
+#include "window_services.h"
+#include "window_setup.h"
+
+#include <QFrame>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace pm {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+struct LabelRow {
+    const char* name;
+    const char* text; // design text; the round replaces those it writes
+    int left, top, width, height;
+    qreal points;     // 0: the window's default font
+    bool right;       // right-aligned
+};
+
+// Rows from top to bottom; boxes in twips.
+constexpr LabelRow kStaticLabels[] = {
+    {"Label2", "目標タイム", 360, 240, 1425, 315, 15.75, false},
+    {"Label4", "ミリ秒", 3840, 240, 690, 285, 14.25, false},
+    {"Label8", "ミリ秒", 3120, 1200, 1740, 720, 36, false},
+    {"Label1", "１回目", 1200, 2880, 480, 180, 0, false},
+    {"Label5", "２回目", 2280, 2880, 480, 180, 0, false},
+    {"Label6", "３回目", 3360, 2880, 480, 180, 0, false},
+    {"Label7", "合計", 4560, 2880, 360, 180, 0, false},
+    {"Label12", "タイム", 240, 3240, 465, 180, 0, false},
+    {"Label3", "得点", 360, 3720, 360, 180, 0, false},
+};
+
+constexpr QRect kPastTimeBoxes[] = {TwipsBox(1080, 3240, 780, 240), TwipsBox(2085, 3240, 780, 240),
+                                    TwipsBox(3240, 3240, 780, 240)};
+constexpr QRect kPointBoxes[] = {TwipsBox(1080, 3720, 660, 240), TwipsBox(2160, 3720, 660, 240),
+                                 TwipsBox(3240, 3720, 780, 240), TwipsBox(4320, 3720, 780, 240)};
+
+struct LineRow {
+    const char* name;
+    int x1, y1, x2, y2;
+};
+
+// The score sheet, in twips.
+constexpr LineRow kLines[] = {
+    {"Line6", 120, 2760, 5280, 2760},  {"Line1", 120, 3120, 5280, 3120},
+    {"Line2", 120, 3600, 5280, 3600},  {"Line3", 120, 4080, 5280, 4080},
+    {"Line4", 120, 2760, 120, 4080},   {"Line7", 840, 2760, 840, 4080},
+    {"Line8", 1920, 2760, 1920, 4080}, {"Line9", 3000, 2760, 3000, 4080},
+    {"Line10", 4080, 2760, 4080, 4080}, {"Line5", 5280, 2760, 5280, 4080},
+    {"Line11", 4200, 3360, 5160, 3360},
+};
+
+const char* const kByouTexts[] = {"１秒", "２秒", "３秒", "４秒", "５秒"};
+
+QFont LabelFont(qreal points) { return JapaneseFont(points > 0 ? points : kDefaultPointSize); }
+
+QPushButton* MakeButton(const char* name, const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(TwipsBox(1560, 4320, 2175, 975));
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+} // namespace
+
+FrmMain::FrmMain(Program& program)
+    : program_(program), messages_(*this, program.services().messages),
+      round_(program.state(), program.services().ticks, program.services().settings, messages_) {
+    SetUpWindow(this, QStringLiteral("frmMain"), QStringLiteral("Ｐｅｌｌｉｍｏｒａｎ！"));
+    setFont(JapaneseFont(kDefaultPointSize));
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(TwipsSize(5460, 5505));
+    setCentralWidget(client);
+    buildControls(client);
+    buildMenus();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    timer1_ = new PeriodicTimer(this, program.services().timerSource);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    connect(timer1_, &PeriodicTimer::timeout, this, &FrmMain::onTick);
+
+    round_.LoadMain();
+    sync();
+    adjustSize();
+    CenterOnScreen(this);
+}
+
+void FrmMain::buildControls(QWidget* client) {
+    // Lines first, so that the labels stand on top of them.
+    for (const LineRow& row : kLines) {
+        auto* line = new QFrame(client);
+        line->setObjectName(QString::fromLatin1(row.name));
+        line->setFrameShape(row.y1 == row.y2 ? QFrame::HLine : QFrame::VLine);
+        line->setFrameShadow(QFrame::Plain);
+        line->setLineWidth(1);
+        line->setGeometry(QRect(QPoint(Px(row.x1), Px(row.y1)), QPoint(Px(row.x2), Px(row.y2))));
+    }
+    for (const LabelRow& row : kStaticLabels)
+        new FitLabel(QString::fromLatin1(row.name), QString::fromUtf8(row.text),
+                     LabelFont(row.points), TwipsBox(row.left, row.top, row.width, row.height),
+                     row.right ? Qt::AlignRight : Qt::AlignLeft, client);
+
+    lblMokuhyou_ = new FitLabel(QStringLiteral("lblMokuhyou"), QString(), JapaneseFont(26.25, true),
+                                TwipsBox(2040, 120, 1545, 525), Qt::AlignRight, client);
+    QPalette red = lblMokuhyou_->palette();
+    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    lblMokuhyou_->setPalette(red);
+
+    lblTime_ = new ClockLabel(QStringLiteral("lblTime"), QString(), JapaneseFont(48),
+                              TwipsBox(360, 1080, 2640, 960), Qt::AlignRight, client);
+    for (int k = 1; k <= 3; ++k)
+        lblPastTime_(k) = new FitLabel(QStringLiteral("lblPastTime(%1)").arg(k), QString(),
+                                       JapaneseFont(12), kPastTimeBoxes[k - 1], Qt::AlignRight,
+                                       client);
+    for (int k = 1; k <= 4; ++k)
+        lblPoint_(k) = new FitLabel(QStringLiteral("lblPoint(%1)").arg(k), QString(),
+                                    JapaneseFont(12), kPointBoxes[k - 1], Qt::AlignRight, client);
+
+    cmdAction_ = MakeButton("cmdAction", QStringLiteral("スタート！"), client);
+    cmdStop_ = MakeButton("cmdStop", QStringLiteral("ストップ"), client);
+    cmdAgain_ = MakeButton("cmdAgain", QStringLiteral("もう一度"), client);
+    setTabOrder(cmdAction_, cmdStop_);
+    setTabOrder(cmdStop_, cmdAgain_);
+
+    connect(cmdAction_, &QPushButton::clicked, this, [this] {
+        round_.StartTry();
+        sync();
+    });
+    connect(cmdStop_, &QPushButton::clicked, this, [this] {
+        round_.StopTry();
+        sync();
+    });
+    connect(cmdAgain_, &QPushButton::clicked, this, [this] {
+        round_.Init();
+        sync();
+    });
+}
+
+void FrmMain::buildMenus() {
+    auto addMenu = [this](QMenu* parentMenu, const char* name, const QString& title) {
+        QMenu* menu = parentMenu ? parentMenu->addMenu(title) : menuBar()->addMenu(title);
+        menu->setObjectName(QString::fromLatin1(name));
+        return menu;
+    };
+    auto addItem = [this](QMenu* menu, const QString& name, const QString& text, auto handler) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+
+    QMenu* mnuFile = addMenu(nullptr, "mnuFile", QStringLiteral("ファイル(&F)"));
+    mnuStart_ = addItem(mnuFile, QStringLiteral("mnuStart"), QStringLiteral("もう一度"), [this] {
+        round_.Init();
+        sync();
+    });
+    addItem(mnuFile, QStringLiteral("mnuEnd"), QStringLiteral("おわり"), [this] { farewell(); });
+
+    QMenu* mnuView = addMenu(nullptr, "mnuView", QStringLiteral("表示(&V)"));
+    addItem(mnuView, QStringLiteral("mnuRanking"), QStringLiteral("ランキング"),
+            [this] { program_.ShowRanking(); });
+
+    QMenu* mnuSystem = addMenu(nullptr, "mnuSystem", QStringLiteral("設定(&S)"));
+    QMenu* mnuStopTime = addMenu(mnuSystem, "mnuStopTime", QStringLiteral("目標タイムの設定"));
+    for (int n = 1; n <= 5; ++n) {
+        mnuByou_(n) = addItem(mnuStopTime, QStringLiteral("mnuByou(%1)").arg(n),
+                              QString::fromUtf8(kByouTexts[n - 1]), [this, n] {
+                                  round_.ChooseTarget(n);
+                                  sync();
+                              });
+        mnuByou_(n)->setCheckable(true);
+    }
+
+    QMenu* mnuHelp = addMenu(nullptr, "mnuHelp", QStringLiteral("ヘルプ(&H)"));
+    addItem(mnuHelp, QStringLiteral("mnuVersion"), QStringLiteral("バージョン情報"),
+            [this] { program_.ShowVersion(); });
+}
+
+void FrmMain::sync() {
+    const MainDisplay& d = round_.display();
+    lblMokuhyou_->setFittedText(Q(d.lblMokuhyou));
+    lblTime_->setTextNow(Q(d.lblTime));
+    for (int k = 1; k <= 3; ++k)
+        lblPastTime_(k)->setFittedText(Q(d.lblPastTime(k)));
+    for (int k = 1; k <= 4; ++k)
+        lblPoint_(k)->setFittedText(Q(d.lblPoint(k)));
+
+    // Show the new button and give it the focus before hiding the old one,
+    // so the focus is never nowhere and Space alone plays a round.
+    const std::pair<QPushButton*, bool> buttons[] = {
+        {cmdAction_, d.cmdActionVisible}, {cmdStop_, d.cmdStopVisible}, {cmdAgain_, d.cmdAgainVisible}};
+    for (auto [button, visible] : buttons)
+        if (visible) {
+            button->setVisible(true);
+            if (!button->hasFocus())
+                button->setFocus();
+        }
+    for (auto [button, visible] : buttons)
+        if (!visible)
+            button->setVisible(false);
+
+    mnuStart_->setEnabled(d.mnuStartEnabled);
+    for (int n = 1; n <= 5; ++n)
+        mnuByou_(n)->setChecked(d.mnuByouChecked(n));
+    if (timer1_->interval() != d.timer1Interval)
+        timer1_->setInterval(d.timer1Interval);
+}
+
+void FrmMain::onTick() {
+    round_.Tick();
+    lblTime_->setPacedText(Q(round_.display().lblTime));
+}
+
+void FrmMain::farewell() {
+    program_.services().messages.ShowMessage("お疲れさまでした。");
+    EndProgram();
+}
+
+void FrmMain::SyncingMessages::ShowMessage(const std::string& text) {
+    window_.sync();
+    sink_.ShowMessage(text);
+}
+
+} // namespace pm

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "control_array.h"
+#include "round_controller.h"
+#include "services.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QMenu;
+class QPushButton;
+
+namespace pm {
+
+class ClockLabel;
+class FitLabel;
+class PeriodicTimer;
+class Program;
+
+// The game's window: target, running clock, score sheet, the one button
+// place and the menu bar. It turns its events into round operations and
+// shows what they write.
+class FrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit FrmMain(Program& program);
+
+    const RoundController& round() const { return round_; }
+    PeriodicTimer* timer1() const { return timer1_; }
+
+private:
+    // Before a message box opens in the middle of an operation, the window
+    // shows what the operation has written so far.
+    class SyncingMessages : public MessageSink {
+    public:
+        SyncingMessages(FrmMain& window, MessageSink& sink) : window_(window), sink_(sink) {}
+        void ShowMessage(const std::string& text) override;
+
+    private:
+        FrmMain& window_;
+        MessageSink& sink_;
+    };
+
+    void buildControls(QWidget* client);
+    void buildMenus();
+    void sync();
+    void onTick();
+    void farewell();
+
+    Program& program_;
+    SyncingMessages messages_;
+    RoundController round_;
+
+    FitLabel* lblMokuhyou_;
+    ClockLabel* lblTime_;
+    ControlArray<FitLabel*, 1, 3> lblPastTime_;
+    ControlArray<FitLabel*, 1, 4> lblPoint_;
+    QPushButton* cmdAction_;
+    QPushButton* cmdStop_;
+    QPushButton* cmdAgain_;
+    QAction* mnuStart_;
+    ControlArray<QAction*, 1, 5> mnuByou_;
+    PeriodicTimer* timer1_;
+};
+
+} // namespace pm

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QWidget>
+
+class QPushButton;
+
+namespace pm {
+
+// The version window: title picture, title, version and credits.
+class FrmVersion : public QWidget {
+    Q_OBJECT
+public:
+    FrmVersion();
+
+private:
+    QPushButton* cmdOK_;
+};
+
+} // namespace pm

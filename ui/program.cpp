@@ -1,0 +1,24 @@
+#include "program.h"
+
+#include "frm_main.h"
+#include "frm_opening.h"
+#include "frm_ranking.h"
+#include "frm_version.h"
+#include "window_services.h"
+
+namespace pm {
+
+FrmOpening* Program::Start() { return ShowModeless(opening_, *this); }
+
+FrmMain* Program::ShowMain() { return ShowModeless(main_, *this); }
+
+FrmRanking* Program::ShowRanking() { return ShowModeless(ranking_, *this); }
+
+FrmVersion* Program::ShowVersion() { return ShowModeless(version_); }
+
+FrmOpening* Program::opening() const { return opening_; }
+FrmMain* Program::main() const { return main_; }
+FrmRanking* Program::ranking() const { return ranking_; }
+FrmVersion* Program::version() const { return version_; }
+
+} // namespace pm

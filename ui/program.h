@@ -1,0 +1,56 @@
+#pragma once
+
+#include "game_state.h"
+#include "periodic_timer.h"
+#include "services.h"
+
+#include <QPointer>
+
+namespace pm {
+
+class FrmMain;
+class FrmOpening;
+class FrmRanking;
+class FrmVersion;
+
+// What the windows share: the run's GameState and the outside world.
+struct Services {
+    TickCounter& ticks;
+    SettingsStore& settings;
+    MessageSink& messages;
+    PeriodicTimer::Source timerSource = PeriodicTimer::Source::Best;
+};
+
+// The program's four single-instance windows and the state they share. The
+// program starts at the opening window and nothing else; it ends when its
+// last window closes.
+class Program {
+public:
+    explicit Program(Services services) : services_(services) {}
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    FrmOpening* Start();
+    FrmMain* ShowMain();
+    FrmRanking* ShowRanking();
+    FrmVersion* ShowVersion();
+
+    GameState& state() { return module1_.state; }
+    const Services& services() const { return services_; }
+
+    // The loaded windows; null when not loaded.
+    FrmOpening* opening() const;
+    FrmMain* main() const;
+    FrmRanking* ranking() const;
+    FrmVersion* version() const;
+
+private:
+    Services services_;
+    Module1 module1_;
+    QPointer<FrmOpening> opening_;
+    QPointer<FrmMain> main_;
+    QPointer<FrmRanking> ranking_;
+    QPointer<FrmVersion> version_;
+};
+
+} // namespace pm
