@@ -1,0 +1,175 @@
+// The per-user settings store: defaults, exact texts, a table that outlives
+// the process, and a failed save that leaves the old file whole.
+
+#include "ini_codec.h"
+#include "ini_settings_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace pm;
+
+namespace {
+const std::string kApp = "Pellimoran";
+const std::string kSection = "Ranking";
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Makes every write past `bytes` fail with EFBIG, as a full disk would, even
+// for root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit old_{};
+    void (*previous_)(int) = nullptr;
+};
+} // namespace
+
+class TestSettingsStore : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir root_;
+    QString path() const { return root_.path() + "/Pellimoran/Pellimoran.ini"; }
+
+private slots:
+    void init() {
+        QVERIFY(root_.isValid());
+        QDir(root_.path()).removeRecursively();
+        QDir().mkpath(root_.path());
+    }
+
+    void usesTheUsersConfigFolder() {
+        // CTest points XDG_CONFIG_HOME at a private folder for this test.
+        const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+        QVERIFY(!config.isEmpty());
+        QCOMPARE(IniSettingsStore().FilePath("Pellimoran"),
+                 QDir(config).absolutePath() + "/Pellimoran/Pellimoran.ini");
+    }
+
+    void missingFileSectionOrKeyGivesTheDefault() {
+        IniSettingsStore store(root_.path());
+        QCOMPARE(store.GetSetting(kApp, kSection, "ran0", "280000"), std::string("280000"));
+        QVERIFY(!QFile::exists(path())); // reading writes nothing
+
+        store.SaveSetting(kApp, "Other", "x", "1");
+        store.Commit();
+        QCOMPARE(store.GetSetting(kApp, kSection, "ran0", "280000"), std::string("280000"));
+        QCOMPARE(store.GetSetting(kApp, "Other", "y", "d"), std::string("d"));
+    }
+
+    void textsReadBackExactly_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("leading space") << " 285000";
+        QTest::newRow("plain") << "285000";
+        QTest::newRow("negative") << "-5";
+        QTest::newRow("empty") << "";
+        QTest::newRow("spaces both sides") << "  7  ";
+        QTest::newRow("quotes and backslash") << "a\"b\\c";
+        QTest::newRow("line breaks and tab") << "1\n2\r3\t4";
+        QTest::newRow("equals and brackets") << "[x]=y;z";
+        QTest::newRow("japanese") << "ベスト５";
+    }
+    void textsReadBackExactly() {
+        QFETCH(QString, text);
+        const std::string value = text.toStdString();
+        {
+            IniSettingsStore writer(root_.path());
+            writer.SaveSetting(kApp, kSection, "ran0", value);
+            QCOMPARE(writer.GetSetting(kApp, kSection, "ran0", "d"), value); // staged
+            writer.Commit();
+        }
+        IniSettingsStore reader(root_.path()); // a fresh store reads the file
+        QCOMPARE(reader.GetSetting(kApp, kSection, "ran0", "d"), value);
+    }
+
+    void fileIsIniWithARankingSection() {
+        IniSettingsStore store(root_.path());
+        store.SaveSetting(kApp, kSection, "ran0", " 285000");
+        store.Commit();
+        const IniFile file = ParseIni(ReadAll(path()));
+        QCOMPARE(file.value("Ranking").value("ran0"), QStringLiteral(" 285000"));
+        QVERIFY(ReadAll(path()).startsWith("[Ranking]\nran0=\" 285000\""));
+    }
+
+    void tableSurvivesANewProcess() {
+        const QString probe = QCoreApplication::applicationDirPath() + "/settings_probe";
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", root_.path());
+        auto run = [&](const QStringList& args) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.start(probe, args);
+            p.waitForFinished();
+            return p.readAllStandardOutput();
+        };
+        QCOMPARE(run({"read"}), QByteArray("[280000]\n[270000]\n[260000]\n[250000]\n[240000]\n"));
+        run({"write", " 300000", " 290000", " 280000", " 270000", " 260000"});
+        QCOMPARE(run({"read"}),
+                 QByteArray("[ 300000]\n[ 290000]\n[ 280000]\n[ 270000]\n[ 260000]\n"));
+    }
+
+    void failedSaveKeepsTheOldFileAndTheStagedTexts() {
+        IniSettingsStore store(root_.path());
+        store.SaveSetting(kApp, kSection, "ran0", " 280000");
+        store.SaveSetting(kApp, "Other", "keep", "me");
+        store.Commit();
+        const QByteArray before = ReadAll(path());
+
+        store.SaveSetting(kApp, kSection, "ran0", " 999999");
+        {
+            FileSizeLimit full(8); // the new file cannot be written
+            try {
+                store.Commit();
+                QFAIL("a write past the limit must fail");
+            } catch (const SettingsWriteError& error) {
+                QVERIFY2(QString::fromUtf8(error.what()).contains("Pellimoran.ini"), error.what());
+            }
+        }
+        QCOMPARE(ReadAll(path()), before); // the old table is whole
+        QCOMPARE(QDir(root_.path() + "/Pellimoran").entryList(QDir::Files),
+                 QStringList{"Pellimoran.ini"}); // and no temporary file is left
+
+        // This run still sees the new text, and the next commit writes it.
+        QCOMPARE(store.GetSetting(kApp, kSection, "ran0", "d"), std::string(" 999999"));
+        store.Commit();
+        IniSettingsStore fresh(root_.path());
+        QCOMPARE(fresh.GetSetting(kApp, kSection, "ran0", "d"), std::string(" 999999"));
+        QCOMPARE(fresh.GetSetting(kApp, "Other", "keep", "d"), std::string("me"));
+    }
+
+    void folderThatCannotBeMadeIsAWriteError() {
+        // A file where the application's folder should be.
+        QFile blocker(root_.path() + "/Pellimoran");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        IniSettingsStore store(root_.path());
+        store.SaveSetting(kApp, kSection, "ran0", "1");
+        QVERIFY_THROWS_EXCEPTION(SettingsWriteError, store.Commit());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsStore)
+#include "test_settings_store.moc"

@@ -1,0 +1,62 @@
+// The tick counter and the periodic timer.
+
+#include "periodic_timer.h"
+#include "qt_tick_counter.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace pm;
+
+class TestTimingServices : public QObject {
+    Q_OBJECT
+
+private slots:
+    void tickCounterReadsTheMonotonicClock() {
+        QCOMPARE(QElapsedTimer::clockType(), QElapsedTimer::MonotonicClock);
+        QtTickCounter ticks;
+        QElapsedTimer clock;
+        clock.start();
+        const auto expected =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(clock.msecsSinceReference()));
+        QVERIFY(std::abs(static_cast<long long>(ticks.GetTickCount()) - expected) <= 1);
+
+        const std::int32_t first = ticks.GetTickCount();
+        QTest::qSleep(30);
+        const std::int32_t elapsed = ticks.GetTickCount() - first;
+        QVERIFY2(elapsed >= 29 && elapsed <= clock.elapsed() + 1, qPrintable(QString::number(elapsed)));
+    }
+
+    void timer_data() {
+        QTest::addColumn<int>("source");
+        QTest::newRow("best") << int(PeriodicTimer::Source::Best);
+        QTest::newRow("qt") << int(PeriodicTimer::Source::QtTimer);
+    }
+    void timer() {
+        QFETCH(int, source);
+        PeriodicTimer timer(nullptr, PeriodicTimer::Source(source));
+        QSignalSpy spy(&timer, &PeriodicTimer::timeout);
+        QCOMPARE(timer.interval(), 0);
+        QTest::qWait(20);
+        QCOMPARE(spy.count(), 0); // stopped at creation
+
+        timer.setInterval(1);
+        QTRY_VERIFY(spy.count() >= 5);
+        timer.setInterval(0);
+        QCoreApplication::processEvents();
+        const int stoppedAt = spy.count();
+        QTest::qWait(20);
+        QCOMPARE(spy.count(), stoppedAt); // 0 stops it
+    }
+
+    void kernelTimerOnLinux() {
+#ifdef Q_OS_LINUX
+        QVERIFY(PeriodicTimer().isKernelTimer());
+#endif
+        QVERIFY(!PeriodicTimer(nullptr, PeriodicTimer::Source::QtTimer).isKernelTimer());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTimingServices)
+#include "test_timing_services.moc"
