@@ -1,0 +1,146 @@
+// Shows each window on a real (virtual) X display, saves what the screen
+// holds as a PNG, and checks a few pixels that only correct drawing gives.
+
+#include "frm_main.h"
+#include "frm_opening.h"
+#include "frm_ranking.h"
+#include "frm_version.h"
+#include "ui_fixture.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QtTest>
+
+#include <functional>
+
+using pm::test::FakeProgram;
+
+namespace {
+
+// What the screen shows of a window, frame included, with the origin of its
+// client area inside the picture.
+struct Shot {
+    QImage image;
+    QPoint client;
+
+    // A rectangle of `window` in client coordinates, inside the picture.
+    QRect Of(const QWidget* window, const QWidget* child) const {
+        return QRect(client + child->mapTo(window, QPoint(0, 0)), child->size());
+    }
+    QColor At(const QWidget* window, const QWidget* child, QPoint p) const {
+        return image.pixelColor(client + child->mapTo(window, p));
+    }
+};
+
+Shot TakeShot(QWidget* window, const QString& name) {
+    window->raise();
+    window->activateWindow();
+    window->repaint(); // painted and flushed before the screen is read
+    QCoreApplication::processEvents();
+    const QRect frame = window->frameGeometry();
+    Shot shot;
+    shot.image = window->screen()
+                     ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                     .toImage()
+                     .convertToFormat(QImage::Format_RGB32);
+    shot.client = window->geometry().topLeft() - frame.topLeft();
+    QDir().mkpath(QStringLiteral(PELLIMORAN_SCREENSHOT_DIR));
+    shot.image.save(QStringLiteral(PELLIMORAN_SCREENSHOT_DIR "/%1.png").arg(name));
+    return shot;
+}
+
+int CountPixels(const QImage& image, QRect area, const std::function<bool(QColor)>& wanted) {
+    int count = 0;
+    area &= image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += wanted(image.pixelColor(x, y));
+    return count;
+}
+
+template <typename T = QWidget> T* Child(QWidget* window, const char* name) {
+    return window->findChild<T*>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+// One program for the whole run, the windows opened as a player would.
+class ScreenshotWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb")); }
+
+    void opening() {
+        QWidget* w = fake_.program.Start();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const Shot shot = TakeShot(w, QStringLiteral("frmOpening"));
+
+        // The title's orange face, drawn at natural size.
+        auto* image1 = Child<QLabel>(w, "Image1");
+        const int orange = CountPixels(shot.image, shot.Of(w, image1),
+                                       [](QColor c) { return c == QColor(255, 139, 0); });
+        QVERIFY2(orange > 500, qPrintable(QString::number(orange)));
+        // Its transparent corner shows the window's own background.
+        QCOMPARE(shot.At(w, image1, QPoint(2, 2)), w->palette().color(QPalette::Window));
+    }
+
+    void mainWindow() {
+        QWidget* opening = fake_.program.opening();
+        QVERIFY(opening);
+        QTest::mouseClick(Child<QPushButton>(opening, "cmdStart"), Qt::LeftButton);
+        QWidget* w = fake_.program.main();
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const Shot shot = TakeShot(w, QStringLiteral("frmMain"));
+
+        const int red = CountPixels(shot.image, shot.Of(w, Child(w, "lblMokuhyou")), [](QColor c) {
+            return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+        });
+        QVERIFY2(red > 50, qPrintable(QString::number(red)));
+
+        // The score sheet's top edge and the line right of the row titles.
+        const QColor ink = w->palette().color(QPalette::WindowText);
+        QWidget* client = static_cast<QMainWindow*>(w)->centralWidget();
+        QCOMPARE(shot.At(w, client, QPoint(100, 184)), ink);
+        QCOMPARE(shot.At(w, client, QPoint(56, 230)), ink);
+    }
+
+    void ranking() {
+        QWidget* w = fake_.program.ShowRanking();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const Shot shot = TakeShot(w, QStringLiteral("frmRanking"));
+
+        const int dark = CountPixels(shot.image, shot.Of(w, Child(w, "lblRank(0)")), [](QColor c) {
+            return c.red() < 80 && c.green() < 80 && c.blue() < 80;
+        });
+        QVERIFY2(dark > 100, qPrintable(QString::number(dark)));
+    }
+
+    void version() {
+        QWidget* w = fake_.program.ShowVersion();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const Shot shot = TakeShot(w, QStringLiteral("frmVersion"));
+
+        // Stretched, the face is still orange; the border is in the text colour.
+        auto* image1 = Child<QLabel>(w, "Image1");
+        const int orange = CountPixels(shot.image, shot.Of(w, image1), [](QColor c) {
+            return qAbs(c.red() - 255) < 20 && qAbs(c.green() - 139) < 20 && c.blue() < 30;
+        });
+        QVERIFY2(orange > 500, qPrintable(QString::number(orange)));
+        QCOMPARE(shot.At(w, image1, QPoint(0, 25)), w->palette().color(QPalette::WindowText));
+    }
+
+    void cleanupTestCase() {
+        QApplication::closeAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private:
+    FakeProgram fake_;
+};
+
+QTEST_MAIN(ScreenshotWindows)
+#include "screenshot_windows.moc"

@@ -1,0 +1,188 @@
+// The title window: layout, focus, and its two buttons, the one that leads
+// into the game and the one that opens the version window.
+
+#include "design.h"
+#include "fonts.h"
+#include "frm_main.h"
+#include "frm_opening.h"
+#include "frm_version.h"
+#include "ui_fixture.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QtTest>
+
+#include <memory>
+
+using pm::FrmOpening;
+using pm::test::FakeProgram;
+
+namespace {
+
+// Within a few pixels: windows are centred by their client size, so the
+// frame margins may shift them a little.
+bool IsCentred(const QWidget* w) {
+    const QPoint off = w->frameGeometry().center() - w->screen()->availableGeometry().center();
+    return qAbs(off.x()) <= 3 && qAbs(off.y()) <= 3;
+}
+
+void ProcessDeferredDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QPushButton* Button(QWidget* window, const char* name) {
+    return window->findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+// Notes whether the main window was already shown when the opening window
+// got its close event.
+class CloseWatcher : public QObject {
+public:
+    explicit CloseWatcher(pm::Program& program) : program_(program) {}
+    bool closed = false;
+    bool mainShownAtClose = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close) {
+            closed = true;
+            mainShownAtClose = program_.main() && program_.main()->isVisible();
+        }
+        return false;
+    }
+
+private:
+    pm::Program& program_;
+};
+
+} // namespace
+
+class TestOpeningWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { fake_ = std::make_unique<FakeProgram>(); }
+    void cleanup() {
+        QApplication::closeAllWindows();
+        ProcessDeferredDeletes();
+        fake_.reset();
+    }
+
+    void window() {
+        QWidget* w = fake_->program.Start();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(pm::test::OpenWindows(), QStringList{"frmOpening"});
+        QCOMPARE(w->objectName(), QStringLiteral("frmOpening"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Ｐｅｌｌｉｍｏｒａｎ！"));
+        QCOMPARE(w->size(), QSize(413, 276));
+        QCOMPARE(w->minimumSize(), w->size());
+        QCOMPARE(w->maximumSize(), w->size());
+        QVERIFY(!w->windowIcon().isNull());
+        QVERIFY(!(w->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(IsCentred(w));
+        QCOMPARE(QFontInfo(w->font()).family(), pm::JapaneseFamily());
+        QCOMPARE(w->font().pointSizeF(), pm::kDefaultPointSize);
+        QVERIFY(fake_->store.stored.empty()); // the start reads nothing
+    }
+
+    void buttons_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QRect>("box");
+        QTest::newRow("cmdStart") << "スタート" << pm::TwipsBox(1320, 1920, 3375, 855);
+        QTest::newRow("cmdVersion") << "バージョン情報" << pm::TwipsBox(1320, 2880, 3375, 855);
+    }
+
+    void buttons() {
+        QFETCH(QString, text);
+        QFETCH(QRect, box);
+        QWidget* w = fake_->program.Start();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto* button = Button(w, QTest::currentDataTag());
+        QVERIFY(button);
+        QCOMPARE(QByteArray(button->metaObject()->className()), QByteArray("QPushButton"));
+        QCOMPARE(button->text(), text);
+        QCOMPARE(button->geometry(), box);
+        QCOMPARE(button->font().family(), pm::JapaneseFamily());
+        QCOMPARE(QFontInfo(button->font()).family(), pm::JapaneseFamily());
+        QCOMPARE(button->font().pointSizeF(), pm::kDefaultPointSize);
+        QVERIFY(!button->font().bold());
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+    }
+
+    // At natural size and unframed; the transparent background is not
+    // painted over, so the window shows through it.
+    void titlePicture() {
+        QWidget* w = fake_->program.Start();
+        auto* image = w->findChild<QLabel*>("Image1");
+        QVERIFY(image);
+        QCOMPARE(QByteArray(image->metaObject()->className()), QByteArray("QLabel"));
+        QCOMPARE(image->geometry(), pm::TwipsBox(480, 480, 5265, 1005));
+        QCOMPARE(image->pixmap().size(), QSize(351, 67));
+        QVERIFY(image->pixmap().hasAlphaChannel());
+        QVERIFY(!image->hasScaledContents());
+        QCOMPARE(image->frameShape(), QFrame::NoFrame);
+        QVERIFY(!image->autoFillBackground());
+        QCOMPARE(image->focusPolicy(), Qt::NoFocus);
+    }
+
+    void focusStartsOnStartThenTabsToVersion() {
+        QWidget* w = fake_->program.Start();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(QApplication::focusWidget(), Button(w, "cmdStart"));
+        QTest::keyClick(w, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Button(w, "cmdVersion"));
+        QTest::keyClick(w, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Button(w, "cmdStart"));
+    }
+
+    void versionTwiceIsOneWindow() {
+        QWidget* w = fake_->program.Start();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTest::mouseClick(Button(w, "cmdVersion"), Qt::LeftButton);
+        QPointer<pm::FrmVersion> first = fake_->program.version();
+        QVERIFY(first);
+        QVERIFY(QTest::qWaitForWindowActive(first));
+
+        w->activateWindow(); // back to the opening window...
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::mouseClick(Button(w, "cmdVersion"), Qt::LeftButton);
+        QCOMPARE(fake_->program.version(), first.data());
+        QVERIFY(QTest::qWaitForWindowActive(first)); // ...and the version window comes forward
+        QCOMPARE(pm::test::OpenWindows(), (QStringList{"frmOpening", "frmVersion"}));
+    }
+
+    // The main window loads before the opening window goes, and a version
+    // window opened from the title stays open into the game.
+    void startLeadsIntoGame() {
+        FrmOpening* w = fake_->program.Start();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTest::mouseClick(Button(w, "cmdVersion"), Qt::LeftButton);
+        QPointer<pm::FrmVersion> version = fake_->program.version();
+        QPointer<FrmOpening> opening = w;
+        CloseWatcher watcher(fake_->program);
+        w->installEventFilter(&watcher);
+
+        QTest::mouseClick(Button(w, "cmdStart"), Qt::LeftButton);
+        QVERIFY(watcher.closed);
+        QVERIFY(watcher.mainShownAtClose);
+        ProcessDeferredDeletes();
+
+        QVERIFY(opening.isNull());
+        QVERIFY(!fake_->program.opening());
+        QVERIFY(fake_->program.main());
+        QCOMPARE(fake_->program.version(), version.data());
+        QCOMPARE(pm::test::OpenWindows(), (QStringList{"frmMain", "frmVersion"}));
+        QCOMPARE(fake_->program.state().targetTime, 5000); // the main window has loaded
+    }
+
+private:
+    std::unique_ptr<FakeProgram> fake_;
+};
+
+QTEST_MAIN(TestOpeningWindow)
+#include "test_opening_window.moc"

@@ -1,0 +1,245 @@
+// The best-five window: layout, what it reads from the store, and its life
+// as a single-instance modeless window.
+
+#include "design.h"
+#include "fonts.h"
+#include "frm_ranking.h"
+#include "ui_fixture.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QtTest>
+
+#include <memory>
+
+using pm::FrmRanking;
+using pm::test::FakeProgram;
+
+namespace {
+
+QLabel* Rank(QWidget* window, int i) {
+    return window->findChild<QLabel*>(QStringLiteral("lblRank(%1)").arg(i));
+}
+
+QStringList RankTexts(QWidget* window) {
+    QStringList texts;
+    for (int i = 0; i < 5; ++i)
+        texts << Rank(window, i)->text();
+    return texts;
+}
+
+// Within a few pixels: windows are centred by their client size, so the
+// frame margins may shift them a little.
+bool IsCentred(const QWidget* w) {
+    const QPoint off = w->frameGeometry().center() - w->screen()->availableGeometry().center();
+    return qAbs(off.x()) <= 3 && qAbs(off.y()) <= 3;
+}
+
+void ProcessDeferredDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class TestRankingWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { fake_ = std::make_unique<FakeProgram>(); }
+    void cleanup() {
+        QApplication::closeAllWindows();
+        ProcessDeferredDeletes();
+        fake_.reset();
+    }
+
+    void window() {
+        QWidget* w = fake_->program.ShowRanking();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->objectName(), QStringLiteral("frmRanking"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("ベスト５"));
+        QCOMPARE(w->size(), QSize(408, 368));
+        QCOMPARE(w->minimumSize(), w->size());
+        QCOMPARE(w->maximumSize(), w->size());
+        QVERIFY(!w->windowIcon().isNull());
+        QVERIFY(!(w->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(IsCentred(w));
+    }
+
+    void controls_data() {
+        QTest::addColumn<QByteArray>("className");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QRect>("box");
+        QTest::addColumn<qreal>("pointSize");
+        QTest::addColumn<int>("alignment"); // 0: a button, laid out on its whole box
+
+        const int left = Qt::AlignLeft;
+        const int right = Qt::AlignRight;
+        auto label = [&](const char* name, const QString& text, QRect box, qreal pt, int align) {
+            QTest::newRow(name) << QByteArray("QLabel") << text << box << pt << align;
+        };
+        label("Label6", "ベスト５", pm::TwipsBox(1320, 120, 3075, 960), 48, left);
+        label("Label1", "１位", pm::TwipsBox(600, 1200, 930, 555), 27.75, left);
+        label("lblRank(0)", "280000", pm::TwipsBox(2160, 1200, 1530, 555), 27.75, right);
+        label("Label12", "点", pm::TwipsBox(4560, 1200, 555, 555), 27.75, left);
+        label("Label2", "２位", pm::TwipsBox(840, 2040, 405, 240), 12, left);
+        label("lblRank(1)", "270000", pm::TwipsBox(3000, 2040, 660, 240), 12, right);
+        label("Label13", "点", pm::TwipsBox(4800, 2040, 240, 240), 12, left);
+        label("Label3", "３位", pm::TwipsBox(840, 2640, 405, 240), 12, left);
+        label("lblRank(2)", "260000", pm::TwipsBox(3000, 2640, 660, 240), 12, right);
+        label("Label14", "点", pm::TwipsBox(4800, 2640, 240, 240), 12, left);
+        label("Label4", "４位", pm::TwipsBox(840, 3240, 405, 240), 12, left);
+        label("lblRank(3)", "250000", pm::TwipsBox(2880, 3240, 780, 240), 12, right);
+        label("Label15", "点", pm::TwipsBox(4800, 3240, 240, 240), 12, left);
+        label("Label5", "５位", pm::TwipsBox(840, 3840, 405, 240), 12, left);
+        label("lblRank(4)", "240000", pm::TwipsBox(2880, 3840, 780, 240), 12, right);
+        label("Label16", "点", pm::TwipsBox(4800, 3840, 240, 240), 12, left);
+        QTest::newRow("cmdOK") << QByteArray("QPushButton") << QStringLiteral("Ｏ．Ｋ！")
+                               << pm::TwipsBox(1800, 4440, 2415, 735) << qreal(9) << 0;
+    }
+
+    void controls() {
+        QFETCH(QByteArray, className);
+        QFETCH(QString, text);
+        QFETCH(QRect, box);
+        QFETCH(qreal, pointSize);
+        QFETCH(int, alignment);
+
+        QWidget* w = fake_->program.ShowRanking();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto* control = w->findChild<QWidget*>(QString::fromUtf8(QTest::currentDataTag()));
+        QVERIFY(control);
+        QCOMPARE(QByteArray(control->metaObject()->className()), className);
+
+        const QFont font = control->font();
+        QCOMPARE(font.family(), pm::JapaneseFamily());
+        QCOMPARE(QFontInfo(font).family(), pm::JapaneseFamily());
+        QCOMPARE(font.pointSizeF(), pointSize);
+        QVERIFY(!font.bold());
+
+        if (auto* button = qobject_cast<QPushButton*>(control)) {
+            QCOMPARE(button->text(), text);
+            QCOMPARE(button->geometry(), box);
+            QVERIFY(!button->isDefault());
+            QVERIFY(!button->autoDefault());
+            return;
+        }
+        auto* label = qobject_cast<QLabel*>(control);
+        QCOMPARE(label->text(), text);
+        QCOMPARE(int(label->alignment() & Qt::AlignHorizontal_Mask), alignment);
+        const QRect geometry = label->geometry();
+        QCOMPARE(geometry.size(), label->sizeHint());
+        QCOMPARE(geometry.top(), box.top());
+        if (alignment == Qt::AlignRight)
+            QCOMPARE(geometry.right(), box.right());
+        else
+            QCOMPARE(geometry.left(), box.left());
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    }
+
+    void focusIsOnOK() {
+        QWidget* w = fake_->program.ShowRanking();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(QApplication::focusWidget(), w->findChild<QPushButton*>("cmdOK"));
+        // Tab finds nothing else to move to.
+        QTest::keyClick(w, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w->findChild<QPushButton*>("cmdOK"));
+    }
+
+    void emptyStoreShowsDefaultsAndWritesNothing() {
+        QWidget* w = fake_->program.ShowRanking();
+        QCOMPARE(RankTexts(w), (QStringList{"280000", "270000", "260000", "250000", "240000"}));
+        QVERIFY(fake_->store.stored.empty());
+        QVERIFY(fake_->store.staged.empty());
+        QCOMPARE(fake_->store.commits, 0);
+        QCOMPARE(fake_->program.state().rank(0), 280000);
+        QCOMPARE(fake_->program.state().rank(4), 240000);
+    }
+
+    void storedTexts_data() {
+        QTest::addColumn<int>("place");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("leading space") << 0 << " 285000"
+                                       << "285000";
+        QTest::newRow("negative") << 1 << "-5"
+                                  << "-5";
+        QTest::newRow("half down to even") << 2 << "2.5"
+                                           << "2";
+        QTest::newRow("half up to even") << 3 << "3.5"
+                                         << "4";
+        QTest::newRow("beyond 32 bits") << 4 << "99999999999"
+                                        << "2147483647";
+        QTest::newRow("no number") << 2 << "abc"
+                                   << "0";
+    }
+
+    void storedTexts() {
+        QFETCH(int, place);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        std::vector<std::string> table{"280000", "270000", "260000", "250000", "240000"};
+        table[std::size_t(place)] = stored.toStdString();
+        fake_->store.SetRanking(table);
+
+        QWidget* w = fake_->program.ShowRanking();
+        QCOMPARE(Rank(w, place)->text(), shown);
+        QCOMPARE(fake_->store.Ranking(), table); // read, never written
+    }
+
+    // Numbers of any length end at one right edge: 3690 twips for the first
+    // place, 3660 for the others.
+    void numbersFormOneRightAlignedColumn() {
+        fake_->store.SetRanking({"7", " 1234567", "-98", "100000", "2147483647"});
+        QWidget* w = fake_->program.ShowRanking();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const int rightEdges[5] = {246, 244, 244, 244, 244};
+        QSet<int> widths;
+        for (int i = 0; i < 5; ++i) {
+            const QRect g = Rank(w, i)->geometry();
+            QCOMPARE(g.x() + g.width(), rightEdges[i]);
+            widths << g.width();
+        }
+        QCOMPARE(widths.size(), 5);
+    }
+
+    void reopenWhileOpenKeepsWindowAndNumbers() {
+        FrmRanking* first = fake_->program.ShowRanking();
+        fake_->store.SetRanking({"1", "2", "3", "4", "5"});
+        FrmRanking* second = fake_->program.ShowRanking();
+        QCOMPARE(second, first);
+        QCOMPARE(RankTexts(second),
+                 (QStringList{"280000", "270000", "260000", "250000", "240000"}));
+        QCOMPARE(fake_->program.state().rank(0), 280000); // not loaded again
+    }
+
+    void closedAndReopenedShowsNewTable() {
+        QPointer<FrmRanking> first = fake_->program.ShowRanking();
+        fake_->store.SetRanking({"1", "2", "3", "4", "5"});
+        first->close();
+        ProcessDeferredDeletes();
+        QVERIFY(first.isNull());
+        FrmRanking* second = fake_->program.ShowRanking();
+        QCOMPARE(RankTexts(second), (QStringList{"1", "2", "3", "4", "5"}));
+    }
+
+    void okClosesAndDestroys() {
+        QPointer<FrmRanking> w = fake_->program.ShowRanking();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTest::mouseClick(w->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        QVERIFY(!w->isVisible());
+        ProcessDeferredDeletes();
+        QVERIFY(w.isNull());
+        QVERIFY(!fake_->program.ranking());
+        QVERIFY(!pm::test::OpenWindows().contains("frmRanking"));
+    }
+
+private:
+    std::unique_ptr<FakeProgram> fake_;
+};
+
+QTEST_MAIN(TestRankingWindow)
+#include "test_ranking_window.moc"

@@ -1,0 +1,194 @@
+// The version window: fixed texts at their design places, the stretched
+// title picture, and its life as a single-instance modeless window.
+
+#include "design.h"
+#include "fonts.h"
+#include "frm_ranking.h"
+#include "frm_version.h"
+#include "ui_fixture.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QtTest>
+
+#include <memory>
+
+using pm::FrmVersion;
+using pm::test::FakeProgram;
+
+namespace {
+
+void ProcessDeferredDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Within a few pixels: windows are centred by their client size, so the
+// frame margins may shift them a little.
+bool IsCentred(const QWidget* w) {
+    const QPoint off = w->frameGeometry().center() - w->screen()->availableGeometry().center();
+    return qAbs(off.x()) <= 3 && qAbs(off.y()) <= 3;
+}
+
+} // namespace
+
+class TestVersionWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { fake_ = std::make_unique<FakeProgram>(); }
+    void cleanup() {
+        QApplication::closeAllWindows();
+        ProcessDeferredDeletes();
+        fake_.reset();
+    }
+
+    void window() {
+        QWidget* w = fake_->program.ShowVersion();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->objectName(), QStringLiteral("frmVersion"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("バージョン情報"));
+        QCOMPARE(w->size(), QSize(385, 389));
+        QCOMPARE(w->minimumSize(), w->size());
+        QCOMPARE(w->maximumSize(), w->size());
+        QVERIFY(!w->windowIcon().isNull());
+        QVERIFY(!(w->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(IsCentred(w));
+    }
+
+    void controls_data() {
+        QTest::addColumn<QByteArray>("className");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QRect>("box");
+        QTest::addColumn<qreal>("pointSize");
+
+        auto label = [](const char* name, const QString& text, QRect box, qreal pt) {
+            QTest::newRow(name) << QByteArray("QLabel") << text << box << pt;
+        };
+        label("Label1", "Ｐｅｌｌｉｍｏｒａｎ", pm::TwipsBox(720, 1200, 2535, 405), 20.25);
+        label("Label2", "Ｖｅｒ．１．０", pm::TwipsBox(2640, 1800, 1740, 405), 20.25);
+        label("Label3", "このプログラムは", pm::TwipsBox(600, 2760, 2055, 285), 14.25);
+        label("Label4", "C++20 と Qt 6", pm::TwipsBox(1560, 3240, 2640, 285), 14.25);
+        label("Label5", "で、作られました", pm::TwipsBox(3000, 3720, 1995, 285), 14.25);
+        label("Label6", "(C) 2026 Pellimoran", pm::TwipsBox(720, 4440, 2775, 285), 14.25);
+        label("Label7", "開発チーム", pm::TwipsBox(3720, 4440, 630, 285), 14.25);
+        QTest::newRow("cmdOK") << QByteArray("QPushButton") << QStringLiteral("Ｏ．Ｋ")
+                               << pm::TwipsBox(2040, 5040, 1815, 615) << qreal(9);
+    }
+
+    void controls() {
+        QFETCH(QByteArray, className);
+        QFETCH(QString, text);
+        QFETCH(QRect, box);
+        QFETCH(qreal, pointSize);
+
+        QWidget* w = fake_->program.ShowVersion();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto* control = w->findChild<QWidget*>(QString::fromUtf8(QTest::currentDataTag()));
+        QVERIFY(control);
+        QCOMPARE(QByteArray(control->metaObject()->className()), className);
+
+        const QFont font = control->font();
+        QCOMPARE(font.family(), pm::JapaneseFamily());
+        QCOMPARE(QFontInfo(font).family(), pm::JapaneseFamily());
+        QCOMPARE(font.pointSizeF(), pointSize);
+        QVERIFY(!font.bold());
+
+        if (auto* button = qobject_cast<QPushButton*>(control)) {
+            QCOMPARE(button->text(), text);
+            QCOMPARE(button->geometry(), box);
+            QVERIFY(!button->isDefault());
+            QVERIFY(!button->autoDefault());
+            return;
+        }
+        // Every label here is left-aligned and keeps its design box's left edge.
+        auto* label = qobject_cast<QLabel*>(control);
+        QCOMPARE(label->text(), text);
+        QCOMPARE(int(label->alignment() & Qt::AlignHorizontal_Mask), int(Qt::AlignLeft));
+        QCOMPARE(label->geometry(), QRect(box.topLeft(), label->sizeHint()));
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    }
+
+    // Stretched to fill the inside of a one-pixel border, proportions given up.
+    void titlePicture() {
+        QWidget* w = fake_->program.ShowVersion();
+        auto* image = w->findChild<QLabel*>("Image1");
+        QVERIFY(image);
+        QCOMPARE(image->geometry(), pm::TwipsBox(120, 120, 5505, 765));
+        QCOMPARE(image->frameShape(), QFrame::Box);
+        QCOMPARE(image->lineWidth(), 1);
+        QCOMPARE(image->contentsRect(), QRect(1, 1, 365, 49));
+        QVERIFY(image->hasScaledContents());
+        QCOMPARE(image->pixmap().size(), QSize(351, 67));
+        QCOMPARE(image->focusPolicy(), Qt::NoFocus);
+    }
+
+    void focusIsOnOK() {
+        QWidget* w = fake_->program.ShowVersion();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        auto* ok = w->findChild<QPushButton*>("cmdOK");
+        QCOMPARE(QApplication::focusWidget(), ok);
+        QTest::keyClick(w, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), ok);
+    }
+
+    // A second request while it is open brings the same window forward.
+    void openedTwiceIsOneWindow() {
+        FrmVersion* first = fake_->program.ShowVersion();
+        QVERIFY(QTest::qWaitForWindowActive(first));
+        QWidget* other = fake_->program.ShowRanking();
+        QVERIFY(QTest::qWaitForWindowActive(other));
+
+        FrmVersion* second = fake_->program.ShowVersion();
+        QCOMPARE(second, first);
+        QVERIFY(QTest::qWaitForWindowActive(second));
+        QCOMPARE(QApplication::activeWindow(), second);
+        int versions = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            versions += top->objectName() == "frmVersion";
+        QCOMPARE(versions, 1);
+    }
+
+    void closes_data() {
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("cmdOK") << true;
+        QTest::newRow("close box") << false;
+    }
+
+    void closes() {
+        QFETCH(bool, byButton);
+        QPointer<FrmVersion> w = fake_->program.ShowVersion();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        if (byButton)
+            QTest::mouseClick(w->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        else
+            QVERIFY(w->close());
+        QVERIFY(!w->isVisible());
+        ProcessDeferredDeletes();
+        QVERIFY(w.isNull());
+        QVERIFY(!fake_->program.version());
+    }
+
+    void reopenedIsCentredAgain() {
+        QPointer<FrmVersion> first = fake_->program.ShowVersion();
+        QVERIFY(QTest::qWaitForWindowExposed(first));
+        first->move(3, 5);
+        QVERIFY(!IsCentred(first));
+        first->close();
+        ProcessDeferredDeletes();
+        QVERIFY(first.isNull());
+
+        FrmVersion* second = fake_->program.ShowVersion();
+        QVERIFY(QTest::qWaitForWindowExposed(second));
+        QVERIFY(IsCentred(second));
+    }
+
+private:
+    std::unique_ptr<FakeProgram> fake_;
+};
+
+QTEST_MAIN(TestVersionWindow)
+#include "test_version_window.moc"

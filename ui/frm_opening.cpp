@@ -1,0 +1,69 @@
+#include "frm_opening.h"
+
+#include "design.h"
+#include "fonts.h"
+#include "program.h"
+#include "window_services.h"
+#include "window_setup.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace pm {
+
+namespace {
+
+QPushButton* MakeButton(const QString& objectName, const QString& text, QRect box,
+                        QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    button->setGeometry(box);
+    // Enter must not start the game: no button is the window's default.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+} // namespace
+
+FrmOpening::FrmOpening(Program& program) : program_(program) {
+    SetUpWindow(this, QStringLiteral("frmOpening"), QStringLiteral("Ｐｅｌｌｉｍｏｒａｎ！"));
+    setFont(JapaneseFont(kDefaultPointSize));
+    setFixedSize(TwipsSize(6195, 4140));
+
+    // Natural size, no frame: the picture's transparent pixels show the
+    // window's own background.
+    image1_ = new QLabel(this);
+    image1_->setObjectName(QStringLiteral("Image1"));
+    image1_->setFrameShape(QFrame::NoFrame);
+    image1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const QPixmap title(QStringLiteral(":/pellimoran/title.png"));
+    image1_->setPixmap(title);
+    image1_->setGeometry(QRect(TwipsBox(480, 480, 5265, 1005).topLeft(), title.size()));
+
+    cmdStart_ = MakeButton(QStringLiteral("cmdStart"), QStringLiteral("スタート"),
+                           TwipsBox(1320, 1920, 3375, 855), this);
+    cmdVersion_ = MakeButton(QStringLiteral("cmdVersion"), QStringLiteral("バージョン情報"),
+                             TwipsBox(1320, 2880, 3375, 855), this);
+    setTabOrder(cmdStart_, cmdVersion_);
+    cmdStart_->setFocus();
+
+    connect(cmdStart_, &QPushButton::clicked, this, &FrmOpening::cmdStartClick);
+    connect(cmdVersion_, &QPushButton::clicked, this, &FrmOpening::cmdVersionClick);
+
+    CenterOnScreen(this);
+}
+
+void FrmOpening::cmdStartClick() {
+    // The main window loads before this one goes, so the program always has
+    // a window open.
+    program_.ShowMain();
+    Unload(this);
+}
+
+void FrmOpening::cmdVersionClick() {
+    program_.ShowVersion();
+}
+
+} // namespace pm

@@ -1,0 +1,81 @@
+#include "frm_ranking.h"
+
+#include "best_five.h"
+#include "conversions.h"
+#include "design.h"
+#include "fit_label.h"
+#include "fonts.h"
+#include "program.h"
+#include "window_services.h"
+#include "window_setup.h"
+
+#include <QPushButton>
+
+namespace pm {
+
+namespace {
+
+struct LabelDesign {
+    const char* objectName;
+    const char* text;
+    QRect box;
+    qreal pointSize;
+};
+
+// The place titles and the "点" after each number.
+constexpr qreal kFirstPlacePt = 27.75;
+constexpr qreal kOtherPlacesPt = 12;
+
+const LabelDesign kFixedLabels[] = {
+    {"Label6", "ベスト５", TwipsBox(1320, 120, 3075, 960), 48},
+    {"Label1", "１位", TwipsBox(600, 1200, 930, 555), kFirstPlacePt},
+    {"Label12", "点", TwipsBox(4560, 1200, 555, 555), kFirstPlacePt},
+    {"Label2", "２位", TwipsBox(840, 2040, 405, 240), kOtherPlacesPt},
+    {"Label13", "点", TwipsBox(4800, 2040, 240, 240), kOtherPlacesPt},
+    {"Label3", "３位", TwipsBox(840, 2640, 405, 240), kOtherPlacesPt},
+    {"Label14", "点", TwipsBox(4800, 2640, 240, 240), kOtherPlacesPt},
+    {"Label4", "４位", TwipsBox(840, 3240, 405, 240), kOtherPlacesPt},
+    {"Label15", "点", TwipsBox(4800, 3240, 240, 240), kOtherPlacesPt},
+    {"Label5", "５位", TwipsBox(840, 3840, 405, 240), kOtherPlacesPt},
+    {"Label16", "点", TwipsBox(4800, 3840, 240, 240), kOtherPlacesPt},
+};
+
+// Right-aligned: their right edges make one column of numbers.
+constexpr QRect kRankBoxes[5] = {
+    TwipsBox(2160, 1200, 1530, 555), TwipsBox(3000, 2040, 660, 240), TwipsBox(3000, 2640, 660, 240),
+    TwipsBox(2880, 3240, 780, 240),  TwipsBox(2880, 3840, 780, 240),
+};
+
+} // namespace
+
+FrmRanking::FrmRanking(Program& program) {
+    SetUpWindow(this, QStringLiteral("frmRanking"), QStringLiteral("ベスト５"));
+    setFont(JapaneseFont(kDefaultPointSize));
+    setFixedSize(TwipsSize(6120, 5520));
+
+    for (const LabelDesign& label : kFixedLabels)
+        new FitLabel(QString::fromUtf8(label.objectName), QString::fromUtf8(label.text),
+                     JapaneseFont(label.pointSize), label.box, Qt::AlignLeft, this);
+    for (int i = 0; i < 5; ++i)
+        lblRank_[i] = new FitLabel(QStringLiteral("lblRank(%1)").arg(i), QString(),
+                                   JapaneseFont(i == 0 ? kFirstPlacePt : kOtherPlacesPt),
+                                   kRankBoxes[i], Qt::AlignRight, this);
+
+    cmdOK_ = new QPushButton(QStringLiteral("Ｏ．Ｋ！"), this);
+    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK_->setGeometry(TwipsBox(1800, 4440, 2415, 735));
+    cmdOK_->setAutoDefault(false);
+    cmdOK_->setDefault(false);
+    cmdOK_->setFocus();
+    connect(cmdOK_, &QPushButton::clicked, this, [this] { Unload(this); });
+
+    // Load: all five reads come before the first label is written.
+    GameState& state = program.state();
+    LoadRanking(state, program.services().settings);
+    for (int i = 0; i < 5; ++i)
+        lblRank_[i]->setFittedText(QString::fromStdString(PlainText(state.rank(i))));
+
+    CenterOnScreen(this);
+}
+
+} // namespace pm

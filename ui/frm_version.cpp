@@ -1,0 +1,69 @@
+#include "frm_version.h"
+
+#include "design.h"
+#include "fit_label.h"
+#include "fonts.h"
+#include "window_services.h"
+#include "window_setup.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace pm {
+
+namespace {
+
+struct LabelDesign {
+    const char* objectName;
+    const char* text;
+    QRect box;
+    qreal pointSize;
+};
+
+constexpr qreal kTitlePt = 20.25;
+constexpr qreal kCreditPt = 14.25;
+
+const LabelDesign kLabels[] = {
+    {"Label1", "Ｐｅｌｌｉｍｏｒａｎ", TwipsBox(720, 1200, 2535, 405), kTitlePt},
+    {"Label2", "Ｖｅｒ．１．０", TwipsBox(2640, 1800, 1740, 405), kTitlePt},
+    {"Label3", "このプログラムは", TwipsBox(600, 2760, 2055, 285), kCreditPt},
+    {"Label4", "C++20 と Qt 6", TwipsBox(1560, 3240, 2640, 285), kCreditPt},
+    {"Label5", "で、作られました", TwipsBox(3000, 3720, 1995, 285), kCreditPt},
+    {"Label6", "(C) 2026 Pellimoran", TwipsBox(720, 4440, 2775, 285), kCreditPt},
+    {"Label7", "開発チーム", TwipsBox(3720, 4440, 630, 285), kCreditPt},
+};
+
+} // namespace
+
+FrmVersion::FrmVersion() {
+    SetUpWindow(this, QStringLiteral("frmVersion"), QStringLiteral("バージョン情報"));
+    setFont(JapaneseFont(kDefaultPointSize));
+    setFixedSize(TwipsSize(5775, 5835));
+
+    // Stretched to the inside of a one-pixel border; the box keeps its
+    // design size, border included.
+    auto* image1 = new QLabel(this);
+    image1->setObjectName(QStringLiteral("Image1"));
+    image1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    image1->setLineWidth(1);
+    image1->setScaledContents(true);
+    image1->setPixmap(QPixmap(QStringLiteral(":/pellimoran/title.png")));
+    image1->setGeometry(TwipsBox(120, 120, 5505, 765));
+
+    for (const LabelDesign& label : kLabels)
+        new FitLabel(QString::fromUtf8(label.objectName), QString::fromUtf8(label.text),
+                     JapaneseFont(label.pointSize), label.box, Qt::AlignLeft, this);
+
+    cmdOK_ = new QPushButton(QStringLiteral("Ｏ．Ｋ"), this);
+    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK_->setGeometry(TwipsBox(2040, 5040, 1815, 615));
+    cmdOK_->setAutoDefault(false);
+    cmdOK_->setDefault(false);
+    cmdOK_->setFocus();
+    connect(cmdOK_, &QPushButton::clicked, this, [this] { Unload(this); });
+
+    CenterOnScreen(this);
+}
+
+} // namespace pm
