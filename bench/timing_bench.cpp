@@ -1,0 +1,247 @@
+// Drives the real main window with the real tick counter and timer, clicks
+// start and stop at random moments from another thread (as input arrives),
+// and prints one table: timer intervals, recording error, clock repaints,
+// CPU against a bare timer loop, and start-up against a minimal Qt program.
+//
+// Usage: pellimoran_bench [tries] [--qt-timer]
+
+#include "clock_label.h"
+#include "frm_main.h"
+#include "ini_settings_store.h"
+#include "periodic_timer.h"
+#include "program.h"
+#include "qt_tick_counter.h"
+#include "stats.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <sys/resource.h>
+#include <thread>
+
+using namespace std::chrono;
+using Clock = steady_clock;
+
+namespace {
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto secs = [](timeval t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return secs(usage.ru_utime) + secs(usage.ru_stime);
+}
+
+double Seconds(Clock::duration d) { return duration<double>(d).count(); }
+
+struct NullMessages : pm::MessageSink {
+    void ShowMessage(const std::string&) override {} // no modal box in a benchmark
+};
+
+struct TimingResult {
+    std::vector<double> intervalsMs;
+    std::vector<double> errorsMs; // recorded minus true
+    double timingSeconds = 0;
+    double cpuSeconds = 0;
+    int timerEvents = 0;
+    int clockPaints = 0;
+};
+
+// Runs `tries` tries in the main window; the calling (GUI) thread spins its
+// event loop while a worker thread clicks.
+TimingResult RunTries(pm::FrmMain* window, int tries, unsigned seed) {
+    TimingResult result;
+    auto* cmdAction = window->findChild<QPushButton*>(QStringLiteral("cmdAction"));
+    auto* cmdStop = window->findChild<QPushButton*>(QStringLiteral("cmdStop"));
+    auto* cmdAgain = window->findChild<QPushButton*>(QStringLiteral("cmdAgain"));
+    auto* clock = window->findChild<pm::ClockLabel*>(QStringLiteral("lblTime"));
+
+    bool timing = false;
+    Clock::time_point lastEvent;
+    QObject::connect(window->timer1(), &pm::PeriodicTimer::timeout, window, [&] {
+        const auto now = Clock::now();
+        if (timing && lastEvent != Clock::time_point())
+            result.intervalsMs.push_back(duration<double, std::milli>(now - lastEvent).count());
+        lastEvent = now;
+        if (timing)
+            ++result.timerEvents;
+    });
+
+    Clock::time_point startedAt;
+    double cpuAtStart = 0;
+    int paintsAtStart = 0;
+    auto start = [&] {
+        if (cmdAgain->isVisible())
+            cmdAgain->click();
+        cpuAtStart = CpuSeconds();
+        paintsAtStart = clock->paintCount();
+        lastEvent = {};
+        timing = true;
+        startedAt = Clock::now(); // the click as dispatched
+        cmdAction->click();
+    };
+    auto stop = [&] {
+        const auto stoppedAt = Clock::now();
+        cmdStop->click();
+        timing = false;
+        const double trueMs = duration<double, std::milli>(stoppedAt - startedAt).count();
+        result.errorsMs.push_back(window->round().state().pastTime - trueMs);
+        result.timingSeconds += Seconds(stoppedAt - startedAt);
+        result.cpuSeconds += CpuSeconds() - cpuAtStart;
+        result.clockPaints += clock->paintCount() - paintsAtStart;
+    };
+
+    bool done = false;
+    std::thread clicker([&] {
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<long> pause(20000, 60000);      // us between tries
+        std::uniform_int_distribution<long> hold(50000, 5000000);     // us: stop moment
+        for (int i = 0; i < tries; ++i) {
+            std::this_thread::sleep_for(microseconds(pause(random)));
+            QMetaObject::invokeMethod(window, start, Qt::BlockingQueuedConnection);
+            std::this_thread::sleep_for(microseconds(hold(random)));
+            QMetaObject::invokeMethod(window, stop, Qt::BlockingQueuedConnection);
+        }
+        QMetaObject::invokeMethod(window, [&] { done = true; }, Qt::QueuedConnection);
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    clicker.join();
+    return result;
+}
+
+// A precise 1 ms QTimer that does nothing: the floor of any 1 ms clock.
+TimingResult BareTimerLoop(double seconds) {
+    TimingResult result;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    Clock::time_point last;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const auto now = Clock::now();
+        if (last != Clock::time_point())
+            result.intervalsMs.push_back(duration<double, std::milli>(now - last).count());
+        last = now;
+        ++result.timerEvents;
+    });
+    const double cpu0 = CpuSeconds();
+    const auto t0 = Clock::now();
+    timer.start(1);
+    while (Seconds(Clock::now() - t0) < seconds)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    timer.stop();
+    result.timingSeconds = Seconds(Clock::now() - t0);
+    result.cpuSeconds = CpuSeconds() - cpu0;
+    return result;
+}
+
+struct Startup {
+    std::vector<double> ms;
+    std::vector<double> peakKiB;
+};
+
+void RunProbe(const QString& program, Startup& into) {
+    QProcess process;
+    const auto before = Clock::now();
+    process.start(program, {});
+    process.waitForFinished(30000);
+    long long paintNs = 0;
+    long peak = 0;
+    if (std::sscanf(process.readAllStandardOutput().constData(), "%lld %ld", &paintNs, &peak) != 2)
+        return;
+    into.ms.push_back((paintNs - duration_cast<nanoseconds>(before.time_since_epoch()).count()) / 1e6);
+    into.peakKiB.push_back(static_cast<double>(peak));
+}
+
+void Row(const char* what, const QString& value, const char* goal) {
+    std::printf("| %-44s | %-26s | %-16s |\n", what, qPrintable(value), goal);
+}
+
+QString Num(double v, int decimals = 3) { return QString::number(v, 'f', decimals); }
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    int tries = 200;
+    auto source = pm::PeriodicTimer::Source::Best;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--qt-timer")
+            source = pm::PeriodicTimer::Source::QtTimer;
+        else
+            tries = std::max(1, std::atoi(argv[i]));
+    }
+
+    QTemporaryDir config; // the benchmark's rounds never touch the player's table
+    pm::QtTickCounter ticks;
+    pm::IniSettingsStore settings(config.path());
+    NullMessages messages;
+    pm::Program program(pm::Services{ticks, settings, messages, source});
+    pm::FrmMain* window = program.ShowMain();
+    if (!QTest::qWaitForWindowExposed(window))
+        std::fprintf(stderr, "the main window was never exposed\n");
+    const double refresh = window->screen()->refreshRate();
+
+    std::fprintf(stderr, "timing %d tries on %s (%s timer)...\n", tries,
+                 qPrintable(QGuiApplication::platformName()),
+                 window->timer1()->isKernelTimer() ? "kernel" : "Qt");
+    const TimingResult game = RunTries(window, tries, 20261213);
+    std::fprintf(stderr, "bare timer loop...\n");
+    const TimingResult bare = BareTimerLoop(10.0);
+
+    std::fprintf(stderr, "start-up...\n");
+    Startup gameStart, minimalStart;
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (int i = 0; i < 15; ++i) { // alternate, so drift hits both alike
+        RunProbe(dir + "/startup_game", gameStart);
+        RunProbe(dir + "/startup_minimal", minimalStart);
+    }
+
+    std::vector<double> absErrors;
+    for (double e : game.errorsMs)
+        absErrors.push_back(std::abs(e));
+    const double gameCpu = game.cpuSeconds / game.timingSeconds;
+    const double bareCpu = bare.cpuSeconds / bare.timingSeconds;
+    const double paintsPerSecond = game.clockPaints / game.timingSeconds;
+
+    std::printf("\nPellimoran timing benchmark: %s platform, %s timer, %d tries, %.0f s timed\n\n",
+                qPrintable(QGuiApplication::platformName()),
+                window->timer1()->isKernelTimer() ? "kernel (timerfd)" : "Qt precise", tries,
+                game.timingSeconds);
+    std::printf("| %-44s | %-26s | %-16s |\n", "measure", "result", "goal");
+    std::printf("|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(28, '-').c_str(),
+                std::string(18, '-').c_str());
+    Row("timer interval, median (ms)", Num(bench::Median(game.intervalsMs)), "<= 1.01");
+    Row("timer interval, 99th percentile (ms)", Num(bench::Percentile(game.intervalsMs, 99)), "<= 2");
+    Row("timer events per second", Num(game.timerEvents / game.timingSeconds, 0), "");
+    Row("recording error |recorded - true|, median (ms)", Num(bench::Median(absErrors)), "<= 0.6");
+    Row("recording error, 99th percentile (ms)", Num(bench::Percentile(absErrors, 99)), "<= 2");
+    Row("recording error, signed median (ms)", Num(bench::Median(game.errorsMs)), "");
+    Row("lblTime repaints per second", Num(paintsPerSecond, 1),
+        qPrintable(QStringLiteral("<= %1").arg(refresh * 1.1, 0, 'f', 1)));
+    Row("screen refresh rate (Hz)", Num(refresh, 1), "");
+    Row("CPU s per s while timing", Num(gameCpu, 4), "");
+    Row("CPU s per s, bare 1 ms QTimer loop", Num(bareCpu, 4), "");
+    Row("CPU ratio game / bare loop", Num(gameCpu / bareCpu, 2), "<= 1.5");
+    Row("bare loop interval, median (ms)", Num(bench::Median(bare.intervalsMs)), "");
+    Row("start-up to first paint, game (ms)", Num(bench::Median(gameStart.ms), 1), "");
+    Row("start-up to first paint, minimal Qt (ms)", Num(bench::Median(minimalStart.ms), 1), "");
+    Row("start-up ratio", Num(bench::Median(gameStart.ms) / bench::Median(minimalStart.ms), 2),
+        "<= 1.5");
+    Row("peak memory, game (MiB)", Num(bench::Median(gameStart.peakKiB) / 1024, 1), "");
+    Row("peak memory, minimal Qt (MiB)", Num(bench::Median(minimalStart.peakKiB) / 1024, 1), "");
+    Row("peak memory ratio",
+        Num(bench::Median(gameStart.peakKiB) / bench::Median(minimalStart.peakKiB), 2), "<= 1.3");
+    std::printf("\nMedians of %zu tries and of %zu start-ups each, measured in one run.\n",
+                game.errorsMs.size(), gameStart.ms.size());
+    window->close();
+    return 0;
+}
