@@ -5,6 +5,7 @@
 //
 // Usage: pellimoran_bench [tries] [--qt-timer]
 
+#include "application.h"
 #include "clock_label.h"
 #include "frm_main.h"
 #include "ini_settings_store.h"
@@ -43,6 +44,8 @@ double CpuSeconds() {
 
 double Seconds(Clock::duration d) { return duration<double>(d).count(); }
 
+constexpr double kBareSecondsPerTry = 0.15;
+
 struct NullMessages : pm::MessageSink {
     void ShowMessage(const std::string&) override {} // no modal box in a benchmark
 };
@@ -56,9 +59,34 @@ struct TimingResult {
     int clockPaints = 0;
 };
 
+// A precise 1 ms QTimer that does nothing: the floor of any 1 ms clock.
+// Adds to `result`.
+void BareTimerLoop(double seconds, TimingResult& result) {
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    Clock::time_point last;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const auto now = Clock::now();
+        if (last != Clock::time_point())
+            result.intervalsMs.push_back(duration<double, std::milli>(now - last).count());
+        last = now;
+        ++result.timerEvents;
+    });
+    const double cpu0 = CpuSeconds();
+    const auto t0 = Clock::now();
+    timer.start(1);
+    while (Seconds(Clock::now() - t0) < seconds)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    timer.stop();
+    result.timingSeconds += Seconds(Clock::now() - t0);
+    result.cpuSeconds += CpuSeconds() - cpu0;
+}
+
 // Runs `tries` tries in the main window; the calling (GUI) thread spins its
-// event loop while a worker thread clicks.
-TimingResult RunTries(pm::FrmMain* window, int tries, unsigned seed) {
+// event loop while a worker thread clicks. After each try a short bare timer
+// loop runs too, so that both see the same machine: it is shared and its
+// load drifts.
+TimingResult RunTries(pm::FrmMain* window, int tries, unsigned seed, TimingResult& bare) {
     TimingResult result;
     auto* cmdAction = window->findChild<QPushButton*>(QStringLiteral("cmdAction"));
     auto* cmdStop = window->findChild<QPushButton*>(QStringLiteral("cmdStop"));
@@ -110,36 +138,14 @@ TimingResult RunTries(pm::FrmMain* window, int tries, unsigned seed) {
             QMetaObject::invokeMethod(window, start, Qt::BlockingQueuedConnection);
             std::this_thread::sleep_for(microseconds(hold(random)));
             QMetaObject::invokeMethod(window, stop, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(window, [&] { BareTimerLoop(kBareSecondsPerTry, bare); },
+                                      Qt::BlockingQueuedConnection);
         }
         QMetaObject::invokeMethod(window, [&] { done = true; }, Qt::QueuedConnection);
     });
     while (!done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     clicker.join();
-    return result;
-}
-
-// A precise 1 ms QTimer that does nothing: the floor of any 1 ms clock.
-TimingResult BareTimerLoop(double seconds) {
-    TimingResult result;
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    Clock::time_point last;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        const auto now = Clock::now();
-        if (last != Clock::time_point())
-            result.intervalsMs.push_back(duration<double, std::milli>(now - last).count());
-        last = now;
-        ++result.timerEvents;
-    });
-    const double cpu0 = CpuSeconds();
-    const auto t0 = Clock::now();
-    timer.start(1);
-    while (Seconds(Clock::now() - t0) < seconds)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    timer.stop();
-    result.timingSeconds = Seconds(Clock::now() - t0);
-    result.cpuSeconds = CpuSeconds() - cpu0;
     return result;
 }
 
@@ -170,7 +176,7 @@ QString Num(double v, int decimals = 3) { return QString::number(v, 'f', decimal
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    pm::Application app(argc, argv); // the game's own, event loop included
     int tries = 200;
     auto source = pm::PeriodicTimer::Source::Best;
     for (int i = 1; i < argc; ++i) {
@@ -193,9 +199,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "timing %d tries on %s (%s timer)...\n", tries,
                  qPrintable(QGuiApplication::platformName()),
                  window->timer1()->isKernelTimer() ? "kernel" : "Qt");
-    const TimingResult game = RunTries(window, tries, 20261213);
-    std::fprintf(stderr, "bare timer loop...\n");
-    const TimingResult bare = BareTimerLoop(10.0);
+    TimingResult bare;
+    const TimingResult game = RunTries(window, tries, 20261213, bare);
 
     std::fprintf(stderr, "start-up...\n");
     Startup gameStart, minimalStart;
@@ -240,8 +245,9 @@ int main(int argc, char** argv) {
     Row("peak memory, minimal Qt (MiB)", Num(bench::Median(minimalStart.peakKiB) / 1024, 1), "");
     Row("peak memory ratio",
         Num(bench::Median(gameStart.peakKiB) / bench::Median(minimalStart.peakKiB), 2), "<= 1.3");
-    std::printf("\nMedians of %zu tries and of %zu start-ups each, measured in one run.\n",
-                game.errorsMs.size(), gameStart.ms.size());
+    std::printf("\nMedians of %zu tries and of %zu start-ups each, measured in one run; the bare "
+                "loop ran %.0f s in slices between the tries.\n",
+                game.errorsMs.size(), gameStart.ms.size(), bare.timingSeconds);
     window->close();
     return 0;
 }

@@ -10,8 +10,21 @@
 
 namespace pm {
 
+namespace {
+
+// Runs before Qt starts. The clock ticks a thousand times a second: Qt's
+// plain Unix event loop waits with sub-millisecond precision and costs less
+// per wake-up than the GLib one.
+int& BeforeQtStarts(int& argc) {
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
+    return argc;
+}
+
+} // namespace
+
 Application::Application(int& argc, char** argv)
-    : QApplication(argc, argv), onFailure_(ReportErrorAndExit) {
+    : QApplication(BeforeQtStarts(argc), argv), onFailure_(ReportErrorAndExit) {
     setApplicationName(kAppName);
     setApplicationVersion(kAppVersion);
     setFont(JapaneseFont(kDefaultPointSize));

@@ -24,7 +24,10 @@ void FitLabel::fit() {
     const QSize size = sizeHint();
     const int left = (alignment() & Qt::AlignRight) ? designBox_.right() + 1 - size.width()
                                                      : designBox_.left();
-    setGeometry(left, designBox_.top(), size.width(), size.height());
+    // A fixed size: the label's parent has no layout to tell, so a new text
+    // posts no layout request.
+    setFixedSize(size);
+    move(left, designBox_.top());
     fitted_ = true;
 }
 

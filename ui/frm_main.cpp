@@ -121,8 +121,8 @@ void FrmMain::buildControls(QWidget* client) {
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     lblMokuhyou_->setPalette(red);
 
-    lblTime_ = new ClockLabel(QStringLiteral("lblTime"), QString(), JapaneseFont(48),
-                              TwipsBox(360, 1080, 2640, 960), Qt::AlignRight, client);
+    lblTime_ = new ClockLabel(QStringLiteral("lblTime"), JapaneseFont(48),
+                              TwipsBox(360, 1080, 2640, 960), client);
     for (int k = 1; k <= 3; ++k)
         lblPastTime_(k) = new FitLabel(QStringLiteral("lblPastTime(%1)").arg(k), QString(),
                                        JapaneseFont(12), kPastTimeBoxes[k - 1], Qt::AlignRight,
