@@ -1,7 +1,6 @@
 #include "clock_label.h"
 
 #include <QEvent>
-#include <QFontInfo>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QScreen>
@@ -20,23 +19,19 @@ ClockLabel::ClockLabel(const QString& objectName, const QFont& font, QRect desig
     : FitLabel(objectName, QString(), font, designBox, Qt::AlignRight, parent) {
     frameTimer_.setSingleShot(true);
     frameTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&frameTimer_, &QTimer::timeout, this, &ClockLabel::requestFrame);
+    connect(&frameTimer_, &QTimer::timeout, this, &ClockLabel::showFrame);
     // Opaque, so a frame repaints the label alone and not the window under it.
     setAutoFillBackground(true);
-    // Repaints of the whole window pass through here first.
-    window()->installEventFilter(this);
 }
 
 void ClockLabel::setPacedText(const QString& text) {
     newest_ = text;
-    if (frameRequested_)
-        return; // the coming frame will show it
     if (!sinceFrame_.isValid() || sinceFrame_.elapsed() >= frameMs_) {
-        requestFrame();
+        showFrame();
         return;
     }
-    // The next ticks will ask for the frame when it is due; this only
-    // catches a last tick that no other follows.
+    // The next ticks show the frame when it is due; this only catches a
+    // last tick that no other follows.
     if (!frameTimer_.isActive())
         frameTimer_.start(frameMs_ + kTrailingMs);
 }
@@ -47,32 +42,19 @@ void ClockLabel::setTextNow(const QString& text) {
     setFittedText(text);
 }
 
-void ClockLabel::requestFrame() {
+void ClockLabel::showFrame() {
     frameTimer_.stop();
-    frameRequested_ = true;
     sinceFrame_.start();
     frameMs_ = frameMs();
-    update();
-}
-
-bool ClockLabel::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::UpdateRequest && frameRequested_) {
-        // The window is about to paint: put the newest tick in place now,
-        // so that this very paint shows it.
-        frameRequested_ = false;
-        setFittedText(newest_);
-    }
-    return FitLabel::eventFilter(watched, event);
+    setFittedText(newest_);
+    repaint(); // now, inside the tick: no extra turn of the event loop
 }
 
 void ClockLabel::paintEvent(QPaintEvent*) {
-    // A paint the window made for another reason (an expose) also ends the
-    // frame, so the next tick asks for a new one.
-    frameRequested_ = false;
     ++paints_;
     // The label's own text drawing lays the text out anew at every paint;
     // the clock's few characters need no layout, only their glyphs.
-    if (rawFont_.familyName() != font().family() || rawFont_.pixelSize() != QFontInfo(font()).pixelSize())
+    if (!rawFont_.isValid())
         rawFont_ = QRawFont::fromFont(font());
     const QList<quint32> glyphs = rawFont_.glyphIndexesForString(text());
     const QList<QPointF> advances = rawFont_.advancesForGlyphIndexes(glyphs);

@@ -9,10 +9,10 @@
 namespace pm {
 
 // The large running clock. The timer ticks every millisecond, far faster
-// than any screen refreshes, so a tick only keeps its text and asks for a
-// repaint at most once per frame of the screen. The newest text goes into
-// the label just before the window repaints, so a paint never shows a stale
-// tick, and the ticks between two paints cost next to nothing.
+// than any screen refreshes, so a tick only keeps its text, and once per
+// frame of the screen the tick that finds the frame due shows the newest
+// text and repaints at once. The ticks between two frames cost next to
+// nothing, and no frame shows a stale tick.
 class ClockLabel : public FitLabel {
 public:
     ClockLabel(const QString& objectName, const QFont& font, QRect designBox, QWidget* parent);
@@ -25,15 +25,13 @@ public:
     int paintCount() const { return paints_; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void requestFrame();
+    void showFrame();
     int frameMs() const;
 
     QString newest_;
-    bool frameRequested_ = false; // an update is pending for newest_
     QElapsedTimer sinceFrame_;
     QTimer frameTimer_; // shows a last tick that no other follows
     int frameMs_ = 16;

@@ -375,12 +375,14 @@ private slots:
         QTest::mouseClick(button(QStringLiteral("cmdAction")), Qt::LeftButton);
         QCoreApplication::processEvents();
         const int paintsBefore = clock->paintCount();
-        for (int ms = 1; ms <= 200; ++ms)
+        for (int ms = 1; ms <= 1000; ++ms)
             tickAt(ms);
-        QTRY_COMPARE(clock->text(), QStringLiteral(" 200"));
+        QTRY_COMPARE(clock->text(), QStringLiteral(" 1000"));
         QTest::qWait(50); // any frame still pending has had its turn
-        QCOMPARE(clock->text(), QStringLiteral(" 200"));
-        QVERIFY2(clock->paintCount() - paintsBefore <= 3,
+        QCOMPARE(clock->text(), QStringLiteral(" 1000"));
+        // A thousand ticks in one frame: a few paints (resizes add some), not
+        // one a tick.
+        QVERIFY2(clock->paintCount() - paintsBefore <= 10,
                  qPrintable(QString::number(clock->paintCount() - paintsBefore)));
         QTest::mouseClick(button(QStringLiteral("cmdStop")), Qt::LeftButton);
         checkClockMatchesRecord(1);
