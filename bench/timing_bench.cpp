@@ -15,6 +15,7 @@
 #include "stats.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QPushButton>
@@ -72,11 +73,12 @@ void BareTimerLoop(double seconds, TimingResult& result) {
         last = now;
         ++result.timerEvents;
     });
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &loop, &QEventLoop::quit);
     const double cpu0 = CpuSeconds();
     const auto t0 = Clock::now();
     timer.start(1);
-    while (Seconds(Clock::now() - t0) < seconds)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    loop.exec();
     timer.stop();
     result.timingSeconds += Seconds(Clock::now() - t0);
     result.cpuSeconds += CpuSeconds() - cpu0;
@@ -128,7 +130,7 @@ TimingResult RunTries(pm::FrmMain* window, int tries, unsigned seed, TimingResul
         result.clockPaints += clock->paintCount() - paintsAtStart;
     };
 
-    bool done = false;
+    QEventLoop loop;
     std::thread clicker([&] {
         std::mt19937 random(seed);
         std::uniform_int_distribution<long> pause(20000, 60000);      // us between tries
@@ -141,10 +143,9 @@ TimingResult RunTries(pm::FrmMain* window, int tries, unsigned seed, TimingResul
             QMetaObject::invokeMethod(window, [&] { BareTimerLoop(kBareSecondsPerTry, bare); },
                                       Qt::BlockingQueuedConnection);
         }
-        QMetaObject::invokeMethod(window, [&] { done = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    loop.exec();
     clicker.join();
     return result;
 }

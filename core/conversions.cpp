@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace pm {
@@ -42,9 +41,11 @@ std::string SignedText(std::int32_t n) { return n < 0 ? std::to_string(n) : " " 
 std::string PlainText(std::int32_t n) { return std::to_string(n); }
 
 std::string ZeroPadText(std::int32_t n) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%04d", static_cast<int>(n));
-    return buffer;
+    // The digits are padded; a minus sign stands before them.
+    std::string digits = std::to_string(n < 0 ? -static_cast<std::int64_t>(n) : n);
+    if (digits.size() < 4)
+        digits.insert(0, 4 - digits.size(), '0');
+    return n < 0 ? "-" + digits : digits;
 }
 
 double LeadingNumber(std::string_view text) {

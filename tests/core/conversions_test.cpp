@@ -34,13 +34,14 @@ TEST_P(TextConversions, FormatNumbers) {
 INSTANTIATE_TEST_SUITE_P(Table, TextConversions,
                          testing::Values(TextCase{1234, " 1234", "1234", "1234"},
                                          TextCase{0, " 0", "0", "0000"},
-                                         TextCase{-5, "-5", "-5", "-005"},
+                                         TextCase{-5, "-5", "-5", "-0005"},
                                          TextCase{5000, " 5000", "5000", "5000"},
                                          TextCase{7, " 7", "7", "0007"},
                                          TextCase{123456, " 123456", "123456", "123456"},
                                          TextCase{kMax, " 2147483647", "2147483647", "2147483647"},
                                          TextCase{kMin, "-2147483648", "-2147483648",
-                                                  "-2147483648"}));
+                                                  "-2147483648"},
+                                         TextCase{-12345, "-12345", "-12345", "-12345"}));
 
 struct LeadingCase {
     const char* text;
