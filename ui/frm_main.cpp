@@ -65,15 +65,6 @@ const char* const kByouTexts[] = {"１秒", "２秒", "３秒", "４秒", "５�
 
 QFont LabelFont(qreal points) { return JapaneseFont(points > 0 ? points : kDefaultPointSize); }
 
-QPushButton* MakeButton(const char* name, const QString& text, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(TwipsBox(1560, 4320, 2175, 975));
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
-
 } // namespace
 
 FrmMain::FrmMain(Program& program)
@@ -131,9 +122,11 @@ void FrmMain::buildControls(QWidget* client) {
         lblPoint_(k) = new FitLabel(QStringLiteral("lblPoint(%1)").arg(k), QString(),
                                     JapaneseFont(12), kPointBoxes[k - 1], Qt::AlignRight, client);
 
-    cmdAction_ = MakeButton("cmdAction", QStringLiteral("スタート！"), client);
-    cmdStop_ = MakeButton("cmdStop", QStringLiteral("ストップ"), client);
-    cmdAgain_ = MakeButton("cmdAgain", QStringLiteral("もう一度"), client);
+    // The three buttons share one place; one of them is shown at a time.
+    const QRect buttonBox = TwipsBox(1560, 4320, 2175, 975);
+    cmdAction_ = MakeButton(QStringLiteral("cmdAction"), QStringLiteral("スタート！"), buttonBox, client);
+    cmdStop_ = MakeButton(QStringLiteral("cmdStop"), QStringLiteral("ストップ"), buttonBox, client);
+    cmdAgain_ = MakeButton(QStringLiteral("cmdAgain"), QStringLiteral("もう一度"), buttonBox, client);
     setTabOrder(cmdAction_, cmdStop_);
     setTabOrder(cmdStop_, cmdAgain_);
 

@@ -12,21 +12,6 @@
 
 namespace pm {
 
-namespace {
-
-QPushButton* MakeButton(const QString& objectName, const QString& text, QRect box,
-                        QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(objectName);
-    button->setGeometry(box);
-    // Enter must not start the game: no button is the window's default.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
-
-} // namespace
-
 FrmOpening::FrmOpening(Program& program) : program_(program) {
     SetUpWindow(this, QStringLiteral("frmOpening"), QStringLiteral("Ｐｅｌｌｉｍｏｒａｎ！"));
     setFont(JapaneseFont(kDefaultPointSize));

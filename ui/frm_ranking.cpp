@@ -61,11 +61,7 @@ FrmRanking::FrmRanking(Program& program) {
                                    JapaneseFont(i == 0 ? kFirstPlacePt : kOtherPlacesPt),
                                    kRankBoxes[i], Qt::AlignRight, this);
 
-    cmdOK_ = new QPushButton(QStringLiteral("Ｏ．Ｋ！"), this);
-    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK_->setGeometry(TwipsBox(1800, 4440, 2415, 735));
-    cmdOK_->setAutoDefault(false);
-    cmdOK_->setDefault(false);
+    cmdOK_ = MakeButton(QStringLiteral("cmdOK"), QStringLiteral("Ｏ．Ｋ！"), TwipsBox(1800, 4440, 2415, 735), this);
     cmdOK_->setFocus();
     connect(cmdOK_, &QPushButton::clicked, this, [this] { Unload(this); });
 

@@ -55,11 +55,7 @@ FrmVersion::FrmVersion() {
         new FitLabel(QString::fromUtf8(label.objectName), QString::fromUtf8(label.text),
                      JapaneseFont(label.pointSize), label.box, Qt::AlignLeft, this);
 
-    cmdOK_ = new QPushButton(QStringLiteral("Ｏ．Ｋ"), this);
-    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK_->setGeometry(TwipsBox(2040, 5040, 1815, 615));
-    cmdOK_->setAutoDefault(false);
-    cmdOK_->setDefault(false);
+    cmdOK_ = MakeButton(QStringLiteral("cmdOK"), QStringLiteral("Ｏ．Ｋ"), TwipsBox(2040, 5040, 1815, 615), this);
     cmdOK_->setFocus();
     connect(cmdOK_, &QPushButton::clicked, this, [this] { Unload(this); });
 

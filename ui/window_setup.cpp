@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 
@@ -14,6 +15,16 @@ void SetUpWindow(QWidget* window, const QString& objectName, const QString& capt
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint);
+}
+
+QPushButton* MakeButton(const QString& objectName, const QString& text, QRect box,
+                        QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    button->setGeometry(box);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
 }
 
 void CenterOnScreen(QWidget* window) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QRect>
 #include <QSize>
 #include <QString>
 
+class QPushButton;
 class QWidget;
 
 namespace pm {
@@ -10,6 +12,11 @@ namespace pm {
 // Caption, icon and window flags shared by every window of the program:
 // a fixed single border, a close box, no minimize or maximize button.
 void SetUpWindow(QWidget* window, const QString& objectName, const QString& caption);
+
+// A push button at its design box. No button of the program is a window's
+// default (Enter) button.
+QPushButton* MakeButton(const QString& objectName, const QString& text, QRect box,
+                        QWidget* parent);
 
 // Places a window at the centre of its screen; each window does this when it
 // is loaded.
