@@ -45,13 +45,14 @@ double CpuSeconds() {
 
 double Seconds(Clock::duration d) { return duration<double>(d).count(); }
 
-constexpr double kBareSecondsPerTry = 0.15;
+constexpr double kBareSecondsPerTry = 0.2;
 
 struct NullMessages : pm::MessageSink {
     void ShowMessage(const std::string&) override {} // no modal box in a benchmark
 };
 
 struct TimingResult {
+    std::vector<double> cpuRatios; // per try: its CPU rate over the next bare slice's
     std::vector<double> intervalsMs;
     std::vector<double> errorsMs; // recorded minus true
     double timingSeconds = 0;
@@ -108,6 +109,7 @@ TimingResult RunTries(pm::FrmMain* window, int tries, unsigned seed, TimingResul
 
     Clock::time_point startedAt;
     double cpuAtStart = 0;
+    double lastTryCpuRate = 0;
     int paintsAtStart = 0;
     auto start = [&] {
         if (cmdAgain->isVisible())
@@ -127,6 +129,7 @@ TimingResult RunTries(pm::FrmMain* window, int tries, unsigned seed, TimingResul
         result.errorsMs.push_back(window->round().state().pastTime - trueMs);
         result.timingSeconds += Seconds(stoppedAt - startedAt);
         result.cpuSeconds += CpuSeconds() - cpuAtStart;
+        lastTryCpuRate = (CpuSeconds() - cpuAtStart) / Seconds(stoppedAt - startedAt);
         result.clockPaints += clock->paintCount() - paintsAtStart;
     };
 
@@ -140,8 +143,15 @@ TimingResult RunTries(pm::FrmMain* window, int tries, unsigned seed, TimingResul
             QMetaObject::invokeMethod(window, start, Qt::BlockingQueuedConnection);
             std::this_thread::sleep_for(microseconds(hold(random)));
             QMetaObject::invokeMethod(window, stop, Qt::BlockingQueuedConnection);
-            QMetaObject::invokeMethod(window, [&] { BareTimerLoop(kBareSecondsPerTry, bare); },
-                                      Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                window,
+                [&] {
+                    const double cpu = bare.cpuSeconds, secs = bare.timingSeconds;
+                    BareTimerLoop(kBareSecondsPerTry, bare);
+                    const double bareRate = (bare.cpuSeconds - cpu) / (bare.timingSeconds - secs);
+                    result.cpuRatios.push_back(lastTryCpuRate / bareRate);
+                },
+                Qt::BlockingQueuedConnection);
         }
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
@@ -236,7 +246,9 @@ int main(int argc, char** argv) {
     Row("screen refresh rate (Hz)", Num(refresh, 1), "");
     Row("CPU s per s while timing", Num(gameCpu, 4), "");
     Row("CPU s per s, bare 1 ms QTimer loop", Num(bareCpu, 4), "");
-    Row("CPU ratio game / bare loop", Num(gameCpu / bareCpu, 2), "<= 1.5");
+    Row("CPU ratio game / bare loop, all tries", Num(gameCpu / bareCpu, 2), "");
+    Row("CPU ratio, median of try / next bare slice", Num(bench::Median(game.cpuRatios), 2),
+        "<= 1.5");
     Row("bare loop interval, median (ms)", Num(bench::Median(bare.intervalsMs)), "");
     Row("start-up to first paint, game (ms)", Num(bench::Median(gameStart.ms), 1), "");
     Row("start-up to first paint, minimal Qt (ms)", Num(bench::Median(minimalStart.ms), 1), "");

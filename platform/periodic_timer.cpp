@@ -64,6 +64,11 @@ void PeriodicTimer::setInterval(int ms) {
 #endif
 }
 
+void PeriodicTimer::deliverDue() {
+    if (fd_ >= 0 && interval_ > 0)
+        onKernelTimer(); // reads nothing and emits nothing when none is due
+}
+
 void PeriodicTimer::onKernelTimer() {
 #ifdef Q_OS_LINUX
     quint64 expirations = 0;

@@ -22,6 +22,9 @@ public:
     ~PeriodicTimer() override;
 
     void setInterval(int ms);
+    // Delivers at once a timer event that is already due but still waits in
+    // the event queue, so that whatever runs next sees it first.
+    void deliverDue();
     int interval() const { return interval_; }
     bool isKernelTimer() const { return fd_ >= 0; }
 

@@ -135,6 +135,9 @@ void FrmMain::buildControls(QWidget* client) {
         sync();
     });
     connect(cmdStop_, &QPushButton::clicked, this, [this] {
+        // A tick that fell due before the click is the last tick of the try,
+        // even when the event loop meets the click first.
+        timer1_->deliverDue();
         round_.StopTry();
         sync();
     });

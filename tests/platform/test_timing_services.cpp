@@ -50,6 +50,22 @@ private slots:
         QCOMPARE(spy.count(), stoppedAt); // 0 stops it
     }
 
+    void dueEventIsDeliveredOnRequest() {
+        PeriodicTimer timer;
+        if (!timer.isKernelTimer())
+            QSKIP("no kernel timer here");
+        QSignalSpy spy(&timer, &PeriodicTimer::timeout);
+        timer.deliverDue();
+        QCOMPARE(spy.count(), 0); // stopped: nothing is due
+        timer.setInterval(1);
+        QTest::qSleep(5); // due, but the event loop has not run
+        timer.deliverDue();
+        QCOMPARE(spy.count(), 1);
+        timer.deliverDue(); // delivered: nothing more is due right now
+        QVERIFY(spy.count() <= 2);
+        timer.setInterval(0);
+    }
+
     void kernelTimerOnLinux() {
 #ifdef Q_OS_LINUX
         QVERIFY(PeriodicTimer().isKernelTimer());
