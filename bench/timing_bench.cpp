@@ -75,7 +75,8 @@ void BareTimerLoop(double seconds, TimingResult& result) {
         ++result.timerEvents;
     });
     QEventLoop loop;
-    QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &loop,
+                       &QEventLoop::quit);
     const double cpu0 = CpuSeconds();
     const auto t0 = Clock::now();
     timer.start(1);
@@ -136,8 +137,8 @@ TimingResult RunTries(pm::FrmMain* window, int tries, unsigned seed, TimingResul
     QEventLoop loop;
     std::thread clicker([&] {
         std::mt19937 random(seed);
-        std::uniform_int_distribution<long> pause(20000, 60000);      // us between tries
-        std::uniform_int_distribution<long> hold(50000, 5000000);     // us: stop moment
+        std::uniform_int_distribution<long> pause(20000, 60000);  // us between tries
+        std::uniform_int_distribution<long> hold(50000, 5000000); // us: stop moment
         for (int i = 0; i < tries; ++i) {
             std::this_thread::sleep_for(microseconds(pause(random)));
             QMetaObject::invokeMethod(window, start, Qt::BlockingQueuedConnection);
@@ -174,7 +175,8 @@ void RunProbe(const QString& program, Startup& into) {
     long peak = 0;
     if (std::sscanf(process.readAllStandardOutput().constData(), "%lld %ld", &paintNs, &peak) != 2)
         return;
-    into.ms.push_back((paintNs - duration_cast<nanoseconds>(before.time_since_epoch()).count()) / 1e6);
+    into.ms.push_back((paintNs - duration_cast<nanoseconds>(before.time_since_epoch()).count()) /
+                      1e6);
     into.peakKiB.push_back(static_cast<double>(peak));
 }
 
@@ -236,7 +238,8 @@ int main(int argc, char** argv) {
     std::printf("|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(28, '-').c_str(),
                 std::string(18, '-').c_str());
     Row("timer interval, median (ms)", Num(bench::Median(game.intervalsMs)), "<= 1.01");
-    Row("timer interval, 99th percentile (ms)", Num(bench::Percentile(game.intervalsMs, 99)), "<= 2");
+    Row("timer interval, 99th percentile (ms)", Num(bench::Percentile(game.intervalsMs, 99)),
+        "<= 2");
     Row("timer events per second", Num(game.timerEvents / game.timingSeconds, 0), "");
     Row("recording error |recorded - true|, median (ms)", Num(bench::Median(absErrors)), "<= 0.6");
     Row("recording error, 99th percentile (ms)", Num(bench::Percentile(absErrors, 99)), "<= 2");

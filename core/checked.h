@@ -42,7 +42,8 @@ inline std::int32_t Abs32(std::int32_t a) {
 // Narrows to 16 bits, as for a product of two 16-bit numbers or a
 // control-array index.
 inline std::int16_t To16(std::int32_t a) {
-    if (a < std::numeric_limits<std::int16_t>::min() || a > std::numeric_limits<std::int16_t>::max())
+    if (a < std::numeric_limits<std::int16_t>::min() ||
+        a > std::numeric_limits<std::int16_t>::max())
         throw OverflowError();
     return static_cast<std::int16_t>(a);
 }

@@ -36,7 +36,9 @@ private:
 
 } // namespace
 
-std::string SignedText(std::int32_t n) { return n < 0 ? std::to_string(n) : " " + std::to_string(n); }
+std::string SignedText(std::int32_t n) {
+    return n < 0 ? std::to_string(n) : " " + std::to_string(n);
+}
 
 std::string PlainText(std::int32_t n) { return std::to_string(n); }
 

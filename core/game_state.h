@@ -10,14 +10,14 @@ namespace pm {
 // operations that change it live in the round controller, scoring and the
 // best-five table.
 struct GameState {
-    std::int32_t stopped = 0;    // 1 once a try is stopped; Tick does nothing then
-    std::int32_t startTick = 0;  // tick count when the current try started
-    std::int32_t pastTime = 0;   // ms of the current try, as the last tick computed
-    std::int32_t targetTime = 0; // ms
-    std::int32_t tryCount = 0;   // try in progress or last stopped, 0 to 3
-    std::int32_t deviation = 0;  // distance of the last stopped try, in 1/100 s
-    std::int32_t point = 0;      // points of the last stopped try
-    std::int32_t totalPoint = 0; // points of the round so far
+    std::int32_t stopped = 0;              // 1 once a try is stopped; Tick does nothing then
+    std::int32_t startTick = 0;            // tick count when the current try started
+    std::int32_t pastTime = 0;             // ms of the current try, as the last tick computed
+    std::int32_t targetTime = 0;           // ms
+    std::int32_t tryCount = 0;             // try in progress or last stopped, 0 to 3
+    std::int32_t deviation = 0;            // distance of the last stopped try, in 1/100 s
+    std::int32_t point = 0;                // points of the last stopped try
+    std::int32_t totalPoint = 0;           // points of the round so far
     ControlArray<std::int32_t, 0, 4> rank; // best five totals, rank(0) the best
 
     bool operator==(const GameState&) const = default;

@@ -17,11 +17,11 @@ public:
                     MessageSink& messages)
         : state_(state), ticks_(ticks), settings_(settings), messages_(messages) {}
 
-    void LoadMain();       // the main window loads
-    void Init();           // reset the round
-    void StartTry();       // start button
-    void Tick();           // timer event
-    void StopTry();        // stop button
+    void LoadMain();                         // the main window loads
+    void Init();                             // reset the round
+    void StartTry();                         // start button
+    void Tick();                             // timer event
+    void StopTry();                          // stop button
     void ChooseTarget(std::int32_t seconds); // target menu, 1 to 5
 
     const MainDisplay& display() const { return display_; }

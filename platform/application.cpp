@@ -55,13 +55,16 @@ QString Application::Describe(const std::exception& error) {
     if (dynamic_cast<const SubscriptError*>(&error))
         return QStringLiteral("インデックスが有効範囲にありません。");
     if (dynamic_cast<const SettingsReadError*>(&error))
-        return QStringLiteral("設定を読み込めませんでした。\n") + QString::fromStdString(error.what());
-    return QStringLiteral("予期しないエラーが発生しました。\n") + QString::fromStdString(error.what());
+        return QStringLiteral("設定を読み込めませんでした。\n") +
+               QString::fromStdString(error.what());
+    return QStringLiteral("予期しないエラーが発生しました。\n") +
+           QString::fromStdString(error.what());
 }
 
 void ReportErrorAndExit(const QString& description) {
     QMessageBox box(QMessageBox::Critical, kAppName,
-                    QStringLiteral("エラーが発生したため、プログラムを終了します。\n\n") + description,
+                    QStringLiteral("エラーが発生したため、プログラムを終了します。\n\n") +
+                        description,
                     QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();

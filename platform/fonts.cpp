@@ -8,7 +8,8 @@ namespace pm {
 QString JapaneseFamily() {
     static const QString family = [] {
         const QStringList installed = QFontDatabase::families();
-        for (const QString& name : {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic")})
+        for (const QString& name :
+             {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic")})
             if (installed.contains(name))
                 return name;
         return QStringLiteral("IPAPGothic");

@@ -73,8 +73,8 @@ IniFile IniSettingsStore::ReadFile(const QString& app) const {
     if (!file.exists())
         return {};
     if (!file.open(QIODevice::ReadOnly))
-        throw SettingsReadError((file.fileName() + QStringLiteral(": ") + file.errorString())
-                                    .toStdString());
+        throw SettingsReadError(
+            (file.fileName() + QStringLiteral(": ") + file.errorString()).toStdString());
     return ParseIni(file.readAll());
 }
 

@@ -53,7 +53,8 @@ void PeriodicTimer::setInterval(int ms) {
         // the clock the tick counter reads.
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
-        const long long next = (static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + 1) * 1000000;
+        const long long next =
+            (static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + 1) * 1000000;
         spec.it_value.tv_sec = static_cast<time_t>(next / 1000000000);
         spec.it_value.tv_nsec = static_cast<long>(next % 1000000000);
         spec.it_interval.tv_sec = ms / 1000;

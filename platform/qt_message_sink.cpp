@@ -7,8 +7,7 @@
 namespace pm {
 
 void QtMessageSink::ShowMessage(const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, kAppName, QString::fromStdString(text),
-                    QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, kAppName, QString::fromStdString(text), QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

@@ -121,9 +121,7 @@ const Glyph& glyph(char ch) {
     return *it;
 }
 
-int glyphWidth(const Glyph& g) {
-    return int(g.rows.front().size());
-}
+int glyphWidth(const Glyph& g) { return int(g.rows.front().size()); }
 
 int wordWidth(std::string_view word, int gap) {
     int width = gap * (int(word.size()) - 1);

@@ -45,13 +45,13 @@ QPainterPath titleOutline(const QString& text) {
 
 // One bit per pixel: a palette image with one see-through colour has no half-transparency.
 class Mask {
-  public:
+public:
     bool at(int x, int y) const {
         return x >= 0 && y >= 0 && x < TitleWidth && y < TitleHeight && ink_[y * TitleWidth + x];
     }
     void set(int x, int y) { ink_[y * TitleWidth + x] = true; }
 
-  private:
+private:
     std::vector<bool> ink_ = std::vector<bool>(TitleWidth * TitleHeight);
 };
 

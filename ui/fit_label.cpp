@@ -22,8 +22,8 @@ void FitLabel::setFittedText(const QString& text) {
 
 void FitLabel::fit() {
     const QSize size = sizeHint();
-    const int left = (alignment() & Qt::AlignRight) ? designBox_.right() + 1 - size.width()
-                                                     : designBox_.left();
+    const int left =
+        (alignment() & Qt::AlignRight) ? designBox_.right() + 1 - size.width() : designBox_.left();
     // A fixed size: the label's parent has no layout to tell, so a new text
     // posts no layout request.
     setFixedSize(size);

@@ -24,8 +24,8 @@ struct LabelRow {
     const char* name;
     const char* text; // design text; the round replaces those it writes
     int left, top, width, height;
-    qreal points;     // 0: the window's default font
-    bool right;       // right-aligned
+    qreal points; // 0: the window's default font
+    bool right;   // right-aligned
 };
 
 // Rows from top to bottom; boxes in twips.
@@ -53,10 +53,10 @@ struct LineRow {
 
 // The score sheet, in twips.
 constexpr LineRow kLines[] = {
-    {"Line6", 120, 2760, 5280, 2760},  {"Line1", 120, 3120, 5280, 3120},
-    {"Line2", 120, 3600, 5280, 3600},  {"Line3", 120, 4080, 5280, 4080},
-    {"Line4", 120, 2760, 120, 4080},   {"Line7", 840, 2760, 840, 4080},
-    {"Line8", 1920, 2760, 1920, 4080}, {"Line9", 3000, 2760, 3000, 4080},
+    {"Line6", 120, 2760, 5280, 2760},   {"Line1", 120, 3120, 5280, 3120},
+    {"Line2", 120, 3600, 5280, 3600},   {"Line3", 120, 4080, 5280, 4080},
+    {"Line4", 120, 2760, 120, 4080},    {"Line7", 840, 2760, 840, 4080},
+    {"Line8", 1920, 2760, 1920, 4080},  {"Line9", 3000, 2760, 3000, 4080},
     {"Line10", 4080, 2760, 4080, 4080}, {"Line5", 5280, 2760, 5280, 4080},
     {"Line11", 4200, 3360, 5160, 3360},
 };
@@ -115,18 +115,20 @@ void FrmMain::buildControls(QWidget* client) {
     lblTime_ = new ClockLabel(QStringLiteral("lblTime"), JapaneseFont(48),
                               TwipsBox(360, 1080, 2640, 960), client);
     for (int k = 1; k <= 3; ++k)
-        lblPastTime_(k) = new FitLabel(QStringLiteral("lblPastTime(%1)").arg(k), QString(),
-                                       JapaneseFont(12), kPastTimeBoxes[k - 1], Qt::AlignRight,
-                                       client);
+        lblPastTime_(k) =
+            new FitLabel(QStringLiteral("lblPastTime(%1)").arg(k), QString(), JapaneseFont(12),
+                         kPastTimeBoxes[k - 1], Qt::AlignRight, client);
     for (int k = 1; k <= 4; ++k)
         lblPoint_(k) = new FitLabel(QStringLiteral("lblPoint(%1)").arg(k), QString(),
                                     JapaneseFont(12), kPointBoxes[k - 1], Qt::AlignRight, client);
 
     // The three buttons share one place; one of them is shown at a time.
     const QRect buttonBox = TwipsBox(1560, 4320, 2175, 975);
-    cmdAction_ = MakeButton(QStringLiteral("cmdAction"), QStringLiteral("スタート！"), buttonBox, client);
+    cmdAction_ =
+        MakeButton(QStringLiteral("cmdAction"), QStringLiteral("スタート！"), buttonBox, client);
     cmdStop_ = MakeButton(QStringLiteral("cmdStop"), QStringLiteral("ストップ"), buttonBox, client);
-    cmdAgain_ = MakeButton(QStringLiteral("cmdAgain"), QStringLiteral("もう一度"), buttonBox, client);
+    cmdAgain_ =
+        MakeButton(QStringLiteral("cmdAgain"), QStringLiteral("もう一度"), buttonBox, client);
     setTabOrder(cmdAction_, cmdStop_);
     setTabOrder(cmdStop_, cmdAgain_);
 
@@ -198,8 +200,9 @@ void FrmMain::sync() {
 
     // Show the new button and give it the focus before hiding the old one,
     // so the focus is never nowhere and Space alone plays a round.
-    const std::pair<QPushButton*, bool> buttons[] = {
-        {cmdAction_, d.cmdActionVisible}, {cmdStop_, d.cmdStopVisible}, {cmdAgain_, d.cmdAgainVisible}};
+    const std::pair<QPushButton*, bool> buttons[] = {{cmdAction_, d.cmdActionVisible},
+                                                     {cmdStop_, d.cmdStopVisible},
+                                                     {cmdAgain_, d.cmdAgainVisible}};
     for (auto [button, visible] : buttons)
         if (visible) {
             button->setVisible(true);

@@ -47,8 +47,6 @@ void FrmOpening::cmdStartClick() {
     Unload(this);
 }
 
-void FrmOpening::cmdVersionClick() {
-    program_.ShowVersion();
-}
+void FrmOpening::cmdVersionClick() { program_.ShowVersion(); }
 
 } // namespace pm

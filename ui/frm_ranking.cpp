@@ -61,7 +61,8 @@ FrmRanking::FrmRanking(Program& program) {
                                    JapaneseFont(i == 0 ? kFirstPlacePt : kOtherPlacesPt),
                                    kRankBoxes[i], Qt::AlignRight, this);
 
-    cmdOK_ = MakeButton(QStringLiteral("cmdOK"), QStringLiteral("Ｏ．Ｋ！"), TwipsBox(1800, 4440, 2415, 735), this);
+    cmdOK_ = MakeButton(QStringLiteral("cmdOK"), QStringLiteral("Ｏ．Ｋ！"),
+                        TwipsBox(1800, 4440, 2415, 735), this);
     cmdOK_->setFocus();
     connect(cmdOK_, &QPushButton::clicked, this, [this] { Unload(this); });
 

@@ -55,7 +55,8 @@ FrmVersion::FrmVersion() {
         new FitLabel(QString::fromUtf8(label.objectName), QString::fromUtf8(label.text),
                      JapaneseFont(label.pointSize), label.box, Qt::AlignLeft, this);
 
-    cmdOK_ = MakeButton(QStringLiteral("cmdOK"), QStringLiteral("Ｏ．Ｋ"), TwipsBox(2040, 5040, 1815, 615), this);
+    cmdOK_ = MakeButton(QStringLiteral("cmdOK"), QStringLiteral("Ｏ．Ｋ"),
+                        TwipsBox(2040, 5040, 1815, 615), this);
     cmdOK_->setFocus();
     connect(cmdOK_, &QPushButton::clicked, this, [this] { Unload(this); });
 

@@ -20,9 +20,7 @@ const QRgb Red = qRgb(255, 0, 0);
 const QRgb Green = qRgb(0, 255, 0);
 const QRgb Face = qRgb(255, 139, 0);
 
-QString committed(const QString& name) {
-    return QStringLiteral(PELLIMORAN_ASSETS_DIR "/") + name;
-}
+QString committed(const QString& name) { return QStringLiteral(PELLIMORAN_ASSETS_DIR "/") + name; }
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
@@ -48,7 +46,7 @@ bool isBevel(const QImage& image, int x, int y) {
 class ArtworkTest : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void resourceMatchesCommittedFile_data();
     void resourceMatchesCommittedFile();
     void iconUsesVgaColoursAndFullTransparency();

@@ -15,7 +15,7 @@ struct MergeCase {
     const char* name;
     Texts stored; // empty: nothing in the store yet
     std::int32_t total;
-    Texts after;        // what the store holds afterwards
+    Texts after;         // what the store holds afterwards
     const char* message; // nullptr: no place, no message
 };
 
@@ -41,27 +41,51 @@ TEST_P(Merge, MergesAnnouncesAndSaves) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Merge,
-    testing::Values(
-        MergeCase{"WorkedExample", kDefaults, 265000,
-                  {" 280000", " 270000", " 265000", " 260000", " 250000"}, "3位です！"},
-        MergeCase{"EmptyStoreFirstPlace", {}, 280001,
-                  {" 280001", " 280000", " 270000", " 260000", " 250000"}, "1位です！"},
-        MergeCase{"TieGoesBelow", {}, 280000,
-                  {" 280000", " 280000", " 270000", " 260000", " 250000"}, "2位です！"},
-        MergeCase{"PlaceFiveChangesOnlyTheLast", {}, 240001,
-                  {" 280000", " 270000", " 260000", " 250000", " 240001"}, "5位です！"},
-        MergeCase{"NoPlaceStillStoresTheDefaults", {}, 240000,
-                  {" 280000", " 270000", " 260000", " 250000", " 240000"}, nullptr},
-        MergeCase{"EqualToAllFiveTakesNoPlace",
-                  {"100", "100", "100", "100", "100"}, 100,
-                  {" 100", " 100", " 100", " 100", " 100"}, nullptr},
-        MergeCase{"ZeroTotalOnAnEmptyTable", {"0", "0", "0", "0", "0"}, 0,
-                  {" 0", " 0", " 0", " 0", " 0"}, nullptr},
-        MergeCase{"LeadingSpacesReadBack",
-                  {" 300000", " 290000", " 10", "9", " 8"}, 11,
-                  {" 300000", " 290000", " 11", " 10", " 9"}, "3位です！"},
-        MergeCase{"TextWithoutNumberReadsZero", {"abc", "", "-5", "2.5", "3.5"}, 1,
-                  {" 1", " 0", " 0", "-5", " 2"}, "1位です！"}),
+    testing::Values(MergeCase{"WorkedExample",
+                              kDefaults,
+                              265000,
+                              {" 280000", " 270000", " 265000", " 260000", " 250000"},
+                              "3位です！"},
+                    MergeCase{"EmptyStoreFirstPlace",
+                              {},
+                              280001,
+                              {" 280001", " 280000", " 270000", " 260000", " 250000"},
+                              "1位です！"},
+                    MergeCase{"TieGoesBelow",
+                              {},
+                              280000,
+                              {" 280000", " 280000", " 270000", " 260000", " 250000"},
+                              "2位です！"},
+                    MergeCase{"PlaceFiveChangesOnlyTheLast",
+                              {},
+                              240001,
+                              {" 280000", " 270000", " 260000", " 250000", " 240001"},
+                              "5位です！"},
+                    MergeCase{"NoPlaceStillStoresTheDefaults",
+                              {},
+                              240000,
+                              {" 280000", " 270000", " 260000", " 250000", " 240000"},
+                              nullptr},
+                    MergeCase{"EqualToAllFiveTakesNoPlace",
+                              {"100", "100", "100", "100", "100"},
+                              100,
+                              {" 100", " 100", " 100", " 100", " 100"},
+                              nullptr},
+                    MergeCase{"ZeroTotalOnAnEmptyTable",
+                              {"0", "0", "0", "0", "0"},
+                              0,
+                              {" 0", " 0", " 0", " 0", " 0"},
+                              nullptr},
+                    MergeCase{"LeadingSpacesReadBack",
+                              {" 300000", " 290000", " 10", "9", " 8"},
+                              11,
+                              {" 300000", " 290000", " 11", " 10", " 9"},
+                              "3位です！"},
+                    MergeCase{"TextWithoutNumberReadsZero",
+                              {"abc", "", "-5", "2.5", "3.5"},
+                              1,
+                              {" 1", " 0", " 0", "-5", " 2"},
+                              "1位です！"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadRanking, ReadsDefaultsWithoutWriting) {
@@ -102,8 +126,9 @@ TEST(SaveRanking, AFailedSaveTellsWhyKeepsTheOldTableAndGoesOn) {
     state.totalPoint = 290000;
 
     EXPECT_NO_THROW(MergeTotal(state, store, messages));
-    EXPECT_EQ(messages.shown,
-              (Texts{"1位です！", "ベスト５を保存できませんでした。\n理由: No space left on device"}));
+    EXPECT_EQ(
+        messages.shown,
+        (Texts{"1位です！", "ベスト５を保存できませんでした。\n理由: No space left on device"}));
     EXPECT_EQ(store.Ranking(), kDefaults); // the table on disk is untouched
 
     // The score is not lost: this run still sees it, and the next save writes it.

@@ -31,17 +31,14 @@ TEST_P(TextConversions, FormatNumbers) {
     EXPECT_EQ(ZeroPadText(c.n), c.zeroPadText);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TextConversions,
-                         testing::Values(TextCase{1234, " 1234", "1234", "1234"},
-                                         TextCase{0, " 0", "0", "0000"},
-                                         TextCase{-5, "-5", "-5", "-0005"},
-                                         TextCase{5000, " 5000", "5000", "5000"},
-                                         TextCase{7, " 7", "7", "0007"},
-                                         TextCase{123456, " 123456", "123456", "123456"},
-                                         TextCase{kMax, " 2147483647", "2147483647", "2147483647"},
-                                         TextCase{kMin, "-2147483648", "-2147483648",
-                                                  "-2147483648"},
-                                         TextCase{-12345, "-12345", "-12345", "-12345"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, TextConversions,
+    testing::Values(TextCase{1234, " 1234", "1234", "1234"}, TextCase{0, " 0", "0", "0000"},
+                    TextCase{-5, "-5", "-5", "-0005"}, TextCase{5000, " 5000", "5000", "5000"},
+                    TextCase{7, " 7", "7", "0007"}, TextCase{123456, " 123456", "123456", "123456"},
+                    TextCase{kMax, " 2147483647", "2147483647", "2147483647"},
+                    TextCase{kMin, "-2147483648", "-2147483648", "-2147483648"},
+                    TextCase{-12345, "-12345", "-12345", "-12345"}));
 
 struct LeadingCase {
     const char* text;
@@ -63,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LeadingCase{" 285000", 285000}, LeadingCase{"285000", 285000},
                     LeadingCase{"", 0}, LeadingCase{"abc", 0}, LeadingCase{"12abc", 12},
                     LeadingCase{"-5", -5}, LeadingCase{"+7", 7}, LeadingCase{"\t\n 42", 42},
-                    LeadingCase{"1 2 3", 123},           // blanks inside are skipped too
+                    LeadingCase{"1 2 3", 123}, // blanks inside are skipped too
                     LeadingCase{"- 5", -5}, LeadingCase{"2.5", 2.5}, LeadingCase{".5", 0.5},
                     LeadingCase{"3.", 3}, LeadingCase{"1.5e3", 1500}, LeadingCase{"2E+2x", 200},
                     LeadingCase{"25e-1", 2.5}, LeadingCase{"7E", 7}, LeadingCase{"7e-", 7},
@@ -92,11 +89,10 @@ TEST_P(RoundHalfEvenCases, RoundsTiesToEven) {
 
 INSTANTIATE_TEST_SUITE_P(Table, RoundHalfEvenCases,
                          testing::Values(RoundCase{2.5, 2}, RoundCase{3.5, 4}, RoundCase{46.5, 46},
-                                         RoundCase{47.5, 48}, RoundCase{0.5, 0},
-                                         RoundCase{1.5, 2}, RoundCase{-2.5, -2},
-                                         RoundCase{-3.5, -4}, RoundCase{2.4999, 2},
-                                         RoundCase{2.5001, 3}, RoundCase{-0.4, 0},
-                                         RoundCase{2147483647.4, kMax},
+                                         RoundCase{47.5, 48}, RoundCase{0.5, 0}, RoundCase{1.5, 2},
+                                         RoundCase{-2.5, -2}, RoundCase{-3.5, -4},
+                                         RoundCase{2.4999, 2}, RoundCase{2.5001, 3},
+                                         RoundCase{-0.4, 0}, RoundCase{2147483647.4, kMax},
                                          RoundCase{-2147483648.4, kMin}));
 
 TEST(RoundHalfEven, OutsideThe32BitRangeOverflows) {

@@ -30,12 +30,12 @@ TEST_P(ScoringBands, EveryDistanceInTheBandScoresAlike) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ScoringBands,
-    testing::Values(Band{0, 5, 0, 100000}, Band{6, 14, 1, 99999}, Band{15, 25, 2, 99992},
-                    Band{26, 34, 3, 99973}, Band{35, 45, 4, 99936}, Band{95, 105, 10, 99000},
-                    Band{195, 205, 20, 92000}, Band{295, 305, 30, 73000},
-                    Band{395, 405, 40, 36000}, Band{455, 465, 46, 2664}));
+INSTANTIATE_TEST_SUITE_P(Table, ScoringBands,
+                         testing::Values(Band{0, 5, 0, 100000}, Band{6, 14, 1, 99999},
+                                         Band{15, 25, 2, 99992}, Band{26, 34, 3, 99973},
+                                         Band{35, 45, 4, 99936}, Band{95, 105, 10, 99000},
+                                         Band{195, 205, 20, 92000}, Band{295, 305, 30, 73000},
+                                         Band{395, 405, 40, 36000}, Band{455, 465, 46, 2664}));
 
 TEST(Scoring, CutOffAt47) {
     EXPECT_EQ(PointFor(46), 2664);

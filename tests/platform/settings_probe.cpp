@@ -20,7 +20,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     for (const auto& entry : pm::settings::kRankKeys)
-        std::printf("[%s]\n", store.GetSetting(app_, section, std::string(entry.key),
-                                               std::string(entry.fallback)).c_str());
+        std::printf(
+            "[%s]\n",
+            store.GetSetting(app_, section, std::string(entry.key), std::string(entry.fallback))
+                .c_str());
     return 0;
 }

@@ -25,7 +25,8 @@ private slots:
         const std::int32_t first = ticks.GetTickCount();
         QTest::qSleep(30);
         const std::int32_t elapsed = ticks.GetTickCount() - first;
-        QVERIFY2(elapsed >= 29 && elapsed <= clock.elapsed() + 1, qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed >= 29 && elapsed <= clock.elapsed() + 1,
+                 qPrintable(QString::number(elapsed)));
     }
 
     void timer_data() {

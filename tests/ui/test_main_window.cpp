@@ -146,7 +146,8 @@ private slots:
     }
 
     void targetIsRed() {
-        const QColor red = label(QStringLiteral("lblMokuhyou"))->palette().color(QPalette::WindowText);
+        const QColor red =
+            label(QStringLiteral("lblMokuhyou"))->palette().color(QPalette::WindowText);
         QCOMPARE(red, QColor(255, 0, 0));
     }
 
@@ -204,12 +205,17 @@ private slots:
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("items");
-        QTest::newRow("mnuFile") << "mnuFile" << "ファイル(&F)" << QStringList{"もう一度", "おわり"};
-        QTest::newRow("mnuView") << "mnuView" << "表示(&V)" << QStringList{"ランキング"};
-        QTest::newRow("mnuSystem") << "mnuSystem" << "設定(&S)" << QStringList{"目標タイムの設定"};
-        QTest::newRow("mnuStopTime") << "mnuStopTime" << "目標タイムの設定"
-                                     << QStringList{"１秒", "２秒", "３秒", "４秒", "５秒"};
-        QTest::newRow("mnuHelp") << "mnuHelp" << "ヘルプ(&H)" << QStringList{"バージョン情報"};
+        QTest::newRow("mnuFile") << "mnuFile"
+                                 << "ファイル(&F)" << QStringList{"もう一度", "おわり"};
+        QTest::newRow("mnuView") << "mnuView"
+                                 << "表示(&V)" << QStringList{"ランキング"};
+        QTest::newRow("mnuSystem") << "mnuSystem"
+                                   << "設定(&S)" << QStringList{"目標タイムの設定"};
+        QTest::newRow("mnuStopTime")
+            << "mnuStopTime"
+            << "目標タイムの設定" << QStringList{"１秒", "２秒", "３秒", "４秒", "５秒"};
+        QTest::newRow("mnuHelp") << "mnuHelp"
+                                 << "ヘルプ(&H)" << QStringList{"バージョン情報"};
     }
     void menus() {
         QFETCH(QString, menu);
@@ -305,8 +311,8 @@ private slots:
             QCOMPARE(action(QStringLiteral("mnuByou(%1)").arg(n))->isChecked(), n == 2);
 
         tickAt(1700); // the abandoned try's clock goes on
-        window_->findChild<ClockLabel*>(QStringLiteral("lblTime"))->setTextNow(
-            QString::fromStdString(window_->round().display().lblTime));
+        window_->findChild<ClockLabel*>(QStringLiteral("lblTime"))
+            ->setTextNow(QString::fromStdString(window_->round().display().lblTime));
         QCOMPARE(label(QStringLiteral("lblTime"))->text(), QStringLiteral(" 700"));
 
         fake_->ticks.now = 5000; // the next start counts from 0 as try 1
@@ -393,7 +399,7 @@ private slots:
         for (int k = 1; k <= 3; ++k) {
             fake_->ticks.now = 100000 * k;
             QTest::mouseClick(button(QStringLiteral("cmdAction")), Qt::LeftButton);
-            QCoreApplication::processEvents(); // the first paint of the try
+            QCoreApplication::processEvents();   // the first paint of the try
             for (int ms = 1; ms <= 37 * k; ++ms) // a frame is pending when the stop comes
                 tickAt(100000 * k + 4990 + ms);
             QTest::mouseClick(button(QStringLiteral("cmdStop")), Qt::LeftButton);

@@ -91,13 +91,13 @@ private slots:
     void endsWhenTheLastWindowCloses() {
         int stepsRun = 0;
         QStringList afterMainClosed;
-        const int status = RunProgram(
-            {[&] { Click(program().Start(), "cmdStart"); },
-             [&] { program().main()->findChild<QAction*>("mnuRanking")->trigger(); },
-             [&] { program().main()->close(); }, // the close box
-             [&] { afterMainClosed = test::OpenWindows(); },
-             [&] { Click(program().ranking(), "cmdOK"); }},
-            &stepsRun);
+        const int status =
+            RunProgram({[&] { Click(program().Start(), "cmdStart"); },
+                        [&] { program().main()->findChild<QAction*>("mnuRanking")->trigger(); },
+                        [&] { program().main()->close(); }, // the close box
+                        [&] { afterMainClosed = test::OpenWindows(); },
+                        [&] { Click(program().ranking(), "cmdOK"); }},
+                       &stepsRun);
         QCOMPARE(afterMainClosed, QStringList{"frmRanking"}); // still running
         QCOMPARE(stepsRun, 5);
         QCOMPARE(status, 0);
@@ -106,12 +106,11 @@ private slots:
     void closingTheOpeningWindowEndsWithoutTheGame() {
         int stepsRun = 0;
         QStringList afterOpeningClosed;
-        const int status = RunProgram(
-            {[&] { Click(program().Start(), "cmdVersion"); },
-             [&] { program().opening()->close(); },
-             [&] { afterOpeningClosed = test::OpenWindows(); },
-             [&] { program().version()->close(); }},
-            &stepsRun);
+        const int status = RunProgram({[&] { Click(program().Start(), "cmdVersion"); },
+                                       [&] { program().opening()->close(); },
+                                       [&] { afterOpeningClosed = test::OpenWindows(); },
+                                       [&] { program().version()->close(); }},
+                                      &stepsRun);
         QCOMPARE(afterOpeningClosed, QStringList{"frmVersion"});
         QCOMPARE(stepsRun, 4);
         QCOMPARE(status, 0);
@@ -120,12 +119,12 @@ private slots:
 
     void endCommandEndsWithEveryWindowOpen() {
         int stepsRun = 0;
-        const int status = RunProgram(
-            {[&] { Click(program().Start(), "cmdVersion"); },
-             [&] { Click(program().opening(), "cmdStart"); },
-             [&] { program().main()->findChild<QAction*>("mnuRanking")->trigger(); },
-             [&] { program().main()->findChild<QAction*>("mnuEnd")->trigger(); }},
-            &stepsRun);
+        const int status =
+            RunProgram({[&] { Click(program().Start(), "cmdVersion"); },
+                        [&] { Click(program().opening(), "cmdStart"); },
+                        [&] { program().main()->findChild<QAction*>("mnuRanking")->trigger(); },
+                        [&] { program().main()->findChild<QAction*>("mnuEnd")->trigger(); }},
+                       &stepsRun);
         QCOMPARE(stepsRun, 4);
         QCOMPARE(status, 0);
         QVERIFY(test::OpenWindows().isEmpty());
@@ -163,7 +162,8 @@ private slots:
         QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
         const int status = QApplication::exec();
         QCOMPARE(status, 1);
-        QVERIFY2(reported.contains(QStringLiteral("オーバーフローしました。")), qPrintable(reported));
+        QVERIFY2(reported.contains(QStringLiteral("オーバーフローしました。")),
+                 qPrintable(reported));
         QVERIFY(test::OpenWindows().isEmpty());
     }
 };
