@@ -1,5 +1,7 @@
 #include "fit_label.h"
 
+#include "fonts.h"
+
 namespace pm {
 
 FitLabel::FitLabel(const QString& objectName, const QString& text, const QFont& font,
@@ -29,6 +31,13 @@ void FitLabel::fit() {
     setFixedSize(size);
     move(left, designBox_.top());
     fitted_ = true;
+}
+
+void MakeLabels(std::span<const LabelDesign> labels, QWidget* parent) {
+    for (const LabelDesign& label : labels)
+        new FitLabel(QString::fromUtf8(label.objectName), QString::fromUtf8(label.text),
+                     JapaneseFont(label.pointSize > 0 ? label.pointSize : kDefaultPointSize),
+                     label.box, Qt::AlignLeft, parent);
 }
 
 } // namespace pm

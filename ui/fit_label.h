@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include <span>
+
 namespace pm {
 
 // A label that fits its size to its text and stays anchored on the side it
@@ -22,5 +24,15 @@ private:
     QRect designBox_;
     bool fitted_ = false;
 };
+
+// A label of a window's design whose text never changes; left-aligned.
+struct LabelDesign {
+    const char* objectName;
+    const char* text;
+    QRect box;       // pixels
+    qreal pointSize; // 0: the window's default font
+};
+
+void MakeLabels(std::span<const LabelDesign> labels, QWidget* parent);
 
 } // namespace pm

@@ -20,25 +20,17 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-struct LabelRow {
-    const char* name;
-    const char* text; // design text; the round replaces those it writes
-    int left, top, width, height;
-    qreal points; // 0: the window's default font
-    bool right;   // right-aligned
-};
-
-// Rows from top to bottom; boxes in twips.
-constexpr LabelRow kStaticLabels[] = {
-    {"Label2", "目標タイム", 360, 240, 1425, 315, 15.75, false},
-    {"Label4", "ミリ秒", 3840, 240, 690, 285, 14.25, false},
-    {"Label8", "ミリ秒", 3120, 1200, 1740, 720, 36, false},
-    {"Label1", "１回目", 1200, 2880, 480, 180, 0, false},
-    {"Label5", "２回目", 2280, 2880, 480, 180, 0, false},
-    {"Label6", "３回目", 3360, 2880, 480, 180, 0, false},
-    {"Label7", "合計", 4560, 2880, 360, 180, 0, false},
-    {"Label12", "タイム", 240, 3240, 465, 180, 0, false},
-    {"Label3", "得点", 360, 3720, 360, 180, 0, false},
+// Rows from top to bottom.
+constexpr LabelDesign kFixedLabels[] = {
+    {"Label2", "目標タイム", TwipsBox(360, 240, 1425, 315), 15.75},
+    {"Label4", "ミリ秒", TwipsBox(3840, 240, 690, 285), 14.25},
+    {"Label8", "ミリ秒", TwipsBox(3120, 1200, 1740, 720), 36},
+    {"Label1", "１回目", TwipsBox(1200, 2880, 480, 180), 0},
+    {"Label5", "２回目", TwipsBox(2280, 2880, 480, 180), 0},
+    {"Label6", "３回目", TwipsBox(3360, 2880, 480, 180), 0},
+    {"Label7", "合計", TwipsBox(4560, 2880, 360, 180), 0},
+    {"Label12", "タイム", TwipsBox(240, 3240, 465, 180), 0},
+    {"Label3", "得点", TwipsBox(360, 3720, 360, 180), 0},
 };
 
 constexpr QRect kPastTimeBoxes[] = {TwipsBox(1080, 3240, 780, 240), TwipsBox(2085, 3240, 780, 240),
@@ -62,8 +54,6 @@ constexpr LineRow kLines[] = {
 };
 
 const char* const kByouTexts[] = {"１秒", "２秒", "３秒", "４秒", "５秒"};
-
-QFont LabelFont(qreal points) { return JapaneseFont(points > 0 ? points : kDefaultPointSize); }
 
 } // namespace
 
@@ -101,10 +91,7 @@ void FrmMain::buildControls(QWidget* client) {
         line->setLineWidth(1);
         line->setGeometry(QRect(QPoint(Px(row.x1), Px(row.y1)), QPoint(Px(row.x2), Px(row.y2))));
     }
-    for (const LabelRow& row : kStaticLabels)
-        new FitLabel(QString::fromLatin1(row.name), QString::fromUtf8(row.text),
-                     LabelFont(row.points), TwipsBox(row.left, row.top, row.width, row.height),
-                     row.right ? Qt::AlignRight : Qt::AlignLeft, client);
+    MakeLabels(kFixedLabels, client);
 
     lblMokuhyou_ = new FitLabel(QStringLiteral("lblMokuhyou"), QString(), JapaneseFont(26.25, true),
                                 TwipsBox(2040, 120, 1545, 525), Qt::AlignRight, client);

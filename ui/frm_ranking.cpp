@@ -15,13 +15,6 @@ namespace pm {
 
 namespace {
 
-struct LabelDesign {
-    const char* objectName;
-    const char* text;
-    QRect box;
-    qreal pointSize;
-};
-
 // The place titles and the "点" after each number.
 constexpr qreal kFirstPlacePt = 27.75;
 constexpr qreal kOtherPlacesPt = 12;
@@ -53,9 +46,7 @@ FrmRanking::FrmRanking(Program& program) {
     setFont(JapaneseFont(kDefaultPointSize));
     setFixedSize(TwipsSize(6120, 5520));
 
-    for (const LabelDesign& label : kFixedLabels)
-        new FitLabel(QString::fromUtf8(label.objectName), QString::fromUtf8(label.text),
-                     JapaneseFont(label.pointSize), label.box, Qt::AlignLeft, this);
+    MakeLabels(kFixedLabels, this);
     for (int i = 0; i < 5; ++i)
         lblRank_[i] = new FitLabel(QStringLiteral("lblRank(%1)").arg(i), QString(),
                                    JapaneseFont(i == 0 ? kFirstPlacePt : kOtherPlacesPt),

@@ -14,13 +14,6 @@ namespace pm {
 
 namespace {
 
-struct LabelDesign {
-    const char* objectName;
-    const char* text;
-    QRect box;
-    qreal pointSize;
-};
-
 constexpr qreal kTitlePt = 20.25;
 constexpr qreal kCreditPt = 14.25;
 
@@ -51,9 +44,7 @@ FrmVersion::FrmVersion() {
     image1->setPixmap(QPixmap(QStringLiteral(":/pellimoran/title.png")));
     image1->setGeometry(TwipsBox(120, 120, 5505, 765));
 
-    for (const LabelDesign& label : kLabels)
-        new FitLabel(QString::fromUtf8(label.objectName), QString::fromUtf8(label.text),
-                     JapaneseFont(label.pointSize), label.box, Qt::AlignLeft, this);
+    MakeLabels(kLabels, this);
 
     cmdOK_ = MakeButton(QStringLiteral("cmdOK"), QStringLiteral("Ｏ．Ｋ"),
                         TwipsBox(2040, 5040, 1815, 615), this);

@@ -21,17 +21,6 @@ using pm::test::FakeProgram;
 
 namespace {
 
-// Within a few pixels: windows are centred by their client size, so the
-// frame margins may shift them a little.
-bool IsCentred(const QWidget* w) {
-    const QPoint off = w->frameGeometry().center() - w->screen()->availableGeometry().center();
-    return qAbs(off.x()) <= 3 && qAbs(off.y()) <= 3;
-}
-
-void ProcessDeferredDeletes() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 QPushButton* Button(QWidget* window, const char* name) {
     return window->findChild<QPushButton*>(QString::fromLatin1(name));
 }
@@ -65,8 +54,7 @@ class TestOpeningWindow : public QObject {
 private slots:
     void init() { fake_ = std::make_unique<FakeProgram>(); }
     void cleanup() {
-        QApplication::closeAllWindows();
-        ProcessDeferredDeletes();
+        pm::test::CloseAllWindows();
         fake_.reset();
     }
 
@@ -74,16 +62,8 @@ private slots:
         QWidget* w = fake_->program.Start();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(pm::test::OpenWindows(), QStringList{"frmOpening"});
-        QCOMPARE(w->objectName(), QStringLiteral("frmOpening"));
-        QCOMPARE(w->windowTitle(), QStringLiteral("Ｐｅｌｌｉｍｏｒａｎ！"));
-        QCOMPARE(w->size(), QSize(413, 276));
-        QCOMPARE(w->minimumSize(), w->size());
-        QCOMPARE(w->maximumSize(), w->size());
-        QVERIFY(!w->windowIcon().isNull());
-        QVERIFY(!(w->windowFlags() & Qt::WindowMinimizeButtonHint));
-        QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
-        QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
-        QVERIFY(IsCentred(w));
+        pm::test::VerifyWindow(w, QStringLiteral("frmOpening"),
+                               QStringLiteral("Ｐｅｌｌｉｍｏｒａｎ！"), QSize(413, 276));
         QCOMPARE(QFontInfo(w->font()).family(), pm::JapaneseFamily());
         QCOMPARE(w->font().pointSizeF(), pm::kDefaultPointSize);
         QVERIFY(fake_->store.stored.empty()); // the start reads nothing
@@ -170,7 +150,7 @@ private slots:
         QTest::mouseClick(Button(w, "cmdStart"), Qt::LeftButton);
         QVERIFY(watcher.closed);
         QVERIFY(watcher.mainShownAtClose);
-        ProcessDeferredDeletes();
+        pm::test::ProcessDeferredDeletes();
 
         QVERIFY(opening.isNull());
         QVERIFY(!fake_->program.opening());

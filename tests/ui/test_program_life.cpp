@@ -61,8 +61,7 @@ private:
 private slots:
     void init() { fake_ = std::make_unique<test::FakeProgram>(); }
     void cleanup() {
-        QApplication::closeAllWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::CloseAllWindows();
         fake_.reset();
     }
 

@@ -30,17 +30,6 @@ QStringList RankTexts(QWidget* window) {
     return texts;
 }
 
-// Within a few pixels: windows are centred by their client size, so the
-// frame margins may shift them a little.
-bool IsCentred(const QWidget* w) {
-    const QPoint off = w->frameGeometry().center() - w->screen()->availableGeometry().center();
-    return qAbs(off.x()) <= 3 && qAbs(off.y()) <= 3;
-}
-
-void ProcessDeferredDeletes() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 } // namespace
 
 class TestRankingWindow : public QObject {
@@ -49,24 +38,15 @@ class TestRankingWindow : public QObject {
 private slots:
     void init() { fake_ = std::make_unique<FakeProgram>(); }
     void cleanup() {
-        QApplication::closeAllWindows();
-        ProcessDeferredDeletes();
+        pm::test::CloseAllWindows();
         fake_.reset();
     }
 
     void window() {
         QWidget* w = fake_->program.ShowRanking();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QCOMPARE(w->objectName(), QStringLiteral("frmRanking"));
-        QCOMPARE(w->windowTitle(), QStringLiteral("ベスト５"));
-        QCOMPARE(w->size(), QSize(408, 368));
-        QCOMPARE(w->minimumSize(), w->size());
-        QCOMPARE(w->maximumSize(), w->size());
-        QVERIFY(!w->windowIcon().isNull());
-        QVERIFY(!(w->windowFlags() & Qt::WindowMinimizeButtonHint));
-        QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
-        QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
-        QVERIFY(IsCentred(w));
+        pm::test::VerifyWindow(w, QStringLiteral("frmRanking"), QStringLiteral("ベスト５"),
+                               QSize(408, 368));
     }
 
     void controls_data() {
@@ -220,7 +200,7 @@ private slots:
         QPointer<FrmRanking> first = fake_->program.ShowRanking();
         fake_->store.SetRanking({"1", "2", "3", "4", "5"});
         first->close();
-        ProcessDeferredDeletes();
+        pm::test::ProcessDeferredDeletes();
         QVERIFY(first.isNull());
         FrmRanking* second = fake_->program.ShowRanking();
         QCOMPARE(RankTexts(second), (QStringList{"1", "2", "3", "4", "5"}));
@@ -231,7 +211,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QTest::mouseClick(w->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
         QVERIFY(!w->isVisible());
-        ProcessDeferredDeletes();
+        pm::test::ProcessDeferredDeletes();
         QVERIFY(w.isNull());
         QVERIFY(!fake_->program.ranking());
         QVERIFY(!pm::test::OpenWindows().contains("frmRanking"));

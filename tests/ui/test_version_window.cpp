@@ -18,45 +18,21 @@
 using pm::FrmVersion;
 using pm::test::FakeProgram;
 
-namespace {
-
-void ProcessDeferredDeletes() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// Within a few pixels: windows are centred by their client size, so the
-// frame margins may shift them a little.
-bool IsCentred(const QWidget* w) {
-    const QPoint off = w->frameGeometry().center() - w->screen()->availableGeometry().center();
-    return qAbs(off.x()) <= 3 && qAbs(off.y()) <= 3;
-}
-
-} // namespace
-
 class TestVersionWindow : public QObject {
     Q_OBJECT
 
 private slots:
     void init() { fake_ = std::make_unique<FakeProgram>(); }
     void cleanup() {
-        QApplication::closeAllWindows();
-        ProcessDeferredDeletes();
+        pm::test::CloseAllWindows();
         fake_.reset();
     }
 
     void window() {
         QWidget* w = fake_->program.ShowVersion();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QCOMPARE(w->objectName(), QStringLiteral("frmVersion"));
-        QCOMPARE(w->windowTitle(), QStringLiteral("バージョン情報"));
-        QCOMPARE(w->size(), QSize(385, 389));
-        QCOMPARE(w->minimumSize(), w->size());
-        QCOMPARE(w->maximumSize(), w->size());
-        QVERIFY(!w->windowIcon().isNull());
-        QVERIFY(!(w->windowFlags() & Qt::WindowMinimizeButtonHint));
-        QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
-        QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
-        QVERIFY(IsCentred(w));
+        pm::test::VerifyWindow(w, QStringLiteral("frmVersion"), QStringLiteral("バージョン情報"),
+                               QSize(385, 389));
     }
 
     void controls_data() {
@@ -167,7 +143,7 @@ private slots:
         else
             QVERIFY(w->close());
         QVERIFY(!w->isVisible());
-        ProcessDeferredDeletes();
+        pm::test::ProcessDeferredDeletes();
         QVERIFY(w.isNull());
         QVERIFY(!fake_->program.version());
     }
@@ -176,14 +152,14 @@ private slots:
         QPointer<FrmVersion> first = fake_->program.ShowVersion();
         QVERIFY(QTest::qWaitForWindowExposed(first));
         first->move(3, 5);
-        QVERIFY(!IsCentred(first));
+        QVERIFY(!pm::test::IsCentred(first));
         first->close();
-        ProcessDeferredDeletes();
+        pm::test::ProcessDeferredDeletes();
         QVERIFY(first.isNull());
 
         FrmVersion* second = fake_->program.ShowVersion();
         QVERIFY(QTest::qWaitForWindowExposed(second));
-        QVERIFY(IsCentred(second));
+        QVERIFY(pm::test::IsCentred(second));
     }
 
 private:

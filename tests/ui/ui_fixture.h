@@ -6,6 +6,8 @@
 #include "program.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <QTest>
 #include <QWidget>
 
 #include <memory>
@@ -27,6 +29,40 @@ inline QStringList OpenWindows() {
             names << w->objectName();
     names.sort();
     return names;
+}
+
+// Closed windows delete themselves later; this is "later".
+inline void ProcessDeferredDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// After each test: no window left over for the next one.
+inline void CloseAllWindows() {
+    QApplication::closeAllWindows();
+    ProcessDeferredDeletes();
+}
+
+// Within a few pixels: windows are centred by their client size, so the
+// frame margins may shift them a little.
+inline bool IsCentred(const QWidget* w) {
+    const QPoint off = w->frameGeometry().center() - w->screen()->availableGeometry().center();
+    return qAbs(off.x()) <= 3 && qAbs(off.y()) <= 3;
+}
+
+// What every window of the program shares: its name and caption, a fixed
+// size, the icon, a close box alone, and its place at the screen's centre.
+inline void VerifyWindow(const QWidget* w, const QString& name, const QString& caption,
+                         QSize size) {
+    QCOMPARE(w->objectName(), name);
+    QCOMPARE(w->windowTitle(), caption);
+    QCOMPARE(w->size(), size);
+    QCOMPARE(w->minimumSize(), size);
+    QCOMPARE(w->maximumSize(), size);
+    QVERIFY(!w->windowIcon().isNull());
+    QVERIFY(!(w->windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(IsCentred(w));
 }
 
 } // namespace pm::test
