@@ -90,34 +90,8 @@ private slots:
 
         QWidget* w = fake_->program.ShowRanking();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        auto* control = w->findChild<QWidget*>(QString::fromUtf8(QTest::currentDataTag()));
-        QVERIFY(control);
-        QCOMPARE(QByteArray(control->metaObject()->className()), className);
-
-        const QFont font = control->font();
-        QCOMPARE(font.family(), pm::JapaneseFamily());
-        QCOMPARE(QFontInfo(font).family(), pm::JapaneseFamily());
-        QCOMPARE(font.pointSizeF(), pointSize);
-        QVERIFY(!font.bold());
-
-        if (auto* button = qobject_cast<QPushButton*>(control)) {
-            QCOMPARE(button->text(), text);
-            QCOMPARE(button->geometry(), box);
-            QVERIFY(!button->isDefault());
-            QVERIFY(!button->autoDefault());
-            return;
-        }
-        auto* label = qobject_cast<QLabel*>(control);
-        QCOMPARE(label->text(), text);
-        QCOMPARE(int(label->alignment() & Qt::AlignHorizontal_Mask), alignment);
-        const QRect geometry = label->geometry();
-        QCOMPARE(geometry.size(), label->sizeHint());
-        QCOMPARE(geometry.top(), box.top());
-        if (alignment == Qt::AlignRight)
-            QCOMPARE(geometry.right(), box.right());
-        else
-            QCOMPARE(geometry.left(), box.left());
-        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        pm::test::VerifyControl(w, QString::fromUtf8(QTest::currentDataTag()), className, text, box,
+                                pointSize, Qt::Alignment(alignment));
     }
 
     void focusIsOnOK() {

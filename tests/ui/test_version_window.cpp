@@ -63,29 +63,8 @@ private slots:
 
         QWidget* w = fake_->program.ShowVersion();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        auto* control = w->findChild<QWidget*>(QString::fromUtf8(QTest::currentDataTag()));
-        QVERIFY(control);
-        QCOMPARE(QByteArray(control->metaObject()->className()), className);
-
-        const QFont font = control->font();
-        QCOMPARE(font.family(), pm::JapaneseFamily());
-        QCOMPARE(QFontInfo(font).family(), pm::JapaneseFamily());
-        QCOMPARE(font.pointSizeF(), pointSize);
-        QVERIFY(!font.bold());
-
-        if (auto* button = qobject_cast<QPushButton*>(control)) {
-            QCOMPARE(button->text(), text);
-            QCOMPARE(button->geometry(), box);
-            QVERIFY(!button->isDefault());
-            QVERIFY(!button->autoDefault());
-            return;
-        }
-        // Every label here is left-aligned and keeps its design box's left edge.
-        auto* label = qobject_cast<QLabel*>(control);
-        QCOMPARE(label->text(), text);
-        QCOMPARE(int(label->alignment() & Qt::AlignHorizontal_Mask), int(Qt::AlignLeft));
-        QCOMPARE(label->geometry(), QRect(box.topLeft(), label->sizeHint()));
-        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        pm::test::VerifyControl(w, QString::fromUtf8(QTest::currentDataTag()), className, text, box,
+                                pointSize, Qt::AlignLeft); // every label here is left-aligned
     }
 
     // Stretched to fill the inside of a one-pixel border, proportions given up.

@@ -5,7 +5,12 @@
 #include "fakes.h"
 #include "program.h"
 
+#include "fonts.h"
+
 #include <QApplication>
+#include <QFontInfo>
+#include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -63,6 +68,43 @@ inline void VerifyWindow(const QWidget* w, const QString& name, const QString& c
     QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
     QVERIFY(IsCentred(w));
+}
+
+// One control of a window's design: class, text, font at the given size,
+// not bold. A button stands on its whole design box and is no default
+// button; a label fits its text, anchored on its alignment side at the box's
+// top, and takes no focus.
+inline void VerifyControl(const QWidget* window, const QString& name, const QByteArray& className,
+                          const QString& text, QRect box, qreal pointSize,
+                          Qt::Alignment alignment) {
+    const auto* control = window->findChild<const QWidget*>(name);
+    QVERIFY2(control, qPrintable(name));
+    QCOMPARE(QByteArray(control->metaObject()->className()), className);
+    const QFont font = control->font();
+    QCOMPARE(font.family(), JapaneseFamily());
+    QCOMPARE(QFontInfo(font).family(), JapaneseFamily());
+    QCOMPARE(font.pointSizeF(), pointSize);
+    QVERIFY(!font.bold());
+
+    if (const auto* button = qobject_cast<const QPushButton*>(control)) {
+        QCOMPARE(button->text(), text);
+        QCOMPARE(button->geometry(), box);
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+        return;
+    }
+    const auto* label = qobject_cast<const QLabel*>(control);
+    QVERIFY(label);
+    QCOMPARE(label->text(), text);
+    QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, alignment);
+    const QRect geometry = label->geometry();
+    QCOMPARE(geometry.size(), label->sizeHint());
+    QCOMPARE(geometry.top(), box.top());
+    if (alignment == Qt::AlignRight)
+        QCOMPARE(geometry.right(), box.right());
+    else
+        QCOMPARE(geometry.left(), box.left());
+    QCOMPARE(label->focusPolicy(), Qt::NoFocus);
 }
 
 } // namespace pm::test
