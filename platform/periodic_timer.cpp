@@ -47,7 +47,7 @@ void PeriodicTimer::setInterval(int ms) {
         return;
     }
 #ifdef Q_OS_LINUX
-    itimerspec spec{};
+    itimerspec schedule{};
     if (ms > 0) {
         // First expiry on the next whole millisecond of the monotonic clock,
         // the clock the tick counter reads.
@@ -55,12 +55,12 @@ void PeriodicTimer::setInterval(int ms) {
         clock_gettime(CLOCK_MONOTONIC, &now);
         const long long next =
             (static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + 1) * 1000000;
-        spec.it_value.tv_sec = static_cast<time_t>(next / 1000000000);
-        spec.it_value.tv_nsec = static_cast<long>(next % 1000000000);
-        spec.it_interval.tv_sec = ms / 1000;
-        spec.it_interval.tv_nsec = static_cast<long>(ms % 1000) * 1000000;
+        schedule.it_value.tv_sec = static_cast<time_t>(next / 1000000000);
+        schedule.it_value.tv_nsec = static_cast<long>(next % 1000000000);
+        schedule.it_interval.tv_sec = ms / 1000;
+        schedule.it_interval.tv_nsec = static_cast<long>(ms % 1000) * 1000000;
     }
-    timerfd_settime(fd_, ms > 0 ? TFD_TIMER_ABSTIME : 0, &spec, nullptr);
+    timerfd_settime(fd_, ms > 0 ? TFD_TIMER_ABSTIME : 0, &schedule, nullptr);
     notifier_->setEnabled(ms > 0);
 #endif
 }
