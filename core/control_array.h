@@ -13,9 +13,6 @@ template <typename T, int First, int Last> class ControlArray {
     static_assert(First <= Last);
 
 public:
-    static constexpr int first = First;
-    static constexpr int last = Last;
-
     T& operator()(std::int32_t index) { return items_[slot(index)]; }
     const T& operator()(std::int32_t index) const { return items_[slot(index)]; }
 

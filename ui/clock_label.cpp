@@ -24,7 +24,7 @@ ClockLabel::ClockLabel(const QString& objectName, const QFont& font, QRect desig
     setAutoFillBackground(true);
 }
 
-void ClockLabel::setPacedText(const QString& text) {
+void ClockLabel::setPacedText(const std::string& text) {
     newest_ = text;
     if (!sinceFrame_.isValid() || sinceFrame_.elapsed() >= frameMs_) {
         showFrame();
@@ -36,17 +36,17 @@ void ClockLabel::setPacedText(const QString& text) {
         frameTimer_.start(frameMs_ + kTrailingMs);
 }
 
-void ClockLabel::setTextNow(const QString& text) {
+void ClockLabel::setTextNow(const std::string& text) {
     newest_ = text;
     frameTimer_.stop();
-    setFittedText(text);
+    setFittedText(QString::fromStdString(text));
 }
 
 void ClockLabel::showFrame() {
     frameTimer_.stop();
     sinceFrame_.start();
     frameMs_ = frameMs();
-    setFittedText(newest_);
+    setFittedText(QString::fromStdString(newest_));
     repaint(); // now, inside the tick: no extra turn of the event loop
 }
 

@@ -6,6 +6,8 @@
 #include <QRawFont>
 #include <QTimer>
 
+#include <string>
+
 namespace pm {
 
 // The large running clock. The timer ticks every millisecond, far faster
@@ -17,10 +19,11 @@ class ClockLabel : public FitLabel {
 public:
     ClockLabel(const QString& objectName, const QFont& font, QRect designBox, QWidget* parent);
 
-    // Every tick: keeps the newest text; it is shown at the next frame.
-    void setPacedText(const QString& text);
+    // Every tick: keeps the newest text, as the round wrote it (no
+    // conversion on the hot path); it is shown at the next frame.
+    void setPacedText(const std::string& text);
     // Shows a text at once (a stop, a reset), dropping any paced one.
-    void setTextNow(const QString& text);
+    void setTextNow(const std::string& text);
 
     int paintCount() const { return paints_; }
 
@@ -31,7 +34,7 @@ private:
     void showFrame();
     int frameMs() const;
 
-    QString newest_;
+    std::string newest_;
     QElapsedTimer sinceFrame_;
     QTimer frameTimer_; // shows a last tick that no other follows
     int frameMs_ = 16;

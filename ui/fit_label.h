@@ -16,7 +16,6 @@ public:
              Qt::Alignment alignment, QWidget* parent);
 
     void setFittedText(const QString& text);
-    QRect designBox() const { return designBox_; }
 
 private:
     void fit();

@@ -179,7 +179,7 @@ void FrmMain::buildMenus() {
 void FrmMain::sync() {
     const MainDisplay& d = round_.display();
     lblMokuhyou_->setFittedText(Q(d.lblMokuhyou));
-    lblTime_->setTextNow(Q(d.lblTime));
+    lblTime_->setTextNow(d.lblTime);
     for (int k = 1; k <= 3; ++k)
         lblPastTime_(k)->setFittedText(Q(d.lblPastTime(k)));
     for (int k = 1; k <= 4; ++k)
@@ -209,7 +209,7 @@ void FrmMain::sync() {
 
 void FrmMain::onTick() {
     round_.Tick();
-    lblTime_->setPacedText(Q(round_.display().lblTime));
+    lblTime_->setPacedText(round_.display().lblTime);
 }
 
 void FrmMain::farewell() {

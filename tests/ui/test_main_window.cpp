@@ -311,7 +311,7 @@ private slots:
 
         tickAt(1700); // the abandoned try's clock goes on
         window_->findChild<ClockLabel*>(QStringLiteral("lblTime"))
-            ->setTextNow(QString::fromStdString(window_->round().display().lblTime));
+            ->setTextNow(window_->round().display().lblTime);
         QCOMPARE(label(QStringLiteral("lblTime"))->text(), QStringLiteral(" 700"));
 
         fake_->ticks.now = 5000; // the next start counts from 0 as try 1
