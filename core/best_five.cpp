@@ -4,55 +4,123 @@
 #include "conversions.h"
 #include "settings_keys.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace pm {
 
 namespace {
 constexpr std::int32_t kPlaces = 5;
 
 std::string Str(std::string_view s) { return std::string(s); }
-} // namespace
 
-void LoadRanking(GameState& state, SettingsStore& settings) {
-    for (std::int32_t k = 0; k < kPlaces; ++k) {
-        const auto& entry = settings::kRankKeys[static_cast<std::size_t>(k)];
-        const std::string text =
-            settings.GetSetting(Str(settings::kApplication), Str(settings::kRankingSection),
-                                Str(entry.key), Str(entry.fallback));
-        state.rank(k) = RoundHalfEvenSaturated(LeadingNumber(text));
-    }
+const settings::RankKey& KeyOf(std::int32_t k) {
+    return settings::kRankKeys[static_cast<std::size_t>(k)];
 }
 
-void SaveRanking(const GameState& state, SettingsStore& settings, MessageSink& messages) {
+// Puts a total into the table; returns the place it took (0 the best). The
+// comparison is strict: a total equal to an entry goes below it.
+std::optional<std::int32_t> Insert(GameState& state, std::int32_t total) {
+    for (std::int32_t i = 0; i < kPlaces; ++i) {
+        if (total > state.rank(i)) {
+            for (std::int32_t j = kPlaces - 2; j >= i; --j)
+                state.rank(j + 1) = state.rank(j);
+            state.rank(i) = total;
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+// Only the five best unsaved totals can ever reach the table.
+void KeepUnsaved(GameState& state, std::int32_t total) {
+    auto& totals = state.unsavedTotals;
+    totals.insert(std::upper_bound(totals.begin(), totals.end(), total, std::greater<>()), total);
+    if (totals.size() > static_cast<std::size_t>(kPlaces))
+        totals.resize(kPlaces);
+}
+
+class StoreLock {
+public:
+    explicit StoreLock(SettingsStore& settings) : settings_(settings) {
+        settings_.Lock(Str(settings::kApplication));
+    }
+    ~StoreLock() { settings_.Unlock(Str(settings::kApplication)); }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+
+private:
+    SettingsStore& settings_;
+};
+} // namespace
+
+std::optional<std::string> LoadRanking(GameState& state, SettingsStore& settings) {
+    std::optional<std::string> failure;
     try {
         for (std::int32_t k = 0; k < kPlaces; ++k) {
-            const auto& entry = settings::kRankKeys[static_cast<std::size_t>(k)];
-            settings.SaveSetting(Str(settings::kApplication), Str(settings::kRankingSection),
-                                 Str(entry.key), SignedText(state.rank(k)));
+            const std::string text =
+                settings.GetSetting(Str(settings::kApplication), Str(settings::kRankingSection),
+                                    Str(KeyOf(k).key), Str(KeyOf(k).fallback));
+            state.rank(k) = RoundHalfEvenSaturated(LeadingNumber(text));
         }
-        settings.Commit();
-    } catch (const SettingsWriteError& error) {
-        messages.ShowMessage(SaveFailedMessage(error.what()));
+    } catch (const SettingsReadError& error) {
+        for (std::int32_t k = 0; k < kPlaces; ++k)
+            state.rank(k) = RoundHalfEven(LeadingNumber(KeyOf(k).fallback));
+        failure = error.what();
     }
+    for (const std::int32_t total : state.unsavedTotals)
+        Insert(state, total);
+    return failure;
+}
+
+void SaveRanking(const GameState& state, SettingsStore& settings) {
+    for (std::int32_t k = 0; k < kPlaces; ++k)
+        settings.SaveSetting(Str(settings::kApplication), Str(settings::kRankingSection),
+                             Str(KeyOf(k).key), SignedText(state.rank(k)));
+    settings.Commit();
 }
 
 void MergeTotal(GameState& state, SettingsStore& settings, MessageSink& messages) {
-    LoadRanking(state, settings);
-    for (std::int32_t i = 0; i < kPlaces; ++i) {
-        if (state.totalPoint > state.rank(i)) {
-            for (std::int32_t j = kPlaces - 2; j >= i; --j)
-                state.rank(j + 1) = state.rank(j);
-            state.rank(i) = state.totalPoint;
-            messages.ShowMessage(PlaceMessage(Add32(i, 1)));
-            break;
+    // The lock spans the read, the merge and the write, so two copies of the
+    // program ending rounds together both keep their totals. The place is
+    // announced after the lock is freed: the player may take their time.
+    std::optional<std::string> failure;
+    std::optional<std::int32_t> place;
+    {
+        std::optional<StoreLock> lock;
+        try {
+            lock.emplace(settings);
+        } catch (const SettingsWriteError& error) {
+            failure = error.what();
         }
+        if (const auto readFailure = LoadRanking(state, settings); !failure)
+            failure = readFailure;
+        place = Insert(state, state.totalPoint);
+        if (!failure) {
+            try {
+                SaveRanking(state, settings);
+                state.unsavedTotals.clear();
+            } catch (const SettingsWriteError& error) {
+                failure = error.what();
+            }
+        }
+        if (failure)
+            KeepUnsaved(state, state.totalPoint);
     }
-    SaveRanking(state, settings, messages);
+    if (place)
+        messages.ShowMessage(PlaceMessage(Add32(*place, 1)));
+    if (failure)
+        messages.ShowMessage(SaveFailedMessage(*failure));
 }
 
 std::string PlaceMessage(std::int32_t place) { return PlainText(place) + "位です！"; }
 
 std::string SaveFailedMessage(const std::string& reason) {
     return "ベスト５を保存できませんでした。\n理由: " + reason;
+}
+
+std::string LoadFailedMessage(const std::string& reason) {
+    return "ベスト５を読み込めませんでした。\n理由: " + reason;
 }
 
 } // namespace pm

@@ -3,6 +3,7 @@
 #include "control_array.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace pm {
 
@@ -19,6 +20,9 @@ struct GameState {
     std::int32_t point = 0;                // points of the last stopped try
     std::int32_t totalPoint = 0;           // points of the round so far
     ControlArray<std::int32_t, 0, 4> rank; // best five totals, rank(0) the best
+    // Round totals of this run that the store could not keep yet, best first;
+    // every later read of the table includes them and every merge retries them.
+    std::vector<std::int32_t> unsavedTotals;
 
     bool operator==(const GameState&) const = default;
 };

@@ -15,25 +15,42 @@ public:
     virtual std::int32_t GetTickCount() = 0;
 };
 
-// The settings store could not keep what it was given.
-class SettingsWriteError : public std::runtime_error {
+// The settings store cannot read or keep the texts; what() says why.
+class SettingsError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The stored texts exist but cannot be read: nothing may overwrite them.
+class SettingsReadError : public SettingsError {
+public:
+    using SettingsError::SettingsError;
+};
+
+// The settings store could not keep what it was given.
+class SettingsWriteError : public SettingsError {
+public:
+    using SettingsError::SettingsError;
 };
 
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
     // The text stored under app/section/key, or `fallback` when any is absent.
+    // Throws SettingsReadError when the stored texts exist but cannot be read.
     virtual std::string GetSetting(const std::string& app, const std::string& section,
                                    const std::string& key, const std::string& fallback) = 0;
     // Stages a text: later reads in this run see it at once.
     virtual void SaveSetting(const std::string& app, const std::string& section,
                              const std::string& key, const std::string& text) = 0;
     // Writes everything staged in one step, or nothing of it: throws
-    // SettingsWriteError with the reason, and keeps the staged texts for the
-    // next commit.
+    // SettingsWriteError with the reason. Either way nothing stays staged.
     virtual void Commit() = 0;
+    // Holds app's texts against every other copy of the program, so that a
+    // read, change and write of them is one step. Waits a few seconds at most,
+    // then throws SettingsWriteError. A holder that dies frees them.
+    virtual void Lock(const std::string& app) = 0;
+    virtual void Unlock(const std::string& app) noexcept = 0;
 };
 
 class MessageSink {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -28,15 +29,47 @@ std::optional<std::string> Lookup(const IniFile& file, const QString& section, c
     return k->toStdString();
 }
 
+void MakeFolderOf(const QString& path) {
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        WriteFailed(path, QStringLiteral("cannot create the folder"));
+}
+
+// Where a new file must go: through a symbolic link to its target, so the
+// link stays a link.
+QString WritePath(const QString& path) {
+    QString target = path;
+    for (int hops = 0; hops < 40 && QFileInfo(target).isSymLink(); ++hops)
+        target = QFileInfo(target).symLinkTarget();
+    return target;
+}
+
+// A save killed midway leaves its temporary file (<name>.XXXXXX) beside the
+// file. Every save of the table runs under the lock, so while it is held any
+// such file is dead.
+void RemoveDeadSaves(const QString& path) {
+    const QFileInfo file(WritePath(path));
+    QDir folder = file.absoluteDir();
+    const QString pattern = file.fileName() + QStringLiteral(".??????");
+    for (const QString& name : folder.entryList({pattern}, QDir::Files | QDir::Hidden))
+        folder.remove(name);
+}
+
 } // namespace
 
-IniSettingsStore::IniSettingsStore(QString root) : root_(std::move(root)) {
+IniSettingsStore::IniSettingsStore(QString root, int lockWaitMs)
+    : root_(std::move(root)), lockWaitMs_(lockWaitMs) {
     if (root_.isEmpty())
         root_ = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
 
+IniSettingsStore::~IniSettingsStore() = default;
+
 QString IniSettingsStore::FilePath(const QString& app) const {
     return root_ + u'/' + app + u'/' + app + QStringLiteral(".ini");
+}
+
+QString IniSettingsStore::LockPath(const QString& app) const {
+    return FilePath(app) + QStringLiteral(".writer-lock");
 }
 
 std::string IniSettingsStore::GetSetting(const std::string& app, const std::string& section,
@@ -53,20 +86,42 @@ void IniSettingsStore::SaveSetting(const std::string& app, const std::string& se
 }
 
 void IniSettingsStore::Commit() {
-    for (auto it = staged_.begin(); it != staged_.end();) {
+    auto staged = std::move(staged_);
+    staged_.clear();
+    for (const auto& [app, texts] : staged) {
         IniFile contents;
         try {
-            contents = ReadFile(it->first);
+            contents = ReadFile(app);
         } catch (const SettingsReadError& error) {
             throw SettingsWriteError(error.what());
         }
-        for (auto s = it->second.cbegin(); s != it->second.cend(); ++s)
+        for (auto s = texts.cbegin(); s != texts.cend(); ++s)
             for (auto k = s->cbegin(); k != s->cend(); ++k)
                 contents[s.key()][k.key()] = k.value();
-        WriteFile(it->first, contents);
-        it = staged_.erase(it);
+        WriteFile(app, contents);
     }
 }
+
+void IniSettingsStore::Lock(const std::string& app) {
+    const QString path = LockPath(Q(app));
+    MakeFolderOf(path);
+    auto lock = std::make_unique<QLockFile>(path);
+    if (lock->tryLock(lockWaitMs_)) {
+        locks_[Q(app)] = std::move(lock);
+        RemoveDeadSaves(FilePath(Q(app)));
+        return;
+    }
+    switch (lock->error()) {
+    case QLockFile::LockFailedError:
+        WriteFailed(path, QStringLiteral("another copy of the program is saving the table"));
+    case QLockFile::PermissionError:
+        WriteFailed(path, QStringLiteral("permission denied"));
+    default:
+        WriteFailed(path, QStringLiteral("cannot create the lock file"));
+    }
+}
+
+void IniSettingsStore::Unlock(const std::string& app) noexcept { locks_.erase(Q(app)); }
 
 IniFile IniSettingsStore::ReadFile(const QString& app) const {
     QFile file(FilePath(app));
@@ -75,13 +130,12 @@ IniFile IniSettingsStore::ReadFile(const QString& app) const {
     if (!file.open(QIODevice::ReadOnly))
         throw SettingsReadError(
             (file.fileName() + QStringLiteral(": ") + file.errorString()).toStdString());
-    return ParseIni(file.readAll());
+    return ParseIni(file.read(kMaxFileSize));
 }
 
 void IniSettingsStore::WriteFile(const QString& app, const IniFile& contents) const {
-    const QString path = FilePath(app);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        WriteFailed(path, QStringLiteral("cannot create the folder"));
+    const QString path = WritePath(FilePath(app));
+    MakeFolderOf(path);
 
     // Every step is checked: an unchecked flush is how a full disk turns a
     // good file into an empty one.

@@ -59,11 +59,13 @@ FrmRanking::FrmRanking(Program& program) {
 
     // Load: all five reads come before the first label is written.
     GameState& state = program.state();
-    LoadRanking(state, program.services().settings);
+    const auto failure = LoadRanking(state, program.services().settings);
     for (int i = 0; i < 5; ++i)
         lblRank_[i]->setFittedText(QString::fromStdString(PlainText(state.rank(i))));
 
     CenterOnScreen(this);
+    if (failure) // the window still opens, with the defaults
+        program.services().messages.ShowMessage(LoadFailedMessage(*failure));
 }
 
 } // namespace pm

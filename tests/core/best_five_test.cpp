@@ -30,9 +30,19 @@ TEST_P(Merge, MergesAnnouncesAndSaves) {
     state.rank(0) = 999; // whatever rank held before is discarded
     state.totalPoint = c.total;
 
+    // The table is on disk and the store free before the box opens.
+    std::vector<Texts> storedWhileShown;
+    messages.onShow = [&] {
+        EXPECT_FALSE(store.locked);
+        storedWhileShown.push_back(store.Ranking());
+    };
+
     MergeTotal(state, store, messages);
 
     EXPECT_EQ(store.Ranking(), c.after);
+    EXPECT_FALSE(store.committedUnlocked);
+    EXPECT_FALSE(store.locked);
+    EXPECT_EQ(storedWhileShown, c.message ? std::vector<Texts>{c.after} : std::vector<Texts>{});
     EXPECT_EQ(messages.shown, c.message ? Texts{c.message} : Texts{});
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(SignedText(state.rank(k)), c.after[static_cast<std::size_t>(k)]);
@@ -117,28 +127,76 @@ TEST(LoadRanking, SaturatesOutOfRangeNumbers) {
     EXPECT_EQ(messages.shown, Texts{"4位です！"});
 }
 
-TEST(SaveRanking, AFailedSaveTellsWhyKeepsTheOldTableAndGoesOn) {
+struct FailureCase {
+    const char* name;
+    std::string FakeStore::*failure; // which step of the store fails
+    bool readsTheTable;              // whether the place is reckoned from the stored table
+};
+
+class FailedMerge : public testing::TestWithParam<FailureCase> {};
+
+// Whatever step fails, the player is told why, the table on disk is
+// untouched, the game goes on, and the total is not lost: this run still sees
+// it and the next merge that can write stores it.
+TEST_P(FailedMerge, TellsWhyKeepsTheTableAndTheTotal) {
+    const FailureCase& c = GetParam();
     FakeStore store;
     FakeMessages messages;
-    store.SetRanking(kDefaults);
-    store.failure = "No space left on device";
+    store.SetRanking({"300000", "299000", "298000", "297000", "296000"});
+    const Texts before = store.Ranking();
+    store.*c.failure = "No space left on device";
     GameState state;
-    state.totalPoint = 290000;
+    state.totalPoint = 298500;
 
     EXPECT_NO_THROW(MergeTotal(state, store, messages));
-    EXPECT_EQ(
-        messages.shown,
-        (Texts{"1位です！", "ベスト５を保存できませんでした。\n理由: No space left on device"}));
-    EXPECT_EQ(store.Ranking(), kDefaults); // the table on disk is untouched
+    EXPECT_EQ(messages.shown,
+              (Texts{c.readsTheTable ? "3位です！" : "1位です！",
+                     "ベスト５を保存できませんでした。\n理由: No space left on device"}));
+    EXPECT_EQ(store.Ranking(), before);
+    EXPECT_FALSE(store.locked);
+    EXPECT_EQ(state.unsavedTotals, std::vector<std::int32_t>{298500});
 
-    // The score is not lost: this run still sees it, and the next save writes it.
-    GameState later;
-    LoadRanking(later, store);
-    EXPECT_EQ(later.rank(0), 290000);
-    store.failure.clear();
-    later.totalPoint = 1;
-    MergeTotal(later, store, messages);
-    EXPECT_EQ(store.Ranking(), (Texts{" 290000", " 280000", " 270000", " 260000", " 250000"}));
+    store.*c.failure = "";
+    GameState window = state; // the best-five window's read includes the total
+    EXPECT_EQ(LoadRanking(window, store), std::nullopt);
+    EXPECT_EQ(window.rank(2), 298500);
+
+    // Another copy of the program stored a better table meanwhile: the next
+    // merge keeps both its totals and the unsaved one.
+    store.SetRanking({"310000", "309000", "300000", "299000", "298000"});
+    messages.shown.clear();
+    state.totalPoint = 1;
+    MergeTotal(state, store, messages);
+    EXPECT_EQ(store.Ranking(), (Texts{" 310000", " 309000", " 300000", " 299000", " 298500"}));
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(state.unsavedTotals.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FailedMerge,
+                         testing::Values(FailureCase{"Commit", &FakeStore::failure, true},
+                                         FailureCase{"Lock", &FakeStore::lockFailure, true},
+                                         FailureCase{"Read", &FakeStore::readFailure, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UnsavedTotals, OnlyTheFiveBestAreKeptBestFirst) {
+    FakeStore store;
+    FakeMessages messages;
+    store.failure = "disk full";
+    GameState state;
+    for (const std::int32_t total : {290000, 310000, 100, 300000, 281000, 295000, 50})
+        state.totalPoint = total, MergeTotal(state, store, messages);
+    EXPECT_EQ(state.unsavedTotals,
+              (std::vector<std::int32_t>{310000, 300000, 295000, 290000, 281000}));
+    EXPECT_TRUE(store.stored.empty());
+}
+
+TEST(LoadRanking, AStoreThatCannotBeReadShowsTheDefaultsAndSaysWhy) {
+    FakeStore store;
+    store.readFailure = "Is a directory";
+    GameState state;
+    EXPECT_EQ(LoadRanking(state, store), std::optional<std::string>("Is a directory"));
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(state.rank(k), 280000 - 10000 * k);
 }
 
 } // namespace

@@ -34,16 +34,21 @@ struct FakeMessages : MessageSink {
     }
 };
 
-// Keeps committed texts in `stored`; a commit fails while `failure` is set.
+// Keeps committed texts in `stored`; a commit fails while `failure` is set,
+// a read while `readFailure` is, and the lock while `lockFailure` is.
 struct FakeStore : SettingsStore {
     using Key = std::tuple<std::string, std::string, std::string>;
     std::map<Key, std::string> stored;
     std::map<Key, std::string> staged;
-    std::string failure;
+    std::string failure, readFailure, lockFailure;
     int commits = 0;
+    bool locked = false;
+    bool committedUnlocked = false;
 
     std::string GetSetting(const std::string& app, const std::string& section,
                            const std::string& key, const std::string& fallback) override {
+        if (!readFailure.empty())
+            throw SettingsReadError(readFailure);
         for (auto* texts : {&staged, &stored})
             if (auto it = texts->find({app, section, key}); it != texts->end())
                 return it->second;
@@ -54,13 +59,21 @@ struct FakeStore : SettingsStore {
         staged[{app, section, key}] = text;
     }
     void Commit() override {
+        committedUnlocked |= !locked;
+        auto texts = std::move(staged);
+        staged.clear();
         if (!failure.empty())
             throw SettingsWriteError(failure);
-        for (auto& [key, text] : staged)
+        for (auto& [key, text] : texts)
             stored[key] = text;
-        staged.clear();
         ++commits;
     }
+    void Lock(const std::string&) override {
+        if (!lockFailure.empty())
+            throw SettingsWriteError(lockFailure);
+        locked = true;
+    }
+    void Unlock(const std::string&) noexcept override { locked = false; }
 
     // The committed ranking texts ran0..ran4, "-" where absent.
     std::vector<std::string> Ranking() const {

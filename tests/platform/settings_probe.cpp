@@ -1,28 +1,89 @@
-// A separate process for the settings tests: "write TEXT..." saves the texts
-// as ran0.. and commits; "read" prints ran0..ran4, one per line, in brackets.
+// A separate process for the settings tests, on the store under
+// $XDG_CONFIG_HOME:
+//   write TEXT...      saves the texts as ran0.. and commits
+//   read               prints ran0..ran4, one per line, in brackets
+//   merge SEED COUNT   ends COUNT rounds with totals drawn from SEED, printing
+//                      each total, and "failed" for any merge that told of a
+//                      failure
+//   hold               takes the ranking lock, prints "held" and sleeps
+//   saveloop           saves tables n, n+1, ... forever, where table n has
+//                      ran(k) = 10 * n + k and n follows the stored table
 
+#include "best_five.h"
 #include "ini_settings_store.h"
 #include "settings_keys.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <cstdio>
+#include <random>
 #include <string>
+
+namespace {
+
+const std::string kApp(pm::settings::kApplication);
+const std::string kSection(pm::settings::kRankingSection);
+
+struct PrintedMessages : pm::MessageSink {
+    bool failed = false;
+    void ShowMessage(const std::string& text) override {
+        failed |= text.starts_with(pm::SaveFailedMessage(""));
+    }
+};
+
+int Merge(pm::IniSettingsStore& store, unsigned seed, int count) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<std::int32_t> totals(0, 300000);
+    for (int i = 0; i < count; ++i) {
+        pm::GameState state;
+        state.totalPoint = totals(random);
+        PrintedMessages messages;
+        pm::MergeTotal(state, store, messages);
+        std::printf("%d\n", state.totalPoint);
+        if (messages.failed)
+            std::printf("failed\n");
+    }
+    return 0;
+}
+
+[[noreturn]] void SaveLoop(pm::IniSettingsStore& store) {
+    const auto ran0 = store.GetSetting(kApp, kSection, "ran0", "0");
+    for (long long n = std::stoll(ran0) / 10 + 1;; ++n) {
+        for (int k = 0; k < 5; ++k)
+            store.SaveSetting(kApp, kSection, "ran" + std::to_string(k),
+                              " " + std::to_string(10 * n + k));
+        store.Commit();
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     pm::IniSettingsStore store;
-    const std::string app_(pm::settings::kApplication), section(pm::settings::kRankingSection);
-    if (argc >= 2 && std::string(argv[1]) == "write") {
+    const std::string command = argc >= 2 ? argv[1] : "read";
+    if (command == "write") {
         for (int i = 2; i < argc; ++i)
-            store.SaveSetting(app_, section, "ran" + std::to_string(i - 2), argv[i]);
+            store.SaveSetting(kApp, kSection, "ran" + std::to_string(i - 2), argv[i]);
         store.Commit();
         return 0;
     }
+    if (command == "merge" && argc == 4)
+        return Merge(store, static_cast<unsigned>(std::stoul(argv[2])), std::stoi(argv[3]));
+    if (command == "hold") {
+        store.Lock(kApp);
+        std::printf("held\n");
+        std::fflush(stdout);
+        QThread::sleep(3600);
+        return 0;
+    }
+    if (command == "saveloop")
+        SaveLoop(store);
     for (const auto& entry : pm::settings::kRankKeys)
         std::printf(
             "[%s]\n",
-            store.GetSetting(app_, section, std::string(entry.key), std::string(entry.fallback))
+            store.GetSetting(kApp, kSection, std::string(entry.key), std::string(entry.fallback))
                 .c_str());
     return 0;
 }

@@ -1,50 +1,20 @@
 // The per-user settings store: defaults, exact texts, a table that outlives
-// the process, and a failed save that leaves the old file whole.
+// the process.
 
 #include "ini_codec.h"
 #include "ini_settings_store.h"
+#include "store_fixture.h"
 
 #include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace pm;
 
 namespace {
 const std::string kApp = "Pellimoran";
 const std::string kSection = "Ranking";
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Makes every write past `bytes` fail with EFBIG, as a full disk would, even
-// for root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit old_{};
-    void (*previous_)(int) = nullptr;
-};
 } // namespace
 
 class TestSettingsStore : public QObject {
@@ -115,59 +85,11 @@ private slots:
     }
 
     void tableSurvivesANewProcess() {
-        const QString probe = QCoreApplication::applicationDirPath() + "/settings_probe";
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", root_.path());
-        auto run = [&](const QStringList& args) {
-            QProcess p;
-            p.setProcessEnvironment(env);
-            p.start(probe, args);
-            p.waitForFinished();
-            return p.readAllStandardOutput();
-        };
+        auto run = [&](const QStringList& args) { return RunProbe(root_.path(), args); };
         QCOMPARE(run({"read"}), QByteArray("[280000]\n[270000]\n[260000]\n[250000]\n[240000]\n"));
         run({"write", " 300000", " 290000", " 280000", " 270000", " 260000"});
         QCOMPARE(run({"read"}),
                  QByteArray("[ 300000]\n[ 290000]\n[ 280000]\n[ 270000]\n[ 260000]\n"));
-    }
-
-    void failedSaveKeepsTheOldFileAndTheStagedTexts() {
-        IniSettingsStore store(root_.path());
-        store.SaveSetting(kApp, kSection, "ran0", " 280000");
-        store.SaveSetting(kApp, "Other", "keep", "me");
-        store.Commit();
-        const QByteArray before = ReadAll(path());
-
-        store.SaveSetting(kApp, kSection, "ran0", " 999999");
-        {
-            FileSizeLimit full(8); // the new file cannot be written
-            try {
-                store.Commit();
-                QFAIL("a write past the limit must fail");
-            } catch (const SettingsWriteError& error) {
-                QVERIFY2(QString::fromUtf8(error.what()).contains("Pellimoran.ini"), error.what());
-            }
-        }
-        QCOMPARE(ReadAll(path()), before); // the old table is whole
-        QCOMPARE(QDir(root_.path() + "/Pellimoran").entryList(QDir::Files),
-                 QStringList{"Pellimoran.ini"}); // and no temporary file is left
-
-        // This run still sees the new text, and the next commit writes it.
-        QCOMPARE(store.GetSetting(kApp, kSection, "ran0", "d"), std::string(" 999999"));
-        store.Commit();
-        IniSettingsStore fresh(root_.path());
-        QCOMPARE(fresh.GetSetting(kApp, kSection, "ran0", "d"), std::string(" 999999"));
-        QCOMPARE(fresh.GetSetting(kApp, "Other", "keep", "d"), std::string("me"));
-    }
-
-    void folderThatCannotBeMadeIsAWriteError() {
-        // A file where the application's folder should be.
-        QFile blocker(root_.path() + "/Pellimoran");
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        IniSettingsStore store(root_.path());
-        store.SaveSetting(kApp, kSection, "ran0", "1");
-        QVERIFY_THROWS_EXCEPTION(SettingsWriteError, store.Commit());
     }
 };
 
