@@ -6,6 +6,15 @@ namespace pm {
 
 namespace {
 
+// Undecodable bytes and control characters mark a damaged line.
+bool IsText(QStringView line) {
+    for (QChar c : line)
+        if (c == QChar::ReplacementCharacter || (c.unicode() < 0x20 && c != u'\t') ||
+            c.unicode() == 0x7f)
+            return false;
+    return true;
+}
+
 bool IsName(QStringView name) {
     if (name.isEmpty())
         return false;
@@ -84,7 +93,7 @@ IniFile ParseIni(const QByteArray& bytes) {
     bool inValidSection = false; // lines before the first header belong nowhere
     for (const QString& raw : text.split(u'\n')) {
         const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#') || !IsText(line))
             continue;
         if (line.startsWith(u'[') && line.endsWith(u']')) {
             section = line.mid(1, line.size() - 2).trimmed();

@@ -4,7 +4,8 @@
 // other text survive exactly; unquoted values are read trimmed.
 //
 // Reading never fails: whatever the bytes, it yields the well-formed entries
-// they hold. A byte-order mark is skipped; a section or key name other than
+// they hold. A byte-order mark is skipped; a line with bytes that are not
+// UTF-8 or with control characters is dropped; a section or key name other than
 // letters, digits, '_', '-' and '.' drops its line (and a section's lines);
 // a quote left open runs to the end of the line; a repeated key keeps its
 // last value. So a damaged file reads as the good part of it, and the next

@@ -125,7 +125,7 @@ void IniSettingsStore::Unlock(const std::string& app) noexcept { locks_.erase(Q(
 
 IniFile IniSettingsStore::ReadFile(const QString& app) const {
     QFile file(FilePath(app));
-    if (!file.exists())
+    if (!QFileInfo(file).exists()) // follows a link: a dangling one is no file yet
         return {};
     if (!file.open(QIODevice::ReadOnly))
         throw SettingsReadError(

@@ -1,0 +1,280 @@
+// A best-five table that cannot be saved stays on disk as it was, and the
+// player is told; a damaged file reads as defined numbers and the next save
+// leaves a clean one; a symbolic link in place of the file stays a link.
+
+#include "best_five.h"
+#include "ini_codec.h"
+#include "ini_settings_store.h"
+#include "store_fixture.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace pm;
+
+namespace {
+
+// Makes every write past `bytes` fail with EFBIG, as a full disk would, even
+// for root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*previous_)(int) = nullptr;
+};
+
+// A small tmpfs of the test's own, where the system lets it mount one.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& at) : at_(at.toLocal8Bit()) {
+        QDir().mkpath(at);
+        mounted_ = ::mount("tmpfs", at_.constData(), "tmpfs", 0, "size=64k,mode=0755") == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_)
+            ::umount2(at_.constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return mounted_; }
+    bool makeReadOnly() {
+        return ::mount(nullptr, at_.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+    // Fills the disk, then frees `pages` pages of 4 KiB.
+    void fill(int pages) {
+        QFile filler(QString::fromLocal8Bit(at_) + "/filler");
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        QVERIFY(filler.resize(filler.size() - 4096LL * pages));
+    }
+
+private:
+    QByteArray at_;
+    bool mounted_ = false;
+};
+
+const QStringList kOldTable{" 300000", " 290000", " 280000", " 270000", " 260000"};
+
+void WriteTable(const QString& root, const QStringList& texts, const QByteArray& padding = {}) {
+    IniSettingsStore store(root);
+    for (int k = 0; k < texts.size(); ++k)
+        store.SaveSetting("Pellimoran", "Ranking", "ran" + std::to_string(k),
+                          texts[k].toStdString());
+    if (!padding.isEmpty()) // makes the file longer than a disk page
+        store.SaveSetting("Pellimoran", "Padding", "text", padding.toStdString());
+    store.Commit();
+}
+
+} // namespace
+
+class TestStoreFailures : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir tmp_;
+    QString root() const { return tmp_.path() + "/config"; }
+    QString folder() const { return root() + "/Pellimoran"; }
+    QString path() const { return folder() + "/Pellimoran.ini"; }
+
+private slots:
+    void init() {
+        QVERIFY(tmp_.isValid());
+        QDir(tmp_.path()).removeRecursively();
+        QDir().mkpath(root());
+    }
+
+    void aFailedSaveLeavesTheTableAndTellsWhy_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("reasonNames"); // a file the reason must name
+        QTest::newRow("read-only folder") << "read-only"
+                                          << "Pellimoran";
+        QTest::newRow("folder cannot be made") << "no-folder"
+                                               << "Pellimoran";
+        QTest::newRow("directory in place of the file") << "directory"
+                                                        << "Pellimoran.ini";
+        QTest::newRow("full disk") << "full"
+                                   << "Pellimoran";
+        QTest::newRow("part of the file fits") << "nearly-full"
+                                               << "Pellimoran.ini:";
+        QTest::newRow("write fails past 4 KiB") << "size-limit"
+                                                << "Pellimoran.ini:";
+    }
+    void aFailedSaveLeavesTheTableAndTellsWhy() {
+        QFETCH(QString, fault);
+        QFETCH(QString, reasonNames);
+        std::optional<SmallDisk> disk;
+        std::optional<FileSizeLimit> limit;
+        if (fault == "read-only" || fault == "full" || fault == "nearly-full") {
+            disk.emplace(root());
+            if (!disk->mounted() && fault != "read-only")
+                QSKIP("this system does not let the test mount a tmpfs");
+        }
+        const bool large = fault == "nearly-full" || fault == "size-limit";
+        const QByteArray padding = large ? QByteArray(12000, 'p') : QByteArray();
+        if (fault != "no-folder" && fault != "directory")
+            WriteTable(root(), kOldTable, padding);
+
+        if (fault == "read-only") {
+            if (disk->mounted())
+                QVERIFY(disk->makeReadOnly());
+            else if (::geteuid() != 0)
+                QVERIFY(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner));
+            else
+                QSKIP("root ignores permissions and cannot mount here");
+        } else if (fault == "no-folder") {
+            QFile blocker(folder()); // a file where the application's folder should be
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        } else if (fault == "directory") {
+            QVERIFY(QDir().mkpath(path()));
+        } else if (fault == "full") {
+            disk->fill(0);
+        } else if (fault == "nearly-full") {
+            disk->fill(2); // one page for the lock file, one for a part of the file
+        } else if (fault == "size-limit") {
+            limit.emplace(4096); // room for the lock file, not for the table
+        }
+        const QByteArray before = ReadAll(path());
+        const QStringList filesBefore = QDir(folder()).entryList(QDir::Files);
+
+        IniSettingsStore store(root(), 1000);
+        RecordedMessages messages;
+        GameState state;
+        state.totalPoint = 310000;
+        MergeTotal(state, store, messages);
+        limit.reset();
+
+        QCOMPARE(messages.shown.size(), std::size_t{2});
+        QCOMPARE(messages.shown[0], std::string("1位です！"));
+        const QString told = QString::fromStdString(messages.shown[1]);
+        QVERIFY2(told.startsWith(QString::fromStdString(SaveFailedMessage(""))), qPrintable(told));
+        QVERIFY2(told.contains(reasonNames), qPrintable(told));
+        QCOMPARE(ReadAll(path()), before);
+        QCOMPARE(QDir(folder()).entryList(QDir::Files), filesBefore); // nothing left behind
+        QCOMPARE(state.unsavedTotals, std::vector<std::int32_t>{310000});
+        if (fault == "directory")
+            QVERIFY(QFileInfo(path()).isDir());
+        if (fault == "read-only" && !disk->mounted()) // lets the folder be cleaned up
+            QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void aDamagedFileReadsAsDefinedNumbersAndTheNextSaveCleansIt_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<int>>("ranks"); // as the table reads
+
+        const QList<int> defaults{280000, 270000, 260000, 250000, 240000};
+        QByteArray noise(4096, 0);
+        QRandomGenerator random(20261213);
+        for (char& byte : noise)
+            byte = static_cast<char>(random.bounded(256));
+        const QByteArray good = "[Ranking]\nran0=\" 300000\"\nran1=\" 290000\"\nran2=\" 280000\"\n"
+                                "ran3=\" 270000\"\nran4=\" 260000\"\n";
+
+        QTest::newRow("empty") << QByteArray() << defaults;
+        QTest::newRow("random bytes") << noise << defaults;
+        QTest::newRow("random bytes after the header")
+            << QByteArray("[Ranking]\n") + noise << defaults;
+        QTest::newRow("cut off in a value") << good.left(good.indexOf("ran3") + 10)
+                                            << QList<int>{300000, 290000, 280000, 270, 240000};
+        QTest::newRow("unbalanced quote") << QByteArray("[Ranking]\nran0=\" 290000\nran1=\"\"\"\n")
+                                          << QList<int>{290000, 0, 260000, 250000, 240000};
+        QTest::newRow("NUL bytes") << QByteArray("[Ranking]\nran0=\" 29\0\0\"\nran1\0=5\n\0", 33)
+                                   << QList<int>{280000, 270000, 260000, 250000, 240000};
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[Ranking]\nran0=290000\n")
+                                         << QList<int>{290000, 270000, 260000, 250000, 240000};
+        QTest::newRow("no section header") << QByteArray("ran0=290000\nran1=1\n") << defaults;
+        QTest::newRow("other section") << QByteArray("[Rank]\nran0=290000\n") << defaults;
+        QTest::newRow("duplicate keys, the last counts")
+            << QByteArray("[Ranking]\nran0=1\nran0=290000\n[Ranking]\nran1=7\n")
+            << QList<int>{290000, 7, 260000, 250000, 240000};
+        QTest::newRow("not numbers") << QByteArray("[Ranking]\nran0=abc\nran1=\nran2=--5\n")
+                                     << QList<int>{0, 0, 0, 250000, 240000};
+        QTest::newRow("signs, fractions, exponents")
+            << QByteArray("[Ranking]\nran0=-5\nran1=2.5\nran2=3.5\nran3=2.9e5\nran4=1E-3\n")
+            << QList<int>{-5, 2, 4, 290000, 0};
+        QTest::newRow("beyond 32 bits")
+            << QByteArray("[Ranking]\nran0=99999999999\nran1=-99999999999\nran2=1e999\n")
+            << QList<int>{2147483647, -2147483647 - 1, 2147483647, 250000, 240000};
+        QTest::newRow("CRLF line ends") << QByteArray("[Ranking]\r\nran0=\" 290000\"\r\n")
+                                        << QList<int>{290000, 270000, 260000, 250000, 240000};
+    }
+    void aDamagedFileReadsAsDefinedNumbersAndTheNextSaveCleansIt() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<int>, ranks);
+        QDir().mkpath(folder());
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+
+        IniSettingsStore store(root());
+        GameState state;
+        QCOMPARE(LoadRanking(state, store), std::nullopt);
+        for (int k = 0; k < 5; ++k)
+            QCOMPARE(state.rank(k), ranks[k]);
+
+        RecordedMessages messages;
+        state.totalPoint = -2147483647 - 1; // takes no place: the table is saved as read
+        MergeTotal(state, store, messages);
+        QVERIFY(messages.shown.empty());
+        QByteArray clean = "[Ranking]\n";
+        for (int k = 0; k < 5; ++k)
+            clean += QStringLiteral("ran%1=\"%2%3\"\n")
+                         .arg(k)
+                         .arg(ranks[k] >= 0 ? " " : "")
+                         .arg(ranks[k])
+                         .toUtf8();
+        const QByteArray after = ReadAll(path());
+        QVERIFY2(after.endsWith(clean), after.constData());
+        QCOMPARE(ParseIni(after).value("Ranking").size(), 5);
+        QCOMPARE(FormatIni(ParseIni(after)), after); // nothing but clean entries
+    }
+
+    void aSymbolicLinkStaysALinkAndItsTargetGetsTheTable() {
+        const QString elsewhere = tmp_.path() + "/elsewhere";
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(QDir().mkpath(folder()));
+        QVERIFY(QFile::link("../../elsewhere/real.ini", path()));
+        WriteTable(root(), kOldTable); // through the link, before the target exists
+
+        IniSettingsStore store(root());
+        RecordedMessages messages;
+        GameState state;
+        state.totalPoint = 295000;
+        MergeTotal(state, store, messages);
+
+        const QFileInfo link(path());
+        QVERIFY(link.isSymLink());
+        QCOMPARE(link.symLinkTarget(), elsewhere + "/real.ini");
+        QCOMPARE(ParseIni(ReadAll(elsewhere + "/real.ini")).value("Ranking").value("ran1"),
+                 QStringLiteral(" 295000"));
+        QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::System),
+                 QStringList{"Pellimoran.ini"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStoreFailures)
+#include "test_store_failures.moc"
