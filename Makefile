@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 BUILD := build
 SAN_BUILD := build-sanitize
 
-.PHONY: all deps configure build run test test-fast sanitize bench artwork clean
+.PHONY: all deps configure build run test test-fast sanitize fuzz bench artwork clean
 
 all: build
 
@@ -20,8 +20,9 @@ build: configure
 run: build
 	scripts/run-game.sh $(BUILD)/app/pellimoran
 
-# Every test, then every test again under AddressSanitizer and UBSan.
-test: test-fast sanitize
+# Every test, then every test again under AddressSanitizer, UBSan and
+# LeakSanitizer, then the fuzzers for a bounded time.
+test: test-fast sanitize fuzz
 
 test-fast: build
 	ctest --preset default -j $(JOBS)
@@ -30,6 +31,14 @@ sanitize: deps
 	cmake --preset sanitize >/dev/null
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
+
+# libFuzzer on the number reader and the settings file reader, each for
+# FUZZ_SECONDS (make fuzz FUZZ_SECONDS=3600 for a long run).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake --preset fuzz -DPELLIMORAN_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
+	cmake --build build-fuzz -j $(JOBS)
+	ctest --preset fuzz -j $(JOBS)
 
 bench: build
 	cmake --build $(BUILD) --target pellimoran_bench -j $(JOBS)
@@ -40,4 +49,4 @@ artwork: build
 	$(BUILD)/tools/make_artwork assets
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) build-fuzz

@@ -8,6 +8,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libgtest-dev
+  clang libclang-rt-14-dev
   xvfb xauth
   fonts-ipafont-gothic fonts-dejavu-core
 )

@@ -6,8 +6,9 @@
 //                      each total, and "failed" for any merge that told of a
 //                      failure
 //   hold               takes the ranking lock, prints "held" and sleeps
-//   saveloop           saves tables n, n+1, ... forever, where table n has
-//                      ran(k) = 10 * n + k and n follows the stored table
+//   saveloop           prints "saving", then saves tables n, n+1, ... forever,
+//                      where table n has ran(k) = 10 * n + k and n follows the
+//                      stored table
 
 #include "best_five.h"
 #include "ini_settings_store.h"
@@ -49,6 +50,8 @@ int Merge(pm::IniSettingsStore& store, unsigned seed, int count) {
 
 [[noreturn]] void SaveLoop(pm::IniSettingsStore& store) {
     const auto ran0 = store.GetSetting(kApp, kSection, "ran0", "0");
+    std::printf("saving\n");
+    std::fflush(stdout);
     for (long long n = std::stoll(ran0) / 10 + 1;; ++n) {
         for (int k = 0; k < 5; ++k)
             store.SaveSetting(kApp, kSection, "ran" + std::to_string(k),

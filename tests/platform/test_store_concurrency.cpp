@@ -119,13 +119,13 @@ private slots:
         for (int i = 0; i < kKills; ++i) {
             QProcess saver;
             StartProbe(saver, root_.path(), {"saveloop"});
-            QVERIFY(saver.waitForStarted());
-            QThread::usleep(QRandomGenerator::global()->bounded(2000, 60000));
+            QVERIFY(saver.waitForReadyRead(30000)); // saving from now on
+            QThread::usleep(QRandomGenerator::global()->bounded(0, 20000));
             ::kill(static_cast<pid_t>(saver.processId()), SIGKILL);
             QVERIFY(saver.waitForFinished());
 
             if (!QFile::exists(path()))
-                continue; // killed before its first save
+                continue; // killed in its first save
             const QStringList texts = StoredRanking();
             const long long n = texts[0].toLongLong() / 10;
             QVERIFY2(n >= last && n > 0, qPrintable(texts.join(',')));

@@ -1,0 +1,97 @@
+// Two hundred rounds through the real main window and the real settings
+// file, with the best-five window opened and closed along the way: every
+// total kept, and memory in use flat. The sanitizer build runs this under
+// LeakSanitizer.
+
+#include "frm_main.h"
+#include "frm_ranking.h"
+#include "ini_codec.h"
+#include "ini_settings_store.h"
+#include "ui_fixture.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <malloc.h>
+#include <random>
+
+using namespace pm;
+
+namespace {
+std::size_t BytesInUse() { return mallinfo2().uordblks; }
+} // namespace
+
+class TestSoak : public QObject {
+    Q_OBJECT
+
+private slots:
+    void twoHundredRoundsKeepEveryTotalAndMemoryFlat() {
+        constexpr int kRounds = 200, kWarmUp = 20;
+        FakeTicks ticks;
+        IniSettingsStore store; // under this test's own XDG_CONFIG_HOME
+        QFile::remove(store.FilePath("Pellimoran"));
+        FakeMessages messages;
+        Program program{Services{ticks, store, messages, PeriodicTimer::Source::QtTimer}};
+        FrmMain* window = program.ShowMain();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto button = [&](const char* name) {
+            return window->findChild<QPushButton*>(QString::fromLatin1(name));
+        };
+        auto* total = window->findChild<QLabel*>(QStringLiteral("lblPoint(4)"));
+
+        std::mt19937 random(7);
+        std::uniform_int_distribution<std::int32_t> elapsed(4000, 6000);
+        std::vector<int> totals{280000, 270000, 260000, 250000, 240000};
+        totals.reserve(kRounds + totals.size());
+        [[maybe_unused]] std::size_t warmBytes = 0;
+        for (int r = 0; r < kRounds; ++r) {
+            for (int k = 0; k < 3; ++k) {
+                ticks.now += 1000;
+                QTest::mouseClick(button("cmdAction"), Qt::LeftButton);
+                ticks.now += elapsed(random);
+                emit window->timer1()->timeout();
+                QTest::mouseClick(button("cmdStop"), Qt::LeftButton);
+            }
+            totals.push_back(total->text().toInt());
+            QTest::mouseClick(button("cmdAgain"), Qt::LeftButton);
+            if (r % 10 == 0) {
+                FrmRanking* ranking = program.ShowRanking();
+                QVERIFY(QTest::qWaitForWindowExposed(ranking));
+                ranking->close();
+                test::ProcessDeferredDeletes();
+                QVERIFY(!program.ranking());
+            }
+            QCoreApplication::processEvents();
+            if (r == kWarmUp)
+                warmBytes = BytesInUse();
+        }
+
+        std::sort(totals.begin(), totals.end(), std::greater<>());
+        const IniSection stored =
+            ParseIni([&] {
+                QFile file(store.FilePath("Pellimoran"));
+                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            }())
+                .value("Ranking");
+        for (int k = 0; k < 5; ++k)
+            QCOMPARE(stored.value(QStringLiteral("ran%1").arg(k)),
+                     QStringLiteral(" %1").arg(totals[static_cast<std::size_t>(k)]));
+        QVERIFY(std::none_of(messages.shown.begin(), messages.shown.end(), [](const auto& text) {
+            return text.find("保存") != std::string::npos;
+        }));
+#if !defined(__SANITIZE_ADDRESS__) // the sanitizer's allocator keeps its own books
+        const std::size_t now = BytesInUse();
+        qInfo("bytes in use after %d rounds: %zu; after %d: %zu", kWarmUp, warmBytes, kRounds, now);
+        QVERIFY2(now <= warmBytes + 256 * 1024,
+                 qPrintable(QStringLiteral("%1 -> %2 bytes in use").arg(warmBytes).arg(now)));
+#endif
+        test::CloseAllWindows();
+    }
+};
+
+QTEST_MAIN(TestSoak)
+#include "test_soak.moc"
