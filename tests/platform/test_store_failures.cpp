@@ -175,6 +175,12 @@ private slots:
         QCOMPARE(ReadAll(path()), before);
         QCOMPARE(QDir(folder()).entryList(QDir::Files), filesBefore); // nothing left behind
         QCOMPARE(state.unsavedTotals, std::vector<std::int32_t>{310000});
+        // The failed texts are not left staged: a read sees the file plus the
+        // kept total, once.
+        GameState again = state;
+        LoadRanking(again, store);
+        QCOMPARE(again.rank(0), 310000);
+        QCOMPARE(again.rank(1), before.isEmpty() ? 280000 : 300000);
         if (fault == "directory")
             QVERIFY(QFileInfo(path()).isDir());
         if (fault == "read-only" && !disk->mounted()) // lets the folder be cleaned up

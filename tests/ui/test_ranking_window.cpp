@@ -113,6 +113,19 @@ private slots:
         QCOMPARE(fake_->program.state().rank(4), 240000);
     }
 
+    // A table this run could not store still shows; a store that cannot be
+    // read says why and shows the defaults with it.
+    void unsavedTotalsShowAndAnUnreadableStoreIsTold() {
+        fake_->program.state().unsavedTotals = {275000};
+        fake_->store.readFailure = "Is a directory";
+        QWidget* w = fake_->program.ShowRanking();
+        QCOMPARE(RankTexts(w), (QStringList{"280000", "275000", "270000", "260000", "250000"}));
+        QCOMPARE(
+            fake_->messages.shown,
+            std::vector<std::string>{"ベスト５を読み込めませんでした。\n理由: Is a directory"});
+        QVERIFY(w->isVisible());
+    }
+
     void storedTexts_data() {
         QTest::addColumn<int>("place");
         QTest::addColumn<QString>("stored");
