@@ -1,5 +1,7 @@
 #include "window_setup.h"
 
+#include "accessibility.h"
+
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPushButton>
@@ -9,6 +11,7 @@
 namespace pm {
 
 void SetUpWindow(QWidget* window, const QString& objectName, const QString& caption) {
+    InstallAccessibility();
     window->setObjectName(objectName);
     window->setWindowTitle(caption);
     window->setWindowIcon(QIcon(QStringLiteral(":/pellimoran/icon.png")));
