@@ -94,6 +94,11 @@ private slots:
         QVERIFY2(orange > 500, qPrintable(QString::number(orange)));
         // Its transparent corner shows the window's own background.
         QCOMPARE(shot.At(w, image1, QPoint(2, 2)), w->palette().color(QPalette::Window));
+
+        // Xvfb has no title bars: the icon as a title bar would get it.
+        const QPixmap icon = w->windowIcon().pixmap(QSize(32, 32));
+        QCOMPARE(icon.size(), QSize(32, 32) * shot.scale);
+        icon.save(QStringLiteral(PELLIMORAN_SCREENSHOT_DIR "/icon%1.png").arg(Suffix()));
     }
 
     void mainWindow() {
