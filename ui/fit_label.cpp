@@ -2,6 +2,8 @@
 
 #include "fonts.h"
 
+#include <QAccessible>
+
 namespace pm {
 
 FitLabel::FitLabel(const QString& objectName, const QString& text, const QFont& font,
@@ -16,10 +18,18 @@ FitLabel::FitLabel(const QString& objectName, const QString& text, const QFont& 
 }
 
 void FitLabel::setFittedText(const QString& text) {
+    // QLabel tells screen readers of the new text (the clock's at most once
+    // a frame); they ask for the words when they want them.
     if (fitted_ && text == this->text())
         return;
     setText(text);
     fit();
+}
+
+void FitLabel::setSpokenHeading(const QString& heading) {
+    spokenHeading_ = heading;
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void FitLabel::fit() {

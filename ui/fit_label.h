@@ -17,10 +17,16 @@ public:
 
     void setFittedText(const QString& text);
 
+    // What a screen reader says before the text: a cell of a table its
+    // headings ("１回目 得点 100000"), a number its place ("１位 280000").
+    void setSpokenHeading(const QString& heading);
+    const QString& spokenHeading() const { return spokenHeading_; }
+
 private:
     void fit();
 
     QRect designBox_;
+    QString spokenHeading_;
     bool fitted_ = false;
 };
 

@@ -20,17 +20,28 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+// The score sheet's headings: the columns (three tries and the total) and
+// the rows. The cells speak them too.
+constexpr const char* kColumnTitles[] = {"１回目", "２回目", "３回目", "合計"};
+constexpr const char* kTimeRowTitle = "タイム";
+constexpr const char* kPointRowTitle = "得点";
+
+// A cell of the sheet speaks as "１回目 得点 100000".
+QString CellHeading(int column, const char* row) {
+    return QString::fromUtf8(kColumnTitles[column - 1]) + u' ' + QString::fromUtf8(row);
+}
+
 // Rows from top to bottom.
 constexpr LabelDesign kFixedLabels[] = {
     {"Label2", "目標タイム", TwipsBox(360, 240, 1425, 315), 15.75},
     {"Label4", "ミリ秒", TwipsBox(3840, 240, 690, 285), 14.25},
     {"Label8", "ミリ秒", TwipsBox(3120, 1200, 1740, 720), 36},
-    {"Label1", "１回目", TwipsBox(1200, 2880, 480, 180), 0},
-    {"Label5", "２回目", TwipsBox(2280, 2880, 480, 180), 0},
-    {"Label6", "３回目", TwipsBox(3360, 2880, 480, 180), 0},
-    {"Label7", "合計", TwipsBox(4560, 2880, 360, 180), 0},
-    {"Label12", "タイム", TwipsBox(240, 3240, 465, 180), 0},
-    {"Label3", "得点", TwipsBox(360, 3720, 360, 180), 0},
+    {"Label1", kColumnTitles[0], TwipsBox(1200, 2880, 480, 180), 0},
+    {"Label5", kColumnTitles[1], TwipsBox(2280, 2880, 480, 180), 0},
+    {"Label6", kColumnTitles[2], TwipsBox(3360, 2880, 480, 180), 0},
+    {"Label7", kColumnTitles[3], TwipsBox(4560, 2880, 360, 180), 0},
+    {"Label12", kTimeRowTitle, TwipsBox(240, 3240, 465, 180), 0},
+    {"Label3", kPointRowTitle, TwipsBox(360, 3720, 360, 180), 0},
 };
 
 constexpr QRect kPastTimeBoxes[] = {TwipsBox(1080, 3240, 780, 240), TwipsBox(2085, 3240, 780, 240),
@@ -101,13 +112,17 @@ void FrmMain::buildControls(QWidget* client) {
 
     lblTime_ = new ClockLabel(QStringLiteral("lblTime"), JapaneseFont(48),
                               TwipsBox(360, 1080, 2640, 960), client);
-    for (int k = 1; k <= 3; ++k)
+    for (int k = 1; k <= 3; ++k) {
         lblPastTime_(k) =
             new FitLabel(QStringLiteral("lblPastTime(%1)").arg(k), QString(), JapaneseFont(12),
                          kPastTimeBoxes[k - 1], Qt::AlignRight, client);
-    for (int k = 1; k <= 4; ++k)
+        lblPastTime_(k)->setSpokenHeading(CellHeading(k, kTimeRowTitle));
+    }
+    for (int k = 1; k <= 4; ++k) {
         lblPoint_(k) = new FitLabel(QStringLiteral("lblPoint(%1)").arg(k), QString(),
                                     JapaneseFont(12), kPointBoxes[k - 1], Qt::AlignRight, client);
+        lblPoint_(k)->setSpokenHeading(CellHeading(k, kPointRowTitle));
+    }
 
     // The three buttons share one place; one of them is shown at a time.
     const QRect buttonBox = TwipsBox(1560, 4320, 2175, 975);

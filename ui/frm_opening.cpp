@@ -3,11 +3,10 @@
 #include "design.h"
 #include "fonts.h"
 #include "program.h"
+#include "title_picture.h"
 #include "window_services.h"
 #include "window_setup.h"
 
-#include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 
 namespace pm {
@@ -19,13 +18,10 @@ FrmOpening::FrmOpening(Program& program) : program_(program) {
 
     // Natural size, no frame: the picture's transparent pixels show the
     // window's own background.
-    image1_ = new QLabel(this);
-    image1_->setObjectName(QStringLiteral("Image1"));
+    image1_ = new TitlePicture(this);
     image1_->setFrameShape(QFrame::NoFrame);
     image1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const QPixmap title(QStringLiteral(":/pellimoran/title.png"));
-    image1_->setPixmap(title);
-    image1_->setGeometry(QRect(TwipsBox(480, 480, 5265, 1005).topLeft(), title.size()));
+    image1_->setGeometry(QRect(TwipsBox(480, 480, 5265, 1005).topLeft(), image1_->pixmap().size()));
 
     cmdStart_ = MakeButton(QStringLiteral("cmdStart"), QStringLiteral("スタート"),
                            TwipsBox(1320, 1920, 3375, 855), this);

@@ -19,17 +19,20 @@ namespace {
 constexpr qreal kFirstPlacePt = 27.75;
 constexpr qreal kOtherPlacesPt = 12;
 
+// The numbers speak their place titles too.
+constexpr const char* kPlaceTitles[] = {"１位", "２位", "３位", "４位", "５位"};
+
 const LabelDesign kFixedLabels[] = {
     {"Label6", "ベスト５", TwipsBox(1320, 120, 3075, 960), 48},
-    {"Label1", "１位", TwipsBox(600, 1200, 930, 555), kFirstPlacePt},
+    {"Label1", kPlaceTitles[0], TwipsBox(600, 1200, 930, 555), kFirstPlacePt},
     {"Label12", "点", TwipsBox(4560, 1200, 555, 555), kFirstPlacePt},
-    {"Label2", "２位", TwipsBox(840, 2040, 405, 240), kOtherPlacesPt},
+    {"Label2", kPlaceTitles[1], TwipsBox(840, 2040, 405, 240), kOtherPlacesPt},
     {"Label13", "点", TwipsBox(4800, 2040, 240, 240), kOtherPlacesPt},
-    {"Label3", "３位", TwipsBox(840, 2640, 405, 240), kOtherPlacesPt},
+    {"Label3", kPlaceTitles[2], TwipsBox(840, 2640, 405, 240), kOtherPlacesPt},
     {"Label14", "点", TwipsBox(4800, 2640, 240, 240), kOtherPlacesPt},
-    {"Label4", "４位", TwipsBox(840, 3240, 405, 240), kOtherPlacesPt},
+    {"Label4", kPlaceTitles[3], TwipsBox(840, 3240, 405, 240), kOtherPlacesPt},
     {"Label15", "点", TwipsBox(4800, 3240, 240, 240), kOtherPlacesPt},
-    {"Label5", "５位", TwipsBox(840, 3840, 405, 240), kOtherPlacesPt},
+    {"Label5", kPlaceTitles[4], TwipsBox(840, 3840, 405, 240), kOtherPlacesPt},
     {"Label16", "点", TwipsBox(4800, 3840, 240, 240), kOtherPlacesPt},
 };
 
@@ -47,10 +50,12 @@ FrmRanking::FrmRanking(Program& program) {
     setFixedSize(TwipsSize(6120, 5520));
 
     MakeLabels(kFixedLabels, this);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         lblRank_[i] = new FitLabel(QStringLiteral("lblRank(%1)").arg(i), QString(),
                                    JapaneseFont(i == 0 ? kFirstPlacePt : kOtherPlacesPt),
                                    kRankBoxes[i], Qt::AlignRight, this);
+        lblRank_[i]->setSpokenHeading(QString::fromUtf8(kPlaceTitles[i]));
+    }
 
     cmdOK_ = MakeButton(QStringLiteral("cmdOK"), QStringLiteral("Ｏ．Ｋ！"),
                         TwipsBox(1800, 4440, 2415, 735), this);

@@ -3,11 +3,10 @@
 #include "design.h"
 #include "fit_label.h"
 #include "fonts.h"
+#include "title_picture.h"
 #include "window_services.h"
 #include "window_setup.h"
 
-#include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 
 namespace pm {
@@ -36,12 +35,10 @@ FrmVersion::FrmVersion() {
 
     // Stretched to the inside of a one-pixel border; the box keeps its
     // design size, border included.
-    auto* image1 = new QLabel(this);
-    image1->setObjectName(QStringLiteral("Image1"));
+    auto* image1 = new TitlePicture(this);
     image1->setFrameStyle(QFrame::Box | QFrame::Plain);
     image1->setLineWidth(1);
     image1->setScaledContents(true);
-    image1->setPixmap(QPixmap(QStringLiteral(":/pellimoran/title.png")));
     image1->setGeometry(TwipsBox(120, 120, 5505, 765));
 
     MakeLabels(kLabels, this);

@@ -1,7 +1,11 @@
 #include "window_setup.h"
 
+#include "accessibility.h"
+
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
@@ -9,12 +13,22 @@
 namespace pm {
 
 void SetUpWindow(QWidget* window, const QString& objectName, const QString& caption) {
+    InstallAccessibility();
     window->setObjectName(objectName);
     window->setWindowTitle(caption);
-    window->setWindowIcon(QIcon(QStringLiteral(":/pellimoran/icon.png")));
+    window->setWindowIcon(ProgramIcon());
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint);
+}
+
+QIcon ProgramIcon() {
+    const QImage source(QStringLiteral(":/pellimoran/icon.png"));
+    QIcon icon;
+    for (int scale = 1; scale <= 4; ++scale)
+        icon.addPixmap(QPixmap::fromImage(
+            source.scaled(source.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    return icon;
 }
 
 QPushButton* MakeButton(const QString& objectName, const QString& text, QRect box,

@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 
+class QIcon;
 class QPushButton;
 class QWidget;
 
@@ -12,6 +13,10 @@ namespace pm {
 // Caption, icon and window flags shared by every window of the program:
 // a fixed single border, a close box, no minimize or maximize button.
 void SetUpWindow(QWidget* window, const QString& objectName, const QString& caption);
+
+// The program's 32-pixel icon, with its enlargements for dense screens made
+// pixel by pixel (nearest neighbour), so its pixel lettering stays sharp.
+QIcon ProgramIcon();
 
 // A push button at its design box. No button of the program is a window's
 // default (Enter) button.

@@ -20,19 +20,27 @@ using pm::test::FakeProgram;
 namespace {
 
 // What the screen shows of a window, frame included, with the origin of its
-// client area inside the picture.
+// client area inside the picture. The picture is in device pixels: `scale`
+// of them to a logical pixel (QT_SCALE_FACTOR).
 struct Shot {
     QImage image;
     QPoint client;
+    int scale = 1;
 
     // A rectangle of `window` in client coordinates, inside the picture.
     QRect Of(const QWidget* window, const QWidget* child) const {
-        return QRect(client + child->mapTo(window, QPoint(0, 0)), child->size());
+        return QRect((client + child->mapTo(window, QPoint(0, 0))) * scale, child->size() * scale);
     }
     QColor At(const QWidget* window, const QWidget* child, QPoint p) const {
-        return image.pixelColor(client + child->mapTo(window, p));
+        return image.pixelColor((client + child->mapTo(window, p)) * scale);
     }
 };
+
+// "-x2" after the names of pictures taken at twice the density.
+QString Suffix() {
+    const int scale = qRound(qApp->devicePixelRatio());
+    return scale == 1 ? QString() : QStringLiteral("-x%1").arg(scale);
+}
 
 Shot TakeShot(QWidget* window, const QString& name) {
     window->raise();
@@ -46,8 +54,9 @@ Shot TakeShot(QWidget* window, const QString& name) {
                      .toImage()
                      .convertToFormat(QImage::Format_RGB32);
     shot.client = window->geometry().topLeft() - frame.topLeft();
+    shot.scale = qRound(window->devicePixelRatio());
     QDir().mkpath(QStringLiteral(PELLIMORAN_SCREENSHOT_DIR));
-    shot.image.save(QStringLiteral(PELLIMORAN_SCREENSHOT_DIR "/%1.png").arg(name));
+    shot.image.save(QStringLiteral(PELLIMORAN_SCREENSHOT_DIR "/%1%2.png").arg(name, Suffix()));
     return shot;
 }
 
@@ -85,6 +94,11 @@ private slots:
         QVERIFY2(orange > 500, qPrintable(QString::number(orange)));
         // Its transparent corner shows the window's own background.
         QCOMPARE(shot.At(w, image1, QPoint(2, 2)), w->palette().color(QPalette::Window));
+
+        // Xvfb has no title bars: the icon as a title bar would get it.
+        const QPixmap icon = w->windowIcon().pixmap(QSize(32, 32));
+        QCOMPARE(icon.size(), QSize(32, 32) * shot.scale);
+        icon.save(QStringLiteral(PELLIMORAN_SCREENSHOT_DIR "/icon%1.png").arg(Suffix()));
     }
 
     void mainWindow() {

@@ -15,6 +15,12 @@ if(XVFB_RUN)
            COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24" $<TARGET_FILE:screenshot_windows>)
   pellimoran_test_env(screenshots)
   set_tests_properties(screenshots PROPERTIES ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:xcb")
+  # The same at twice the density, as *-x2.png, on a screen twice as large.
+  add_test(NAME screenshots_x2
+           COMMAND ${XVFB_RUN} -a -s "-screen 0 2048x1536x24" $<TARGET_FILE:screenshot_windows>)
+  pellimoran_test_env(screenshots_x2)
+  set_tests_properties(screenshots_x2 PROPERTIES ENVIRONMENT_MODIFICATION
+                       "QT_QPA_PLATFORM=set:xcb;QT_SCALE_FACTOR=set:2")
 else()
   message(STATUS "xvfb-run not found: the screenshots test will be skipped")
   add_test(NAME screenshots

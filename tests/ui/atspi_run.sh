@@ -1,0 +1,21 @@
+#!/bin/sh
+# Runs a command on a private X display and a private D-Bus session, with
+# Qt's AT-SPI bridge always on. Exits 77 (skipped) where that cannot run.
+if [ "$1" != --inside ]; then
+  for tool in xvfb-run dbus-run-session dbus-send; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "skipped: $tool is not installed"
+      exit 77
+    fi
+  done
+  exec xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- "$0" --inside "$@"
+fi
+shift
+# Qt joins the accessibility bus only when it is already there: start it.
+if ! dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+  org.a11y.Bus.GetAddress >/dev/null 2>&1; then
+  echo "skipped: the AT-SPI bus does not start (at-spi2-core missing?)"
+  exit 77
+fi
+export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+exec "$@"

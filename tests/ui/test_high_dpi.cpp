@@ -1,0 +1,195 @@
+// Runs at QT_SCALE_FACTOR=2: every window keeps its layout in logical pixels
+// (the same as a run of this program at factor 1, which it starts itself) and
+// draws at twice the pixels; the icon is enlarged pixel by pixel, the title
+// picture smoothly.
+
+#include "frm_main.h"
+#include "frm_opening.h"
+#include "frm_ranking.h"
+#include "frm_version.h"
+#include "periodic_timer.h"
+#include "ui_fixture.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include <cstdio>
+#include <set>
+
+using pm::test::FakeProgram;
+
+namespace {
+
+constexpr char kDumpVariable[] = "PELLIMORAN_DUMP_LAYOUT";
+
+// The program's windows, the main one after a try (its cells filled).
+QWidget* Open(FakeProgram& fake, const QString& name) {
+    if (name == QLatin1String("frmOpening"))
+        return fake.program.Start();
+    if (name == QLatin1String("frmRanking"))
+        return fake.program.ShowRanking();
+    if (name == QLatin1String("frmVersion"))
+        return fake.program.ShowVersion();
+    pm::FrmMain* main = fake.program.ShowMain();
+    fake.ticks.now = 1000;
+    QTest::mouseClick(main->findChild<QPushButton*>(QStringLiteral("cmdAction")), Qt::LeftButton);
+    fake.ticks.now = 5987;
+    emit main->timer1()->timeout();
+    QTest::mouseClick(main->findChild<QPushButton*>(QStringLiteral("cmdStop")), Qt::LeftButton);
+    return main;
+}
+
+const QStringList kWindows = {"frmOpening", "frmMain", "frmRanking", "frmVersion"};
+
+// A window's size and every named control's place, in logical pixels.
+QStringList Layout(const QWidget* window) {
+    auto line = [](const QString& name, QRect r) {
+        return QStringLiteral("%1 %2,%3 %4x%5")
+            .arg(name)
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height());
+    };
+    QStringList lines{line(window->objectName(), QRect(QPoint(), window->size()))};
+    for (const QWidget* child : window->findChildren<const QWidget*>())
+        if (!child->objectName().isEmpty() && !child->isWindow()) // menus pop up elsewhere
+            lines << line(child->objectName(), child->geometry());
+    return lines;
+}
+
+// The layouts that the same windows have at factor 1, from a second run.
+QMap<QString, QStringList> LayoutsAtFactorOne() {
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1"));
+    env.insert(QString::fromLatin1(kDumpVariable), QStringLiteral("1"));
+    run.setProcessEnvironment(env);
+    run.start(QCoreApplication::applicationFilePath(), {});
+    QMap<QString, QStringList> layouts;
+    if (!run.waitForFinished(-1) || run.exitCode() != 0)
+        return layouts;
+    const QStringList lines = QString::fromUtf8(run.readAllStandardOutput()).split(u'\n');
+    QString window;
+    for (const QString& line : lines) {
+        if (kWindows.contains(line.section(u' ', 0, 0)))
+            window = line.section(u' ', 0, 0);
+        if (!line.isEmpty())
+            layouts[window] << line;
+    }
+    return layouts;
+}
+
+int DumpLayouts(int argc, char** argv) {
+    QApplication app(argc, argv);
+    FakeProgram fake;
+    for (const QString& name : kWindows)
+        for (const QString& line : Layout(Open(fake, name)))
+            std::printf("%s\n", qPrintable(line));
+    QApplication::closeAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return 0;
+}
+
+} // namespace
+
+class TestHighDpi : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QCOMPARE(qApp->devicePixelRatio(), 2.0); // CTest sets QT_SCALE_FACTOR=2
+        reference_ = LayoutsAtFactorOne();
+        QCOMPARE(reference_.keys(),
+                 (QStringList{"frmMain", "frmOpening", "frmRanking", "frmVersion"}));
+    }
+    void init() { fake_ = std::make_unique<FakeProgram>(); }
+    void cleanup() {
+        pm::test::CloseAllWindows();
+        fake_.reset();
+    }
+
+    void layout_data() {
+        QTest::addColumn<QString>("window");
+        for (const QString& name : kWindows)
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void layout() {
+        QFETCH(QString, window);
+        QWidget* w = Open(*fake_, window);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->devicePixelRatio(), 2.0);
+        QCOMPARE(Layout(w), reference_.value(window));
+        const QPixmap picture = w->grab();
+        QCOMPARE(picture.devicePixelRatio(), 2.0);
+        QCOMPARE(picture.size(), w->size() * 2);
+    }
+
+    // Asked for 32 or 64 logical pixels, the icon gives 64 or 128 device
+    // pixels, each source pixel a uniform square.
+    void iconIsEnlargedPixelByPixel_data() {
+        QTest::addColumn<int>("logical");
+        QTest::newRow("32") << 32;
+        QTest::newRow("64") << 64;
+    }
+    void iconIsEnlargedPixelByPixel() {
+        QFETCH(int, logical);
+        const QImage source =
+            QImage(QStringLiteral(":/pellimoran/icon.png")).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(source.size(), QSize(32, 32));
+        QWidget* w = Open(*fake_, QStringLiteral("frmVersion"));
+        const QImage icon = w->windowIcon()
+                                .pixmap(QSize(logical, logical))
+                                .toImage()
+                                .convertToFormat(QImage::Format_ARGB32);
+        const int scale = logical * 2 / 32;
+        QCOMPARE(icon.size(), source.size() * scale);
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                if (icon.pixel(x, y) != source.pixel(x / scale, y / scale))
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+    }
+
+    // Smooth scaling blends the picture's colours; drawn pixel by pixel it
+    // would show only its own colours, the window's and the border's.
+    void titleIsSmooth_data() {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("frmOpening") << "frmOpening";
+        QTest::newRow("frmVersion") << "frmVersion";
+    }
+    void titleIsSmooth() {
+        QFETCH(QString, window);
+        QWidget* w = Open(*fake_, window);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto* image1 = w->findChild<QLabel*>(QStringLiteral("Image1"));
+        QVERIFY(image1);
+        std::set<QRgb> plain{w->palette().color(QPalette::Window).rgb(),
+                             w->palette().color(QPalette::WindowText).rgb()};
+        const QImage source = image1->pixmap().toImage();
+        for (int y = 0; y < source.height(); ++y)
+            for (int x = 0; x < source.width(); ++x)
+                plain.insert(source.pixelColor(x, y).rgb());
+
+        const QImage shot = image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shot.size(), image1->size() * 2);
+        int blended = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                blended += !plain.count(shot.pixel(x, y));
+        QVERIFY2(blended > 500, qPrintable(QString::number(blended)));
+    }
+
+private:
+    QMap<QString, QStringList> reference_;
+    std::unique_ptr<FakeProgram> fake_;
+};
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsSet(kDumpVariable))
+        return DumpLayouts(argc, argv);
+    QApplication app(argc, argv);
+    TestHighDpi test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_high_dpi.moc"

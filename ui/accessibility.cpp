@@ -1,0 +1,78 @@
+#include "accessibility.h"
+
+#include "fit_label.h"
+#include "frm_opening.h"
+#include "frm_ranking.h"
+#include "frm_version.h"
+
+#include <QAccessibleWidget>
+#include <QFrame>
+
+namespace pm {
+
+namespace {
+
+// A fitted label speaks its text, after its heading when it has one. Worked out on request from the
+// text on show, so the clock's ticks cost nothing here.
+class FitLabelAccessible : public QAccessibleWidget {
+public:
+    explicit FitLabelAccessible(FitLabel* label)
+        : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        const auto* label = static_cast<const FitLabel*>(widget());
+        if (!label->accessibleName().isEmpty())
+            return label->accessibleName();
+        // Numbers may carry a leading space for their sign.
+        const QString text = label->text().trimmed();
+        if (label->spokenHeading().isEmpty() || text.isEmpty())
+            return label->spokenHeading().isEmpty() ? text : label->spokenHeading();
+        return label->spokenHeading() + u' ' + text;
+    }
+};
+
+// The score sheet's lines are separators, which screen readers pass over.
+// Asked on request: a line gets its shape after it is made.
+class FrameAccessible : public QAccessibleWidget {
+public:
+    explicit FrameAccessible(QFrame* frame) : QAccessibleWidget(frame, QAccessible::Border) {}
+
+    QAccessible::Role role() const override {
+        const QFrame::Shape shape = static_cast<const QFrame*>(widget())->frameShape();
+        return shape == QFrame::HLine || shape == QFrame::VLine ? QAccessible::Separator
+                                                                : QAccessibleWidget::role();
+    }
+};
+
+bool IsProgramWindow(const QString& key) {
+    for (const QMetaObject* window : {&FrmOpening::staticMetaObject, &FrmRanking::staticMetaObject,
+                                      &FrmVersion::staticMetaObject})
+        if (key == QLatin1String(window->className()))
+            return true;
+    return false;
+}
+
+QAccessibleInterface* Create(const QString& key, QObject* object) {
+    // FitLabel has no meta-object of its own: it comes as a QLabel.
+    if (key == QLatin1String("QLabel"))
+        if (auto* label = dynamic_cast<FitLabel*>(object))
+            return new FitLabelAccessible(label);
+    if (key == QLatin1String("QFrame"))
+        return new FrameAccessible(static_cast<QFrame*>(object));
+    // Plain widgets would pass as a client area; the main window is a
+    // QMainWindow, which Qt already presents as a window.
+    if (IsProgramWindow(key))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
+void InstallAccessibility() {
+    static const bool installed = (QAccessible::installFactory(&Create), true);
+    Q_UNUSED(installed);
+}
+
+} // namespace pm
