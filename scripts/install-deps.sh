@@ -10,6 +10,7 @@ packages=(
   libgtest-dev
   xvfb xauth
   fonts-ipafont-gothic fonts-dejavu-core
+  desktop-file-utils appstream
 )
 
 missing=()
