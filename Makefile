@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 BUILD := build
 SAN_BUILD := build-sanitize
 
-.PHONY: all deps configure build run test test-fast sanitize bench artwork clean
+.PHONY: all deps configure build run test test-fast sanitize bench artwork package clean
 
 all: build
 
@@ -34,6 +34,10 @@ sanitize: deps
 bench: build
 	cmake --build $(BUILD) --target pellimoran_bench -j $(JOBS)
 	scripts/run-bench.sh $(BUILD)
+
+# The Debian package, build/pellimoran_1.0-1_<arch>.deb.
+package: build
+	cmake --build $(BUILD) --target package
 
 # Re-makes the committed icon and title picture.
 artwork: build

@@ -10,7 +10,7 @@ packages=(
   libgtest-dev
   xvfb xauth
   fonts-ipafont-gothic fonts-dejavu-core
-  desktop-file-utils appstream
+  desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()
