@@ -11,6 +11,7 @@ packages=(
   xvfb xauth
   fonts-ipafont-gothic fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev file
+  weston qt6-wayland
 )
 
 missing=()
