@@ -21,7 +21,8 @@ if(NOT RUN_OUTPUT STREQUAL "") # hints and warnings too
   message(FATAL_ERROR "desktop-file-validate:\n${RUN_OUTPUT}")
 endif()
 expect_texts(${desktop} "\nName=Pellimoran\n" "\nName[ja]=" "\nComment=" "\nComment[ja]="
-             "\nExec=pellimoran\n" "\nIcon=${APP_ID}\n" "\nCategories=Game;")
+             "\nExec=pellimoran\n" "\nIcon=${APP_ID}\n" "\nCategories=Game;"
+             "\nStartupWMClass=Pellimoran\n") # the X11 WM_CLASS class that Qt sets
 
 set(metainfo ${PREFIX}/share/metainfo/${APP_ID}.metainfo.xml)
 if(NOT APPSTREAMCLI)
