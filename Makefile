@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 BUILD := build
 SAN_BUILD := build-sanitize
 
-.PHONY: all deps configure build run test test-fast sanitize fuzz bench artwork clean
+.PHONY: all deps configure build run test test-fast sanitize fuzz bench artwork package clean
 
 all: build
 
@@ -43,6 +43,10 @@ fuzz: deps
 bench: build
 	cmake --build $(BUILD) --target pellimoran_bench -j $(JOBS)
 	scripts/run-bench.sh $(BUILD)
+
+# The Debian package, build/pellimoran_1.0-1_<arch>.deb.
+package: build
+	cmake --build $(BUILD) --target package
 
 # Re-makes the committed icon and title picture.
 artwork: build

@@ -27,6 +27,9 @@ Application::Application(int& argc, char** argv)
     : QApplication(BeforeQtStarts(argc), argv), onFailure_(ReportErrorAndExit) {
     setApplicationName(kAppName);
     setApplicationVersion(kAppVersion);
+    // Wayland shows no window icons: the compositor finds the icon and name
+    // through the desktop entry that this app id names.
+    setDesktopFileName(kAppId);
     setFont(JapaneseFont(kDefaultPointSize));
 }
 

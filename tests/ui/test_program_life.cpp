@@ -130,6 +130,12 @@ private slots:
         QCOMPARE(fake_->messages.shown, std::vector<std::string>{"お疲れさまでした。"});
     }
 
+    // Wayland compositors find the program's name and icon through it.
+    void desktopEntryIsNamedByTheAppId() {
+        QCOMPARE(QGuiApplication::desktopFileName(),
+                 QStringLiteral("io.github.pellimoran.Pellimoran"));
+    }
+
     void uncaughtFailureGoesToTheErrorReport() {
         auto* app = static_cast<Application*>(qApp);
         QStringList reports;

@@ -1,0 +1,42 @@
+cmake_minimum_required(VERSION 3.25)
+# cmake -P: installs the build into PREFIX and checks what arrives there.
+# Takes BUILD_DIR, PREFIX, SOURCE_DIR, APP_ID, DESKTOP_FILE_VALIDATE, APPSTREAMCLI.
+include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
+
+file(REMOVE_RECURSE ${PREFIX})
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
+
+installed_files(expected ${APP_ID})
+expect_files(${PREFIX} "${expected}")
+run(test -x ${PREFIX}/bin/pellimoran)
+expect_same_file(${PREFIX}/share/icons/hicolor/32x32/apps/${APP_ID}.png ${SOURCE_DIR}/assets/icon.png)
+expect_same_file(${PREFIX}/share/doc/pellimoran/copyright ${SOURCE_DIR}/LICENSE)
+
+set(desktop ${PREFIX}/share/applications/${APP_ID}.desktop)
+if(NOT DESKTOP_FILE_VALIDATE)
+  message(FATAL_ERROR "desktop-file-validate is missing: run scripts/install-deps.sh")
+endif()
+run(${DESKTOP_FILE_VALIDATE} ${desktop})
+if(NOT RUN_OUTPUT STREQUAL "") # hints and warnings too
+  message(FATAL_ERROR "desktop-file-validate:\n${RUN_OUTPUT}")
+endif()
+expect_texts(${desktop} "\nName=Pellimoran\n" "\nName[ja]=" "\nComment=" "\nComment[ja]="
+             "\nExec=pellimoran\n" "\nIcon=${APP_ID}\n" "\nCategories=Game;"
+             "\nStartupWMClass=Pellimoran\n") # the X11 WM_CLASS class that Qt sets
+
+set(metainfo ${PREFIX}/share/metainfo/${APP_ID}.metainfo.xml)
+if(NOT APPSTREAMCLI)
+  message(FATAL_ERROR "appstreamcli is missing: run scripts/install-deps.sh")
+endif()
+run(${APPSTREAMCLI} validate --no-net ${metainfo})
+if(RUN_OUTPUT MATCHES "(^|\n)[EWI]: ")
+  message(FATAL_ERROR "appstreamcli validate:\n${RUN_OUTPUT}")
+endif()
+expect_texts(${metainfo}
+  "<id>${APP_ID}</id>"
+  "<launchable type=\"desktop-id\">${APP_ID}.desktop</launchable>"
+  "<summary xml:lang=\"ja\">"
+  "<p xml:lang=\"ja\">"
+  "<release version=\"1.0\" date=\"2026-12-13\">"
+  "<content_rating type=\"oars-1.1\""
+  "<project_license>MIT</project_license>")

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs a program as a client of a headless weston on a private socket, with
+# QT_QPA_PLATFORM=wayland. Exits 77 (test skipped) when weston cannot start.
+set -u
+skip=77
+command -v weston >/dev/null || { echo "skipped: weston is not installed"; exit $skip; }
+
+runtime=$(mktemp -d)
+chmod 0700 "$runtime"
+export XDG_RUNTIME_DIR="$runtime"
+socket=pellimoran-test
+weston --backend=headless-backend.so --socket="$socket" --idle-time=0 --no-config \
+    >"$runtime/weston.log" 2>&1 &
+weston_pid=$!
+trap 'kill "$weston_pid" 2>/dev/null; wait "$weston_pid" 2>/dev/null; rm -rf "$runtime"' EXIT
+
+# Up to 10 s for the socket to appear; weston may also give up at once.
+for _ in $(seq 100); do
+    [ -S "$runtime/$socket" ] && break
+    kill -0 "$weston_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [ ! -S "$runtime/$socket" ]; then
+    echo "skipped: weston did not start"
+    cat "$runtime/weston.log"
+    exit $skip
+fi
+
+# Qt falls back to offscreen when its Wayland plugin is missing; the test
+# program then skips.
+WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM="wayland;offscreen" "$@"
