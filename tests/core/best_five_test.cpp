@@ -17,6 +17,7 @@ struct MergeCase {
     std::int32_t total;
     Texts after;         // what the store holds afterwards
     const char* message; // nullptr: no place, no message
+    friend void PrintTo(const MergeCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class Merge : public testing::TestWithParam<MergeCase> {};
@@ -131,6 +132,7 @@ struct FailureCase {
     const char* name;
     std::string FakeStore::*failure; // which step of the store fails
     bool readsTheTable;              // whether the place is reckoned from the stored table
+    friend void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class FailedMerge : public testing::TestWithParam<FailureCase> {};
