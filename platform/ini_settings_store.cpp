@@ -1,11 +1,14 @@
 #include "ini_settings_store.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <optional>
 
@@ -106,7 +109,16 @@ void IniSettingsStore::Lock(const std::string& app) {
     const QString path = LockPath(Q(app));
     MakeFolderOf(path);
     auto lock = std::make_unique<QLockFile>(path);
-    if (lock->tryLock(lockWaitMs_)) {
+    // QLockFile's own wait doubles its pauses up to seconds; a holder that
+    // takes the lock again soon after would keep it from us. Short pauses
+    // with a random length give every waiting copy its turn.
+    const QDeadlineTimer deadline(lockWaitMs_);
+    while (!lock->tryLock(0)) {
+        if (lock->error() != QLockFile::LockFailedError || deadline.hasExpired())
+            break;
+        QThread::usleep(QRandomGenerator::global()->bounded(500, 5000));
+    }
+    if (lock->isLocked()) {
         locks_[Q(app)] = std::move(lock);
         RemoveDeadSaves(FilePath(Q(app)));
         return;

@@ -2,9 +2,9 @@
 // $XDG_CONFIG_HOME:
 //   write TEXT...      saves the texts as ran0.. and commits
 //   read               prints ran0..ran4, one per line, in brackets
-//   merge SEED COUNT   ends COUNT rounds with totals drawn from SEED, printing
-//                      each total, and "failed" for any merge that told of a
-//                      failure
+//   merge SEED COUNT   ends COUNT rounds, a few ms apart, with totals drawn
+//                      from SEED, printing each total, and "failed" for any
+//                      merge that told of a failure
 //   hold               takes the ranking lock, prints "held" and sleeps
 //   saveloop           prints "saving", then saves tables n, n+1, ... forever,
 //                      where table n has ran(k) = 10 * n + k and n follows the
@@ -44,6 +44,8 @@ int Merge(pm::IniSettingsStore& store, unsigned seed, int count) {
         std::printf("%d\n", state.totalPoint);
         if (messages.failed)
             std::printf("failed\n");
+        // Rounds end a few milliseconds apart, not back to back.
+        QThread::usleep(std::uniform_int_distribution<unsigned>(1000, 4000)(random));
     }
     return 0;
 }
