@@ -15,22 +15,16 @@ public:
     virtual std::int32_t GetTickCount() = 0;
 };
 
-// The settings store cannot read or keep the texts; what() says why.
-class SettingsError : public std::runtime_error {
+// The stored texts exist but cannot be read: nothing may overwrite them.
+class SettingsReadError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// The stored texts exist but cannot be read: nothing may overwrite them.
-class SettingsReadError : public SettingsError {
-public:
-    using SettingsError::SettingsError;
-};
-
 // The settings store could not keep what it was given.
-class SettingsWriteError : public SettingsError {
+class SettingsWriteError : public std::runtime_error {
 public:
-    using SettingsError::SettingsError;
+    using std::runtime_error::runtime_error;
 };
 
 class SettingsStore {

@@ -3,7 +3,6 @@
 #include "app_info.h"
 #include "checked.h"
 #include "fonts.h"
-#include "ini_settings_store.h"
 #include "window_services.h"
 
 #include <QMessageBox>
@@ -57,9 +56,6 @@ QString Application::Describe(const std::exception& error) {
         return QStringLiteral("オーバーフローしました。");
     if (dynamic_cast<const SubscriptError*>(&error))
         return QStringLiteral("インデックスが有効範囲にありません。");
-    if (dynamic_cast<const SettingsReadError*>(&error))
-        return QStringLiteral("設定を読み込めませんでした。\n") +
-               QString::fromStdString(error.what());
     return QStringLiteral("予期しないエラーが発生しました。\n") +
            QString::fromStdString(error.what());
 }

@@ -16,10 +16,6 @@
 #include <QMenuBar>
 #include <QtTest>
 
-#include <memory>
-
-using pm::test::FakeProgram;
-
 namespace {
 
 // Name changes by objectName, counted by a handler that Qt calls instead of
@@ -62,15 +58,10 @@ void VerifyRow(QWidget* window) {
 
 } // namespace
 
-class TestAccessibility : public QObject {
+class TestAccessibility : public pm::test::WindowTest {
     Q_OBJECT
 
 private slots:
-    void init() { fake_ = std::make_unique<FakeProgram>(); }
-    void cleanup() {
-        pm::test::CloseAllWindows();
-        fake_.reset();
-    }
 
     void opening_data() {
         AccessibleColumns();
@@ -243,8 +234,6 @@ private:
         QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdStop")), Qt::LeftButton);
         return w;
     }
-
-    std::unique_ptr<FakeProgram> fake_;
 };
 
 QTEST_MAIN(TestAccessibility)

@@ -93,7 +93,7 @@ int DumpLayouts(int argc, char** argv) {
 
 } // namespace
 
-class TestHighDpi : public QObject {
+class TestHighDpi : public pm::test::WindowTest {
     Q_OBJECT
 
 private slots:
@@ -102,11 +102,6 @@ private slots:
         reference_ = LayoutsAtFactorOne();
         QCOMPARE(reference_.keys(),
                  (QStringList{"frmMain", "frmOpening", "frmRanking", "frmVersion"}));
-    }
-    void init() { fake_ = std::make_unique<FakeProgram>(); }
-    void cleanup() {
-        pm::test::CloseAllWindows();
-        fake_.reset();
     }
 
     void layout_data() {
@@ -181,7 +176,6 @@ private slots:
 
 private:
     QMap<QString, QStringList> reference_;
-    std::unique_ptr<FakeProgram> fake_;
 };
 
 int main(int argc, char** argv) {

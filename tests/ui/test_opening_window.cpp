@@ -14,10 +14,7 @@
 #include <QScreen>
 #include <QtTest>
 
-#include <memory>
-
 using pm::FrmOpening;
-using pm::test::FakeProgram;
 
 namespace {
 
@@ -48,15 +45,10 @@ private:
 
 } // namespace
 
-class TestOpeningWindow : public QObject {
+class TestOpeningWindow : public pm::test::WindowTest {
     Q_OBJECT
 
 private slots:
-    void init() { fake_ = std::make_unique<FakeProgram>(); }
-    void cleanup() {
-        pm::test::CloseAllWindows();
-        fake_.reset();
-    }
 
     void window() {
         QWidget* w = fake_->program.Start();
@@ -159,9 +151,6 @@ private slots:
         QCOMPARE(pm::test::OpenWindows(), (QStringList{"frmMain", "frmVersion"}));
         QCOMPARE(fake_->program.state().targetTime, 5000); // the main window has loaded
     }
-
-private:
-    std::unique_ptr<FakeProgram> fake_;
 };
 
 QTEST_MAIN(TestOpeningWindow)

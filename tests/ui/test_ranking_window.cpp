@@ -12,10 +12,7 @@
 #include <QScreen>
 #include <QtTest>
 
-#include <memory>
-
 using pm::FrmRanking;
-using pm::test::FakeProgram;
 
 namespace {
 
@@ -32,15 +29,10 @@ QStringList RankTexts(QWidget* window) {
 
 } // namespace
 
-class TestRankingWindow : public QObject {
+class TestRankingWindow : public pm::test::WindowTest {
     Q_OBJECT
 
 private slots:
-    void init() { fake_ = std::make_unique<FakeProgram>(); }
-    void cleanup() {
-        pm::test::CloseAllWindows();
-        fake_.reset();
-    }
 
     void window() {
         QWidget* w = fake_->program.ShowRanking();
@@ -203,9 +195,6 @@ private slots:
         QVERIFY(!fake_->program.ranking());
         QVERIFY(!pm::test::OpenWindows().contains("frmRanking"));
     }
-
-private:
-    std::unique_ptr<FakeProgram> fake_;
 };
 
 QTEST_MAIN(TestRankingWindow)

@@ -13,20 +13,12 @@
 #include <QScreen>
 #include <QtTest>
 
-#include <memory>
-
 using pm::FrmVersion;
-using pm::test::FakeProgram;
 
-class TestVersionWindow : public QObject {
+class TestVersionWindow : public pm::test::WindowTest {
     Q_OBJECT
 
 private slots:
-    void init() { fake_ = std::make_unique<FakeProgram>(); }
-    void cleanup() {
-        pm::test::CloseAllWindows();
-        fake_.reset();
-    }
 
     void window() {
         QWidget* w = fake_->program.ShowVersion();
@@ -140,9 +132,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(second));
         QVERIFY(pm::test::IsCentred(second));
     }
-
-private:
-    std::unique_ptr<FakeProgram> fake_;
 };
 
 QTEST_MAIN(TestVersionWindow)

@@ -107,4 +107,20 @@ inline void VerifyControl(const QWidget* window, const QString& name, const QByt
     QCOMPARE(label->focusPolicy(), Qt::NoFocus);
 }
 
+// The base of a window test: a fresh program for every test function, and no
+// window left over after it.
+class WindowTest : public QObject {
+    Q_OBJECT
+
+protected:
+    std::unique_ptr<FakeProgram> fake_;
+
+private slots:
+    void init() { fake_ = std::make_unique<FakeProgram>(); }
+    void cleanup() {
+        CloseAllWindows();
+        fake_.reset();
+    }
+};
+
 } // namespace pm::test
