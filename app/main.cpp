@@ -1,3 +1,3 @@
-#include "run_game.h"
+#include "ui/run_game.h"
 
 int main(int argc, char** argv) { return pm::RunGame(argc, argv); }

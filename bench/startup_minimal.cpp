@@ -1,6 +1,6 @@
 // The yardstick: a minimal Qt program that shows one label in the game's font.
 
-#include "first_paint.h"
+#include "bench/first_paint.h"
 
 #include <QApplication>
 #include <QFont>

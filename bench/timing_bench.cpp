@@ -5,14 +5,14 @@
 //
 // Usage: pellimoran_bench [tries] [--qt-timer]
 
-#include "application.h"
-#include "clock_label.h"
-#include "frm_main.h"
-#include "ini_settings_store.h"
-#include "periodic_timer.h"
-#include "program.h"
-#include "qt_tick_counter.h"
-#include "stats.h"
+#include "bench/stats.h"
+#include "platform/application.h"
+#include "platform/ini_settings_store.h"
+#include "platform/periodic_timer.h"
+#include "platform/qt_tick_counter.h"
+#include "ui/clock_label.h"
+#include "ui/frm_main.h"
+#include "ui/program.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,8 +1,8 @@
-#include "best_five.h"
+#include "core/best_five.h"
 
-#include "checked.h"
-#include "conversions.h"
-#include "settings_keys.h"
+#include "core/checked.h"
+#include "core/conversions.h"
+#include "core/settings_keys.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,8 +1,8 @@
 #pragma once
 // The five best round totals, kept in the settings store across runs.
 
-#include "game_state.h"
-#include "services.h"
+#include "core/game_state.h"
+#include "core/services.h"
 
 #include <optional>
 #include <string>

@@ -2,7 +2,7 @@
 // A control array indexed First..Last, as the window designer numbers it:
 // lblPoint(1) to lblPoint(4), mnuByou(1) to mnuByou(5).
 
-#include "checked.h"
+#include "core/checked.h"
 
 #include <array>
 #include <cstdint>

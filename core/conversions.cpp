@@ -1,6 +1,6 @@
-#include "conversions.h"
+#include "core/conversions.h"
 
-#include "checked.h"
+#include "core/checked.h"
 
 #include <algorithm>
 #include <charconv>

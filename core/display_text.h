@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main_display.h"
+#include "core/main_display.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "control_array.h"
+#include "core/control_array.h"
 
 #include <cstdint>
 #include <vector>

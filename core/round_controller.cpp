@@ -1,8 +1,8 @@
-#include "round_controller.h"
+#include "core/round_controller.h"
 
-#include "checked.h"
-#include "conversions.h"
-#include "scoring.h"
+#include "core/checked.h"
+#include "core/conversions.h"
+#include "core/scoring.h"
 
 namespace pm {
 

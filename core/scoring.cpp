@@ -1,8 +1,8 @@
-#include "scoring.h"
+#include "core/scoring.h"
 
-#include "best_five.h"
-#include "checked.h"
-#include "conversions.h"
+#include "core/best_five.h"
+#include "core/checked.h"
+#include "core/conversions.h"
 
 #include <cmath>
 

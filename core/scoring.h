@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game_state.h"
-#include "main_display.h"
-#include "services.h"
+#include "core/game_state.h"
+#include "core/main_display.h"
+#include "core/services.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
-#include "application.h"
+#include "platform/application.h"
 
-#include "app_info.h"
-#include "checked.h"
-#include "fonts.h"
-#include "window_services.h"
+#include "core/checked.h"
+#include "platform/app_info.h"
+#include "platform/fonts.h"
+#include "platform/window_services.h"
 
 #include <QMessageBox>
 

@@ -1,4 +1,4 @@
-#include "ini_codec.h"
+#include "platform/ini_codec.h"
 
 #include <QList>
 

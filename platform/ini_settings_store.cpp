@@ -1,4 +1,4 @@
-#include "ini_settings_store.h"
+#include "platform/ini_settings_store.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ini_codec.h"
-#include "services.h"
+#include "core/services.h"
+#include "platform/ini_codec.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "periodic_timer.h"
+#include "platform/periodic_timer.h"
 
 #include <QSocketNotifier>
 

@@ -1,6 +1,6 @@
-#include "qt_message_sink.h"
+#include "platform/qt_message_sink.h"
 
-#include "app_info.h"
+#include "platform/app_info.h"
 
 #include <QMessageBox>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services.h"
+#include "core/services.h"
 
 namespace pm {
 

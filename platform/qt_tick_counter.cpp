@@ -1,4 +1,4 @@
-#include "qt_tick_counter.h"
+#include "platform/qt_tick_counter.h"
 
 #include <QElapsedTimer>
 

@@ -1,4 +1,4 @@
-#include "window_services.h"
+#include "platform/window_services.h"
 
 #include <QApplication>
 

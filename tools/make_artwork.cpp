@@ -1,5 +1,5 @@
 // Re-makes the committed artwork: make_artwork <assets folder>
-#include "artwork.h"
+#include "tools/artwork.h"
 
 #include <QDataStream>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "accessibility.h"
+#include "ui/accessibility.h"
 
-#include "fit_label.h"
-#include "frm_opening.h"
-#include "frm_ranking.h"
-#include "frm_version.h"
+#include "ui/fit_label.h"
+#include "ui/frm_opening.h"
+#include "ui/frm_ranking.h"
+#include "ui/frm_version.h"
 
 #include <QAccessibleWidget>
 #include <QFrame>

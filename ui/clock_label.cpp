@@ -1,4 +1,4 @@
-#include "clock_label.h"
+#include "ui/clock_label.h"
 
 #include <QEvent>
 #include <QGlyphRun>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fit_label.h"
+#include "ui/fit_label.h"
 
 #include <QElapsedTimer>
 #include <QRawFont>

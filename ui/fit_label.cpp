@@ -1,6 +1,6 @@
-#include "fit_label.h"
+#include "ui/fit_label.h"
 
-#include "fonts.h"
+#include "platform/fonts.h"
 
 #include <QAccessible>
 

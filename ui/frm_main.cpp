@@ -1,13 +1,13 @@
-#include "frm_main.h"
+#include "ui/frm_main.h"
 
-#include "clock_label.h"
-#include "design.h"
-#include "fit_label.h"
-#include "fonts.h"
-#include "periodic_timer.h"
-#include "program.h"
-#include "window_services.h"
-#include "window_setup.h"
+#include "platform/fonts.h"
+#include "platform/periodic_timer.h"
+#include "platform/window_services.h"
+#include "ui/clock_label.h"
+#include "ui/design.h"
+#include "ui/fit_label.h"
+#include "ui/program.h"
+#include "ui/window_setup.h"
 
 #include <QFrame>
 #include <QLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "control_array.h"
-#include "round_controller.h"
-#include "services.h"
+#include "core/control_array.h"
+#include "core/round_controller.h"
+#include "core/services.h"
 
 #include <QMainWindow>
 

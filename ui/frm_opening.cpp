@@ -1,11 +1,11 @@
-#include "frm_opening.h"
+#include "ui/frm_opening.h"
 
-#include "design.h"
-#include "fonts.h"
-#include "program.h"
-#include "title_picture.h"
-#include "window_services.h"
-#include "window_setup.h"
+#include "platform/fonts.h"
+#include "platform/window_services.h"
+#include "ui/design.h"
+#include "ui/program.h"
+#include "ui/title_picture.h"
+#include "ui/window_setup.h"
 
 #include <QPushButton>
 

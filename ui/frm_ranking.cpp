@@ -1,13 +1,13 @@
-#include "frm_ranking.h"
+#include "ui/frm_ranking.h"
 
-#include "best_five.h"
-#include "conversions.h"
-#include "design.h"
-#include "fit_label.h"
-#include "fonts.h"
-#include "program.h"
-#include "window_services.h"
-#include "window_setup.h"
+#include "core/best_five.h"
+#include "core/conversions.h"
+#include "platform/fonts.h"
+#include "platform/window_services.h"
+#include "ui/design.h"
+#include "ui/fit_label.h"
+#include "ui/program.h"
+#include "ui/window_setup.h"
 
 #include <QPushButton>
 

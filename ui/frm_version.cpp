@@ -1,11 +1,11 @@
-#include "frm_version.h"
+#include "ui/frm_version.h"
 
-#include "design.h"
-#include "fit_label.h"
-#include "fonts.h"
-#include "title_picture.h"
-#include "window_services.h"
-#include "window_setup.h"
+#include "platform/fonts.h"
+#include "platform/window_services.h"
+#include "ui/design.h"
+#include "ui/fit_label.h"
+#include "ui/title_picture.h"
+#include "ui/window_setup.h"
 
 #include <QPushButton>
 

@@ -1,10 +1,10 @@
-#include "program.h"
+#include "ui/program.h"
 
-#include "frm_main.h"
-#include "frm_opening.h"
-#include "frm_ranking.h"
-#include "frm_version.h"
-#include "window_services.h"
+#include "platform/window_services.h"
+#include "ui/frm_main.h"
+#include "ui/frm_opening.h"
+#include "ui/frm_ranking.h"
+#include "ui/frm_version.h"
 
 namespace pm {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game_state.h"
-#include "periodic_timer.h"
-#include "services.h"
+#include "core/game_state.h"
+#include "core/services.h"
+#include "platform/periodic_timer.h"
 
 #include <QPointer>
 

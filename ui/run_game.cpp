@@ -1,11 +1,11 @@
-#include "run_game.h"
+#include "ui/run_game.h"
 
-#include "application.h"
-#include "frm_opening.h"
-#include "ini_settings_store.h"
-#include "program.h"
-#include "qt_message_sink.h"
-#include "qt_tick_counter.h"
+#include "platform/application.h"
+#include "platform/ini_settings_store.h"
+#include "platform/qt_message_sink.h"
+#include "platform/qt_tick_counter.h"
+#include "ui/frm_opening.h"
+#include "ui/program.h"
 
 namespace pm {
 

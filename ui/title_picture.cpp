@@ -1,4 +1,4 @@
-#include "title_picture.h"
+#include "ui/title_picture.h"
 
 #include <QPainter>
 

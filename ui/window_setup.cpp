@@ -1,6 +1,6 @@
-#include "window_setup.h"
+#include "ui/window_setup.h"
 
-#include "accessibility.h"
+#include "ui/accessibility.h"
 
 #include <QGuiApplication>
 #include <QIcon>

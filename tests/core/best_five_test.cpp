@@ -1,6 +1,6 @@
-#include "best_five.h"
-#include "conversions.h"
-#include "fakes.h"
+#include "core/best_five.h"
+#include "core/conversions.h"
+#include "tests/core/fakes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "checked.h"
-#include "conversions.h"
+#include "core/checked.h"
+#include "core/conversions.h"
 
 #include <gtest/gtest.h>
 

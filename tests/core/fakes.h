@@ -1,9 +1,9 @@
 #pragma once
 // Stand-ins for the outside world, so the core runs exactly and alone.
 
-#include "display_text.h"
-#include "main_display.h"
-#include "services.h"
+#include "core/display_text.h"
+#include "core/main_display.h"
+#include "core/services.h"
 
 #include <functional>
 #include <map>

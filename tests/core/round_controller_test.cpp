@@ -1,5 +1,5 @@
-#include "fakes.h"
-#include "round_controller.h"
+#include "core/round_controller.h"
+#include "tests/core/fakes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Ten thousand rounds through the core with a fake clock: every try scored
 // exactly, no total lost from the table, and memory in use flat.
 
-#include "fakes.h"
-#include "round_controller.h"
-#include "scoring.h"
+#include "core/round_controller.h"
+#include "core/scoring.h"
+#include "tests/core/fakes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // libFuzzer: the number at the start of any text, and its rounding to a
 // stored rank. Neither may crash, and the rounding must stay in range.
 
-#include "conversions.h"
+#include "core/conversions.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // table must read as numbers, and what is read must write out and read back
 // unchanged (so a save after a damaged read leaves a clean file).
 
-#include "best_five.h"
-#include "ini_codec.h"
+#include "core/best_five.h"
+#include "platform/ini_codec.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -10,9 +10,9 @@
 //                      where table n has ran(k) = 10 * n + k and n follows the
 //                      stored table
 
-#include "best_five.h"
-#include "ini_settings_store.h"
-#include "settings_keys.h"
+#include "core/best_five.h"
+#include "core/settings_keys.h"
+#include "platform/ini_settings_store.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -2,7 +2,7 @@
 // Shared by the settings store tests: the probe process, and a message sink
 // that records.
 
-#include "services.h"
+#include "core/services.h"
 
 #include <QCoreApplication>
 #include <QFile>

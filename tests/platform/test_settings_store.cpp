@@ -1,9 +1,9 @@
 // The per-user settings store: defaults, exact texts, a table that outlives
 // the process.
 
-#include "ini_codec.h"
-#include "ini_settings_store.h"
-#include "store_fixture.h"
+#include "platform/ini_codec.h"
+#include "platform/ini_settings_store.h"
+#include "tests/platform/store_fixture.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -1,10 +1,10 @@
 // Copies of the program sharing one best-five table: merges that take turns,
 // a lock that a dead or stuck holder cannot keep, and saves killed midway.
 
-#include "best_five.h"
-#include "ini_codec.h"
-#include "ini_settings_store.h"
-#include "store_fixture.h"
+#include "core/best_five.h"
+#include "platform/ini_codec.h"
+#include "platform/ini_settings_store.h"
+#include "tests/platform/store_fixture.h"
 
 #include <QDir>
 #include <QRandomGenerator>

@@ -2,10 +2,10 @@
 // player is told; a damaged file reads as defined numbers and the next save
 // leaves a clean one; a symbolic link in place of the file stays a link.
 
-#include "best_five.h"
-#include "ini_codec.h"
-#include "ini_settings_store.h"
-#include "store_fixture.h"
+#include "core/best_five.h"
+#include "platform/ini_codec.h"
+#include "platform/ini_settings_store.h"
+#include "tests/platform/store_fixture.h"
 
 #include <QDir>
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
 // The tick counter and the periodic timer.
 
-#include "periodic_timer.h"
-#include "qt_tick_counter.h"
+#include "platform/periodic_timer.h"
+#include "platform/qt_tick_counter.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

@@ -1,11 +1,11 @@
 // Shows each window on a real (virtual) X display, saves what the screen
 // holds as a PNG, and checks a few pixels that only correct drawing gives.
 
-#include "frm_main.h"
-#include "frm_opening.h"
-#include "frm_ranking.h"
-#include "frm_version.h"
-#include "ui_fixture.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/frm_main.h"
+#include "ui/frm_opening.h"
+#include "ui/frm_ranking.h"
+#include "ui/frm_version.h"
 
 #include <QDir>
 #include <QLabel>

@@ -3,8 +3,6 @@
 set(PELLIMORAN_SCREENSHOT_DIR "${CMAKE_BINARY_DIR}/screenshots")
 
 add_executable(screenshot_windows screenshot_windows.cpp)
-target_include_directories(screenshot_windows PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
-                                                      ${PROJECT_SOURCE_DIR}/tests/core)
 target_link_libraries(screenshot_windows PRIVATE pellimoran_ui Qt6::Test)
 target_compile_definitions(screenshot_windows
                            PRIVATE PELLIMORAN_SCREENSHOT_DIR="${PELLIMORAN_SCREENSHOT_DIR}")

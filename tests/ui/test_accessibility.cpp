@@ -2,13 +2,13 @@
 // Japanese name as Qt's accessibility presents them, the score sheet's cells
 // after a played try, the menus, and a clock that costs no event per tick.
 
-#include "clock_label.h"
-#include "frm_main.h"
-#include "frm_opening.h"
-#include "frm_ranking.h"
-#include "frm_version.h"
-#include "periodic_timer.h"
-#include "ui_fixture.h"
+#include "platform/periodic_timer.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/clock_label.h"
+#include "ui/frm_main.h"
+#include "ui/frm_opening.h"
+#include "ui/frm_ranking.h"
+#include "ui/frm_version.h"
 
 #include <QAccessible>
 #include <QAction>

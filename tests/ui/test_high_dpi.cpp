@@ -3,12 +3,12 @@
 // draws at twice the pixels; the icon is enlarged pixel by pixel, the title
 // picture smoothly.
 
-#include "frm_main.h"
-#include "frm_opening.h"
-#include "frm_ranking.h"
-#include "frm_version.h"
-#include "periodic_timer.h"
-#include "ui_fixture.h"
+#include "platform/periodic_timer.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/frm_main.h"
+#include "ui/frm_opening.h"
+#include "ui/frm_ranking.h"
+#include "ui/frm_version.h"
 
 #include <QProcess>
 #include <QtTest>

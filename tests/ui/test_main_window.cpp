@@ -1,13 +1,13 @@
 // The main window: layout, menus, and rounds played by mouse and by keyboard,
 // with an exact fake tick counter.
 
-#include "clock_label.h"
-#include "fonts.h"
-#include "frm_main.h"
-#include "frm_ranking.h"
-#include "frm_version.h"
-#include "periodic_timer.h"
-#include "ui_fixture.h"
+#include "platform/fonts.h"
+#include "platform/periodic_timer.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/clock_label.h"
+#include "ui/frm_main.h"
+#include "ui/frm_ranking.h"
+#include "ui/frm_version.h"
 
 #include <QAction>
 #include <QFrame>

@@ -1,12 +1,12 @@
 // The title window: layout, focus, and its two buttons, the one that leads
 // into the game and the one that opens the version window.
 
-#include "design.h"
-#include "fonts.h"
-#include "frm_main.h"
-#include "frm_opening.h"
-#include "frm_version.h"
-#include "ui_fixture.h"
+#include "platform/fonts.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/design.h"
+#include "ui/frm_main.h"
+#include "ui/frm_opening.h"
+#include "ui/frm_version.h"
 
 #include <QLabel>
 #include <QPointer>

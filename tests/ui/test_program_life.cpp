@@ -2,13 +2,13 @@
 // runs while any window is open, and ends with the last one, by the end
 // command, or through the error report.
 
-#include "application.h"
-#include "checked.h"
-#include "frm_main.h"
-#include "frm_opening.h"
-#include "frm_ranking.h"
-#include "frm_version.h"
-#include "ui_fixture.h"
+#include "core/checked.h"
+#include "platform/application.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/frm_main.h"
+#include "ui/frm_opening.h"
+#include "ui/frm_ranking.h"
+#include "ui/frm_version.h"
 
 #include <QAction>
 #include <QMessageBox>

@@ -1,10 +1,10 @@
 // The best-five window: layout, what it reads from the store, and its life
 // as a single-instance modeless window.
 
-#include "design.h"
-#include "fonts.h"
-#include "frm_ranking.h"
-#include "ui_fixture.h"
+#include "platform/fonts.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/design.h"
+#include "ui/frm_ranking.h"
 
 #include <QLabel>
 #include <QPointer>

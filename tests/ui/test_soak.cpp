@@ -3,11 +3,11 @@
 // total kept, and memory in use flat. The sanitizer build runs this under
 // LeakSanitizer.
 
-#include "frm_main.h"
-#include "frm_ranking.h"
-#include "ini_codec.h"
-#include "ini_settings_store.h"
-#include "ui_fixture.h"
+#include "platform/ini_codec.h"
+#include "platform/ini_settings_store.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/frm_main.h"
+#include "ui/frm_ranking.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,11 +1,11 @@
 // The version window: fixed texts at their design places, the stretched
 // title picture, and its life as a single-instance modeless window.
 
-#include "design.h"
-#include "fonts.h"
-#include "frm_ranking.h"
-#include "frm_version.h"
-#include "ui_fixture.h"
+#include "platform/fonts.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/design.h"
+#include "ui/frm_ranking.h"
+#include "ui/frm_version.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -2,10 +2,10 @@
 // A Program wired to fakes: an exact tick counter, an in-memory store and a
 // message sink that records instead of opening a modal box.
 
-#include "fakes.h"
-#include "program.h"
+#include "tests/core/fakes.h"
+#include "ui/program.h"
 
-#include "fonts.h"
+#include "platform/fonts.h"
 
 #include <QApplication>
 #include <QFontInfo>

@@ -2,10 +2,10 @@
 // headless weston, started by run_weston.sh) and a round is played by clicks.
 // Exits 77, which CTest counts as skipped, when Qt is not on Wayland.
 
-#include "frm_main.h"
-#include "frm_opening.h"
-#include "periodic_timer.h"
-#include "ui_fixture.h"
+#include "platform/periodic_timer.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/frm_main.h"
+#include "ui/frm_opening.h"
 
 #include <QGuiApplication>
 #include <QLabel>
