@@ -6,6 +6,7 @@
 #include "ui/clock_label.h"
 #include "ui/design.h"
 #include "ui/fit_label.h"
+#include "ui/messages.h"
 #include "ui/program.h"
 #include "ui/window_setup.h"
 
@@ -69,8 +70,8 @@ const char* const kByouTexts[] = {"１秒", "２秒", "３秒", "４秒", "５�
 } // namespace
 
 FrmMain::FrmMain(Program& program)
-    : program_(program), messages_(*this, program.services().messages),
-      round_(program.state(), program.services().ticks, program.services().settings, messages_) {
+    : program_(program),
+      round_(program.state(), program.services().ticks, program.services().settings) {
     SetUpWindow(this, QStringLiteral("frmMain"), QStringLiteral("Ｐｅｌｌｉｍｏｒａｎ！"));
     setFont(JapaneseFont(kDefaultPointSize));
 
@@ -138,13 +139,7 @@ void FrmMain::buildControls(QWidget* client) {
         round_.StartTry();
         sync();
     });
-    connect(cmdStop_, &QPushButton::clicked, this, [this] {
-        // A tick that fell due before the click is the last tick of the try,
-        // even when the event loop meets the click first.
-        timer1_->deliverDue();
-        round_.StopTry();
-        sync();
-    });
+    connect(cmdStop_, &QPushButton::clicked, this, &FrmMain::stop);
     connect(cmdAgain_, &QPushButton::clicked, this, [this] {
         round_.Init();
         sync();
@@ -227,14 +222,29 @@ void FrmMain::onTick() {
     lblTime_->setPacedText(round_.display().lblTime);
 }
 
-void FrmMain::farewell() {
-    program_.services().messages.ShowMessage("お疲れさまでした。");
-    EndProgram();
+void FrmMain::stop() {
+    // A tick that fell due before the click is the last tick of the try,
+    // even when the event loop meets the click first.
+    timer1_->deliverDue();
+    const StopOutcome outcome = round_.StopTry();
+    sync();
+    if (outcome.roundEnd)
+        announce(*outcome.roundEnd);
 }
 
-void FrmMain::SyncingMessages::ShowMessage(const std::string& text) {
-    window_.sync();
-    sink_.ShowMessage(text);
+// The sheet shows the round's total and the table is already saved when the
+// player reads the place.
+void FrmMain::announce(const MergeOutcome& roundEnd) {
+    MessageSink& messages = program_.services().messages;
+    if (roundEnd.place)
+        messages.ShowMessage(PlaceMessage(*roundEnd.place));
+    if (roundEnd.failure)
+        messages.ShowMessage(SaveFailedMessage(*roundEnd.failure));
+}
+
+void FrmMain::farewell() {
+    program_.services().messages.ShowMessage(kFarewellMessage);
+    EndProgram();
 }
 
 } // namespace pm
