@@ -19,8 +19,6 @@ namespace pm {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
 // The score sheet's headings: the columns (three tries and the total) and
 // the rows. The cells speak them too.
 constexpr const char* kColumnTitles[] = {"１回目", "２回目", "３回目", "合計"};
@@ -188,12 +186,12 @@ void FrmMain::buildMenus() {
 
 void FrmMain::sync() {
     const MainDisplay& d = round_.display();
-    lblMokuhyou_->setFittedText(Q(d.lblMokuhyou));
+    lblMokuhyou_->setFittedText(QString::fromStdString(d.lblMokuhyou));
     lblTime_->setTextNow(d.lblTime);
     for (int k = 1; k <= 3; ++k)
-        lblPastTime_(k)->setFittedText(Q(d.lblPastTime(k)));
+        lblPastTime_(k)->setFittedText(QString::fromStdString(d.lblPastTime(k)));
     for (int k = 1; k <= 4; ++k)
-        lblPoint_(k)->setFittedText(Q(d.lblPoint(k)));
+        lblPoint_(k)->setFittedText(QString::fromStdString(d.lblPoint(k)));
 
     // Show the new button and give it the focus before hiding the old one,
     // so the focus is never nowhere and Space alone plays a round.
