@@ -6,6 +6,7 @@
 #include "frm_main.h"
 #include "frm_ranking.h"
 #include "frm_version.h"
+#include "ink.h"
 #include "periodic_timer.h"
 #include "ui_fixture.h"
 
@@ -405,6 +406,63 @@ private slots:
             checkClockMatchesRecord(k);
             QCOMPARE(clock->text(), QStringLiteral(" %1").arg(4990 + 37 * k));
         }
+    }
+
+    // A try left running reaches numbers longer than the clock's design box:
+    // every digit stays in the window, the clock keeps its right edge and
+    // stays clear of the unit beside it, and after the stop it reads what
+    // the sheet says.
+    void clockShowsEveryDigit_data() {
+        QTest::addColumn<int>("ms");
+        QTest::newRow("5 digits") << 12345;
+        QTest::newRow("6 digits") << 111425;
+        QTest::newRow("7 digits") << 1234567;
+        QTest::newRow("10 digits") << 2147483647;
+    }
+    void clockShowsEveryDigit() {
+        QFETCH(int, ms);
+        auto* clock = window_->findChild<ClockLabel*>(QStringLiteral("lblTime"));
+        QWidget* client = window_->centralWidget();
+        fake_->ticks.now = 0;
+        QTest::mouseClick(button(QStringLiteral("cmdAction")), Qt::LeftButton);
+        tickAt(ms);
+        QTest::mouseClick(button(QStringLiteral("cmdStop")), Qt::LeftButton);
+        const QString digits = QString::number(ms);
+        QCOMPARE(label(QStringLiteral("lblPastTime(1)"))->text(), digits);
+        QCOMPARE(clock->text(), u' ' + digits);
+
+        const QRect box = clock->geometry();
+        QVERIFY2(client->rect().contains(box), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                              .arg(box.x())
+                                                              .arg(box.y())
+                                                              .arg(box.width())
+                                                              .arg(box.height())));
+        QCOMPARE(box.right(), 3000 / 15 - 1);
+        QCOMPARE(box.top(), 1080 / 15);
+        QVERIFY(!box.intersects(label(QStringLiteral("Label8"))->geometry()));
+
+        // The clock alone, as the window draws it.
+        for (QWidget* other : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (other != clock)
+                other->hide();
+        const QImage shot = client->grab().toImage();
+        const QRect ink = test::InkBounds(shot, shot.rect());
+        QVERIFY(!ink.isEmpty());
+        // Nothing cut off at an edge of the client area...
+        QVERIFY(ink.left() > 0 && ink.right() < shot.width() - 1);
+        QVERIFY(box.contains(ink));
+        // ...and the whole number: its ink has the proportions of the number
+        // drawn whole, which a lost digit would narrow by a tenth or more.
+        const QRect whole = test::InkOfText(digits, JapaneseFont(48));
+        QVERIFY2(qAbs(test::Aspect(ink) / test::Aspect(whole) - 1) < 0.04,
+                 qPrintable(QStringLiteral("ink %1x%2, whole %3x%4")
+                                .arg(ink.width())
+                                .arg(ink.height())
+                                .arg(whole.width())
+                                .arg(whole.height())));
+        // Still large, and standing on the clock's baseline.
+        QVERIFY(ink.height() >= whole.height() / 2);
+        QVERIFY(qAbs(ink.bottom() + 1 - (box.top() + clock->fontMetrics().ascent())) <= 2);
     }
 };
 
