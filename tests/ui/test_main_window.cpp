@@ -338,25 +338,49 @@ private slots:
         QVERIFY(fake_->store.stored.empty());
     }
 
+    // The focus follows the button on show, so one key alone plays a round:
+    // Space, Enter or the keypad's Enter.
+    void keyboardOnlyRound_data() { test::ButtonKeyRows(); }
     void keyboardOnlyRound() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
         QVERIFY(QTest::qWaitForWindowActive(window_));
-        auto space = [] {
-            QWidget* focus = QApplication::focusWidget();
-            QVERIFY(focus);
-            QTest::keyClick(focus, Qt::Key_Space);
-        };
         for (int k = 0; k < 3; ++k) {
             fake_->ticks.now = 10000 * k;
-            space();
+            test::PressOnFocus(key, modifiers);
             QCOMPARE(QApplication::focusWidget(), button(QStringLiteral("cmdStop")));
+            QCOMPARE(window_->timer1()->interval(), 1);
             tickAt(10000 * k + 5000);
-            space();
+            test::PressOnFocus(key, modifiers);
+            QCOMPARE(QApplication::focusWidget(),
+                     button(QString::fromLatin1(k < 2 ? "cmdAction" : "cmdAgain")));
         }
-        QCOMPARE(QApplication::focusWidget(), button(QStringLiteral("cmdAgain")));
-        QCOMPARE(label(QStringLiteral("lblPoint(4)"))->text(), QStringLiteral("300000"));
-        space();
+        QCOMPARE(sheet(),
+                 (QStringList{"5000", "5000", "5000", "100000", "100000", "100000", "300000"}));
+        QCOMPARE(fake_->messages.shown, std::vector<std::string>{"1位です！"});
+        test::PressOnFocus(key, modifiers);
         QCOMPARE(QApplication::focusWidget(), button(QStringLiteral("cmdAction")));
         QCOMPARE(sheet(), QStringList(7, QString()));
+        for (const char* name : {"cmdAction", "cmdStop", "cmdAgain"}) {
+            QVERIFY(!button(QString::fromLatin1(name))->isDefault());
+            QVERIFY(!button(QString::fromLatin1(name))->autoDefault());
+        }
+    }
+
+    // A key held down repeats: the repeats press nothing, so holding Enter
+    // on the start button does not stop the try it started.
+    void heldEnterStartsOnly() {
+        QVERIFY(QTest::qWaitForWindowActive(window_));
+        fake_->ticks.now = 0;
+        QTest::keyPress(button(QStringLiteral("cmdAction")), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), button(QStringLiteral("cmdStop")));
+        for (int i = 0; i < 3; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(QApplication::focusWidget(), &repeat);
+        }
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(visibleButton(), QStringLiteral("cmdStop"));
+        QCOMPARE(window_->timer1()->interval(), 1);
     }
 
     void menuOpensSingleInstanceWindows() {
