@@ -3,6 +3,7 @@
 #include "app_info.h"
 #include "checked.h"
 #include "fonts.h"
+#include "qt_message_sink.h"
 #include "window_services.h"
 
 #include <QMessageBox>
@@ -66,6 +67,7 @@ void ReportErrorAndExit(const QString& description) {
                         description,
                     QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
+    FitToTitle(box);
     box.exec();
     EndProgram(1);
 }
