@@ -5,6 +5,7 @@
 
 #include "platform/periodic_timer.h"
 #include "tests/core/fakes.h"
+#include "tests/ui/ui_fixture.h"
 #include "ui/frm_main.h"
 
 #include <QAction>
@@ -18,7 +19,9 @@ namespace pm::test {
 
 class MainWindowDriver {
 public:
-    MainWindowDriver(FrmMain* window, FakeTicks& ticks) : window_(window), ticks_(ticks) {}
+    MainWindowDriver() = default;
+    MainWindowDriver(FrmMain* window, FakeTicks& ticks) : window_(window), ticks_(&ticks) {}
+    void attach(FrmMain* window, FakeTicks& ticks) { *this = MainWindowDriver(window, ticks); }
 
     FrmMain* window() const { return window_; }
 
@@ -38,13 +41,13 @@ public:
 
     // One timer event at the given tick count.
     void tickAt(std::int32_t ms) const {
-        ticks_.now = ms;
+        ticks_->now = ms;
         emit window_->timer1()->timeout();
     }
 
     // One try: start at `start`, a tick at `stop`, then the stop button.
     void playTry(std::int32_t start, std::int32_t stop) const {
-        ticks_.now = start;
+        ticks_->now = start;
         click("cmdAction");
         tickAt(stop);
         click("cmdStop");
@@ -59,6 +62,12 @@ public:
         return names.join(u',');
     }
 
+    // The clock reads what the sheet recorded for try k.
+    void checkClockMatchesRecord(int k) const {
+        QCOMPARE(label(QStringLiteral("lblTime"))->text().trimmed(),
+                 label(QStringLiteral("lblPastTime(%1)").arg(k))->text());
+    }
+
     // The score sheet as the player reads it: times, then points, left to right.
     QStringList sheet() const {
         QStringList cells;
@@ -70,8 +79,21 @@ public:
     }
 
 private:
-    FrmMain* window_;
-    FakeTicks& ticks_;
+    FrmMain* window_ = nullptr;
+    FakeTicks* ticks_ = nullptr;
+};
+
+// The base of a main-window test: the window of a fresh program, shown, and
+// a player at it.
+class MainWindowTest : public WindowTest, protected MainWindowDriver {
+protected:
+    FrmMain* window_ = nullptr;
+
+    void setUp() override {
+        window_ = fake_->program.ShowMain();
+        QVERIFY(QTest::qWaitForWindowExposed(window_));
+        attach(window_, fake_->ticks);
+    }
 };
 
 } // namespace pm::test

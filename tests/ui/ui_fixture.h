@@ -90,12 +90,12 @@ inline void VerifyWindow(const QWidget* w, const QString& name, const QString& c
 }
 
 // One control of a window's design: class, text, font at the given size,
-// not bold. A button stands on its whole design box and is no default
+// bold or not. A button stands on its whole design box and is no default
 // button; a label fits its text, anchored on its alignment side at the box's
 // top, and takes no focus.
 inline void VerifyControl(const QWidget* window, const QString& name, const QByteArray& className,
-                          const QString& text, QRect box, qreal pointSize,
-                          Qt::Alignment alignment) {
+                          const QString& text, QRect box, qreal pointSize, Qt::Alignment alignment,
+                          bool bold = false) {
     const auto* control = window->findChild<const QWidget*>(name);
     QVERIFY2(control, qPrintable(name));
     QCOMPARE(QByteArray(control->metaObject()->className()), className);
@@ -103,7 +103,7 @@ inline void VerifyControl(const QWidget* window, const QString& name, const QByt
     QCOMPARE(font.family(), JapaneseFamily());
     QCOMPARE(QFontInfo(font).family(), JapaneseFamily());
     QCOMPARE(font.pointSizeF(), pointSize);
-    QVERIFY(!font.bold());
+    QCOMPARE(font.bold(), bold);
 
     if (const auto* button = qobject_cast<const QPushButton*>(control)) {
         QCOMPARE(button->text(), text);
@@ -150,9 +150,14 @@ class WindowTest : public QObject {
 
 protected:
     std::unique_ptr<FakeProgram> fake_;
+    // Runs after the fresh program is made, before each test function.
+    virtual void setUp() {}
 
 private slots:
-    void init() { fake_ = std::make_unique<FakeProgram>(); }
+    void init() {
+        fake_ = std::make_unique<FakeProgram>();
+        setUp();
+    }
     void cleanup() {
         CloseAllWindows();
         fake_.reset();
