@@ -21,7 +21,9 @@ int TitleBarWidth(const QString& title) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
     font.setBold(true);
     const QFontMetrics metrics(font);
-    return metrics.horizontalAdvance(title) + 4 * metrics.height();
+    // The bar is about one and a half lines of its font tall, and the icon
+    // and each of three buttons take a square of its height.
+    return metrics.horizontalAdvance(title) + 4 * (3 * metrics.height() / 2);
 }
 
 void FitToTitle(QMessageBox& box) {

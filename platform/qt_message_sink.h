@@ -17,7 +17,8 @@ public:
 
 // The width a title bar needs to show `title` whole: the title in the
 // desktop's title font, bold as title bars draw it, and room for the window
-// icon and up to three frame buttons, each about as wide as the bar is tall.
+// icon and three frame buttons (minimize and maximize are often shown even
+// on a box that can do neither), each as wide as the bar is tall.
 int TitleBarWidth(const QString& title);
 
 // Widens a message box, once its title, text, icon and buttons are set, so

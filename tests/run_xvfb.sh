@@ -7,8 +7,8 @@
 #   run_xvfb.sh [--screen WxHxD] [--wm] command [args...]
 #
 # --wm starts openbox on the display first, so windows get frames as on a
-# desktop. Exits 77 (test skipped) when Xvfb, or openbox with --wm, is
-# missing or does not start.
+# desktop. Exits 77 (test skipped) when Xvfb, or openbox with --wm, is not
+# installed, and 1 when one is installed but does not start.
 set -u
 skip=77
 screen=1024x768x24
@@ -64,9 +64,9 @@ for _ in $(seq 200); do # up to 20 s
   sleep 0.1
 done
 if [ -z "$display" ]; then
-  echo "skipped: Xvfb did not start"
-  cat "$dir/xvfb.log"
-  exit $skip
+  echo "Xvfb did not start" >&2
+  cat "$dir/xvfb.log" >&2
+  exit 1
 fi
 
 export DISPLAY=":$display" XAUTHORITY="$dir/client-auth"
@@ -86,9 +86,9 @@ if [ -n "$wm" ]; then
     sleep 0.1
   done
   if [ -z "$ready" ]; then
-    echo "skipped: $wm did not start"
-    cat "$dir/wm.log"
-    exit $skip
+    echo "$wm did not start" >&2
+    cat "$dir/wm.log" >&2
+    exit 1
   fi
 fi
 

@@ -20,3 +20,17 @@ pellimoran_test_env(screenshots_x2)
 set_tests_properties(screenshots_x2 PROPERTIES ENVIRONMENT_MODIFICATION
                      "QT_QPA_PLATFORM=set:xcb;QT_SCALE_FACTOR=set:2")
 set_tests_properties(screenshots screenshots_x2 PROPERTIES SKIP_RETURN_CODE 77)
+
+# The windows under a window manager (openbox): centred frame and all, and a
+# message box's title bar. Skipped (77) where openbox is not installed.
+add_executable(test_window_frames test_window_frames.cpp)
+target_include_directories(test_window_frames PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
+                                                      ${PROJECT_SOURCE_DIR}/tests/core)
+target_link_libraries(test_window_frames PRIVATE pellimoran_ui Qt6::Test xcb)
+target_compile_definitions(test_window_frames
+                           PRIVATE PELLIMORAN_SCREENSHOT_DIR="${PELLIMORAN_SCREENSHOT_DIR}")
+add_test(NAME window_frames COMMAND ${run_xvfb} --wm --screen 1024x768x24
+                                    $<TARGET_FILE:test_window_frames>)
+pellimoran_test_env(window_frames)
+set_tests_properties(window_frames PROPERTIES ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:xcb"
+                                              SKIP_RETURN_CODE 77)

@@ -66,11 +66,11 @@ inline void CloseAllWindows() {
     ProcessDeferredDeletes();
 }
 
-// Within a few pixels: windows are centred by their client size, so the
-// frame margins may shift them a little.
+// Centred as the player sees it, frame included (the offscreen platform
+// gives windows a frame of 2 pixels), to the pixel.
 inline bool IsCentred(const QWidget* w) {
     const QPoint off = w->frameGeometry().center() - w->screen()->availableGeometry().center();
-    return qAbs(off.x()) <= 3 && qAbs(off.y()) <= 3;
+    return qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1;
 }
 
 // What every window of the program shares: its name and caption, a fixed
