@@ -1,5 +1,6 @@
 #include "ui/frm_main.h"
 
+#include "core/best_five.h"
 #include "platform/fonts.h"
 #include "platform/periodic_timer.h"
 #include "platform/window_services.h"
@@ -142,8 +143,11 @@ void FrmMain::buildControls(QWidget* client) {
         // A tick that fell due before the click is the last tick of the try,
         // even when the event loop meets the click first.
         timer1_->deliverDue();
+        const std::int64_t stoppedAt = History::Now();
+        placeShown_.reset();
         round_.StopTry();
         sync();
+        recordStop(stoppedAt);
     });
     connect(cmdAgain_, &QPushButton::clicked, this, [this] {
         round_.Init();
@@ -174,15 +178,19 @@ void FrmMain::buildMenus() {
     QMenu* mnuView = addMenu(nullptr, "mnuView", QStringLiteral("表示(&V)"));
     addItem(mnuView, QStringLiteral("mnuRanking"), QStringLiteral("ランキング"),
             [this] { program_.ShowRanking(); });
+    addItem(mnuView, QStringLiteral("mnuHistory"), QStringLiteral("成績"),
+            [this] { program_.ShowHistory(); });
 
     QMenu* mnuSystem = addMenu(nullptr, "mnuSystem", QStringLiteral("設定(&S)"));
     QMenu* mnuStopTime = addMenu(mnuSystem, "mnuStopTime", QStringLiteral("目標タイムの設定"));
     for (int n = 1; n <= 5; ++n) {
-        mnuByou_(n) = addItem(mnuStopTime, QStringLiteral("mnuByou(%1)").arg(n),
-                              QString::fromUtf8(kByouTexts[n - 1]), [this, n] {
-                                  round_.ChooseTarget(n);
-                                  sync();
-                              });
+        mnuByou_(n) =
+            addItem(mnuStopTime, QStringLiteral("mnuByou(%1)").arg(n),
+                    QString::fromUtf8(kByouTexts[n - 1]), [this, n] {
+                        program_.history().AbandonRound(history::AbandonReason::TargetChanged);
+                        round_.ChooseTarget(n);
+                        sync();
+                    });
         mnuByou_(n)->setCheckable(true);
     }
 
@@ -228,11 +236,24 @@ void FrmMain::onTick() {
 }
 
 void FrmMain::farewell() {
+    program_.history().AbandonRound(history::AbandonReason::Ended);
     program_.services().messages.ShowMessage("お疲れさまでした。");
     EndProgram();
 }
 
+// The history keeps every stopped try, and the place its round took.
+void FrmMain::recordStop(std::int64_t stoppedAtMs) {
+    const GameState& s = round_.state();
+    History& history = program_.history();
+    history.RecordTry(s.tryCount, s.targetTime, s.pastTime, s.point, stoppedAtMs);
+    if (s.tryCount >= 3)
+        history.RecordRound(s.totalPoint, placeShown_);
+}
+
 void FrmMain::SyncingMessages::ShowMessage(const std::string& text) {
+    for (std::int32_t place = 1; place <= 5; ++place)
+        if (text == PlaceMessage(place))
+            window_.placeShown_ = place;
     window_.sync();
     sink_.ShowMessage(text);
 }

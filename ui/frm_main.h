@@ -6,6 +6,9 @@
 
 #include <QMainWindow>
 
+#include <cstdint>
+#include <optional>
+
 class QAction;
 class QMenu;
 class QPushButton;
@@ -46,6 +49,7 @@ private:
     void sync();
     void onTick();
     void farewell();
+    void recordStop(std::int64_t stoppedAtMs);
 
     Program& program_;
     SyncingMessages messages_;
@@ -61,6 +65,7 @@ private:
     QAction* mnuStart_;
     ControlArray<QAction*, 1, 5> mnuByou_;
     PeriodicTimer* timer1_;
+    std::optional<std::int32_t> placeShown_; // announced by the last stop
 };
 
 } // namespace pm
