@@ -12,8 +12,11 @@ namespace pm::history {
 // The targets a player can choose, in milliseconds.
 inline constexpr std::int32_t kTargets[] = {1000, 2000, 3000, 4000, 5000};
 
+// Times are milliseconds since 1970-01-01T00:00:00Z. The history file and
+// the CSV text hold them as ISO 8601 UTC text (IsoUtcText); in memory they
+// are numbers, so that a long history loads and copies fast.
 struct TryRecord {
-    std::string atUtc;              // when it was stopped, ISO 8601 UTC ("...T10:15:00.123Z")
+    std::int64_t atMs = 0;          // when it was stopped
     std::int32_t targetMs = 0;      // the round's target
     std::int32_t recordedMs = 0;    // the time the clock stopped at
     std::int32_t errorMs = 0;       // recorded - target: negative is early
@@ -43,7 +46,7 @@ struct RoundRecord {
     RoundOutcome outcome = RoundOutcome::Open;
     std::optional<std::int32_t> place;          // 1 to 5, when finished and placed
     std::optional<AbandonReason> abandonReason; // when abandoned
-    std::string endedUtc;                       // ISO 8601 UTC; empty while open
+    std::optional<std::int64_t> endedMs;        // none while open
 
     bool operator==(const RoundRecord&) const = default;
 };
@@ -63,7 +66,7 @@ struct RoundEnding {
     RoundOutcome outcome = RoundOutcome::Finished;
     std::optional<std::int32_t> place;
     std::optional<AbandonReason> abandonReason;
-    std::string atUtc;
+    std::int64_t atMs = 0;
 };
 
 // Milliseconds since 1970-01-01T00:00:00Z as ISO 8601 UTC with milliseconds:

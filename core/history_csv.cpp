@@ -2,23 +2,6 @@
 
 namespace pm::history {
 
-namespace {
-
-// A text field, quoted when it holds a separator, a quote or a line end.
-std::string Field(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
-}
-
-} // namespace
-
 const char* const kCsvHeader =
     "日時(UTC),目標タイム(ミリ秒),タイム(ミリ秒),ずれ(ミリ秒),得点,ラウンド,回目";
 
@@ -27,7 +10,7 @@ std::string CsvText(const Records& records) {
     text += "\r\n";
     text.reserve(text.size() + records.tries.size() * 64);
     for (const TryRecord& t : records.tries) {
-        text += Field(t.atUtc);
+        text += IsoUtcText(t.atMs);
         for (const long long n :
              {static_cast<long long>(t.targetMs), static_cast<long long>(t.recordedMs),
               static_cast<long long>(t.errorMs), static_cast<long long>(t.points),

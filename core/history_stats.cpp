@@ -185,7 +185,7 @@ std::vector<RoundPoint> RecentRounds(const Records& records, TargetChoice target
         if (r->outcome != RoundOutcome::Finished || !Counts(r->targetMs, target))
             continue;
         indexOf.emplace(r->id, points.size());
-        points.push_back({r->id, r->endedUtc, 0, r->total});
+        points.push_back({r->id, r->endedMs, 0, r->total});
         if (points.size() == count)
             break;
     }

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace pm::history {
@@ -69,7 +68,7 @@ Histogram ErrorHistogram(const Records& records, TargetChoice target, std::int32
 // A finished round: the mean distance of its tries.
 struct RoundPoint {
     std::int64_t roundId = 0;
-    std::string endedUtc;
+    std::optional<std::int64_t> endedMs;
     double meanDistanceMs = 0;
     std::int32_t total = 0;
 

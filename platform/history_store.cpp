@@ -208,6 +208,16 @@ QVariant Optional(const std::optional<std::int32_t>& n) {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+// Times are stored as ISO 8601 UTC text.
+QString Iso(std::int64_t ms) { return QString::fromStdString(history::IsoUtcText(ms)); }
+
+// SQL for the milliseconds since 1970 of the ISO 8601 text in `column`;
+// NULL when it holds no time.
+QString MsOf(const char* column) {
+    return QStringLiteral("CAST(round((julianday(%1) - 2440587.5) * 86400000.0) AS INTEGER)")
+        .arg(QLatin1String(column));
+}
+
 std::optional<std::pair<std::uint64_t, std::uint64_t>> IdentityOf(const QString& path) {
 #ifdef Q_OS_UNIX
     struct stat info {};
@@ -382,7 +392,7 @@ std::int64_t HistoryStore::AddTry(const std::string& roundKey, const history::Tr
         Exec(db,
              QStringLiteral("INSERT INTO tries (round_id, number, at, target_ms, recorded_ms,"
                             " error_ms, points) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-             {QVariant::fromValue<qint64>(roundId), t.numberInRound, Q(t.atUtc), t.targetMs,
+             {QVariant::fromValue<qint64>(roundId), t.numberInRound, Iso(t.atMs), t.targetMs,
               t.recordedMs, t.errorMs, t.points});
         Exec(db, QStringLiteral("UPDATE rounds SET total = total + ? WHERE id = ?"),
              {t.points, QVariant::fromValue<qint64>(roundId)});
@@ -403,7 +413,7 @@ history::RoundRecord HistoryStore::EndRound(const std::string& roundKey,
              QStringLiteral("UPDATE rounds SET total = ?, place = ?, outcome = ?,"
                             " abandon_reason = ?, ended_at = ? WHERE uid = ?"),
              {e.total, Optional(e.place), OutcomeCode(e.outcome), ReasonText(e.abandonReason),
-              Q(e.atUtc), Q(roundKey)});
+              Iso(e.atMs), Q(roundKey)});
         QSqlQuery round =
             Exec(db, QStringLiteral("SELECT id FROM rounds WHERE uid = ?"), {Q(roundKey)});
         history::RoundRecord record{round.next() ? round.value(0).toLongLong() : 0,
@@ -412,7 +422,7 @@ history::RoundRecord HistoryStore::EndRound(const std::string& roundKey,
                                     e.outcome,
                                     e.place,
                                     e.abandonReason,
-                                    e.atUtc};
+                                    e.atMs};
         round.finish();
         transaction.Commit();
         return record;
@@ -432,9 +442,12 @@ history::Records HistoryStore::Load() {
             }
         } endRead{db};
 
-        QSqlQuery rounds = Exec(db, QStringLiteral("SELECT id, target_ms, total, place, outcome,"
-                                                   " abandon_reason, ended_at FROM rounds"
-                                                   " ORDER BY id"));
+        // The times come as numbers, worked out by SQLite: a hundred
+        // thousand texts would take longer than the rest of the read.
+        QSqlQuery rounds =
+            Exec(db, QStringLiteral("SELECT id, target_ms, total, place, outcome, abandon_reason, "
+                                    "%1 FROM rounds ORDER BY id")
+                         .arg(MsOf("ended_at")));
         while (rounds.next()) {
             history::RoundRecord& r = records.rounds.emplace_back();
             r.id = rounds.value(0).toLongLong();
@@ -444,17 +457,19 @@ history::Records HistoryStore::Load() {
                 r.place = place.toInt();
             r.outcome = OutcomeOf(rounds.value(4).toInt());
             r.abandonReason = ReasonOf(rounds.value(5));
-            r.endedUtc = rounds.value(6).toString().toStdString();
+            if (const QVariant ended = rounds.value(6); !ended.isNull())
+                r.endedMs = ended.toLongLong();
         }
         if (rounds.lastError().isValid())
             Fail(rounds.lastError());
 
-        QSqlQuery tries = Exec(db, QStringLiteral("SELECT at, target_ms, recorded_ms, error_ms,"
-                                                  " points, round_id, number FROM tries"
-                                                  " ORDER BY id"));
+        QSqlQuery tries = Exec(db, QStringLiteral("SELECT IFNULL(%1, 0), target_ms, recorded_ms,"
+                                                  " error_ms, points, round_id, number FROM tries"
+                                                  " ORDER BY id")
+                                       .arg(MsOf("at")));
         while (tries.next()) {
             history::TryRecord& t = records.tries.emplace_back();
-            t.atUtc = tries.value(0).toString().toStdString();
+            t.atMs = tries.value(0).toLongLong();
             t.targetMs = tries.value(1).toInt();
             t.recordedMs = tries.value(2).toInt();
             t.errorMs = tries.value(3).toInt();

@@ -70,12 +70,13 @@ QString Tendency(const std::optional<double>& meanError, bool withUnit = true) {
            (withUnit ? QStringLiteral(" ミリ秒") : QString());
 }
 
-// A stored UTC time as the player's local date and time.
-QString LocalTime(const std::string& utc) {
-    const QDateTime time = QDateTime::fromString(QString::fromStdString(utc), Qt::ISODateWithMs);
-    if (!time.isValid())
-        return QString::fromStdString(utc);
-    return time.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm"));
+// A stored time as the player's local date and time.
+QString LocalTime(std::optional<std::int64_t> ms) {
+    if (!ms)
+        return None();
+    return QDateTime::fromMSecsSinceEpoch(*ms, Qt::UTC)
+        .toLocalTime()
+        .toString(QStringLiteral("yyyy/MM/dd HH:mm"));
 }
 
 QString Closest(const std::optional<history::TryRecord>& t) {
@@ -86,13 +87,13 @@ QString Closest(const std::optional<history::TryRecord>& t) {
                                                .arg(std::abs(t->errorMs))
                                                .arg(t->errorMs < 0 ? QStringLiteral("早め")
                                                                    : QStringLiteral("遅め"));
-    return QStringLiteral("%1 (%2)").arg(miss, LocalTime(t->atUtc));
+    return QStringLiteral("%1 (%2)").arg(miss, LocalTime(t->atMs));
 }
 
 QString BestRound(const std::optional<history::RoundRecord>& r) {
     if (!r)
         return None();
-    return QStringLiteral("%1 点 (%2)").arg(r->total).arg(LocalTime(r->endedUtc));
+    return QStringLiteral("%1 点 (%2)").arg(r->total).arg(LocalTime(r->endedMs));
 }
 
 QLabel* MakeLabel(const QString& name, const QString& text, QRect box, QWidget* parent,

@@ -44,9 +44,8 @@ void History::RecordTry(std::int32_t tryNumber, std::int32_t targetTime, std::in
     roundTotal_ += point;
     ++roundTries_;
     lastStopMs_ = stoppedAtMs;
-    const std::string at = history::IsoUtcText(stoppedAtMs);
-    thread().AddTry(roundKey_,
-                    {at, targetTime, recordedTime, recordedTime - targetTime, point, 0, tryNumber});
+    thread().AddTry(roundKey_, {stoppedAtMs, targetTime, recordedTime, recordedTime - targetTime,
+                                point, 0, tryNumber});
     emit tryRecorded();
     if (!waiting_.empty())
         showWaiting();
@@ -56,7 +55,7 @@ void History::RecordRound(std::int32_t total, std::optional<std::int32_t> place)
     if (roundKey_.empty())
         return;
     thread().EndRound(roundKey_, {roundTarget_, total, history::RoundOutcome::Finished, place,
-                                  std::nullopt, history::IsoUtcText(lastStopMs_)});
+                                  std::nullopt, lastStopMs_});
     roundKey_.clear();
     roundTries_ = 0;
 }
@@ -65,7 +64,7 @@ void History::AbandonRound(history::AbandonReason reason) {
     if (roundKey_.empty() || roundTries_ == 0 || roundTries_ >= kLastTry)
         return;
     thread().EndRound(roundKey_, {roundTarget_, roundTotal_, history::RoundOutcome::Abandoned,
-                                  std::nullopt, reason, history::IsoUtcText(Now())});
+                                  std::nullopt, reason, Now()});
     roundKey_.clear();
     roundTries_ = 0;
 }

@@ -40,7 +40,7 @@ void DrawFrame(QPainter& p, const QRect& plot, const QString& topLabel, const QS
     const QRect labels(0, plot.top() - 8, kLeft - 4, plot.height() + 16);
     p.drawText(labels, Qt::AlignRight | Qt::AlignTop, topLabel);
     p.drawText(labels, Qt::AlignRight | Qt::AlignBottom, QStringLiteral("0"));
-    p.drawText(QRect(0, 2, kLeft + 200, kTop - 4), Qt::AlignLeft | Qt::AlignVCenter, unit);
+    p.drawText(QRect(plot.left() + 4, 2, 200, kTop - 4), Qt::AlignLeft | Qt::AlignVCenter, unit);
 }
 
 void DrawEmpty(QPainter& p, const QRect& area) {
@@ -93,12 +93,13 @@ void ErrorHistogramView::paintEvent(QPaintEvent*) {
         drawBar(static_cast<int>(i) + 1, histogram_.bins[i], kBar);
     drawBar(bars - 1, histogram_.beyond, beyondBrush);
 
-    // Labels under every few bins, 0 (the target) among them.
-    const int every = std::max(1, histogram_.binsEachSide / 2);
+    // Labels every 100 ms or so, 0 (the target) among them; none next to
+    // the outer bars, which have their own.
+    const int every = std::max(1, 100 / std::max(1, histogram_.binWidthMs));
     p.setPen(palette().color(QPalette::WindowText));
     for (std::size_t i = 0; i < histogram_.bins.size(); ++i) {
         const int k = static_cast<int>(i) - histogram_.binsEachSide;
-        if (k % every != 0)
+        if (k % every != 0 || std::abs(k) > histogram_.binsEachSide - every / 2)
             continue;
         const double centre = barLeft(static_cast<int>(i) + 1) + barWidth / 2;
         const int ms = histogram_.Centre(i);

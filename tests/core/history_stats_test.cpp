@@ -11,14 +11,20 @@ namespace {
 
 using Outcome = RoundOutcome;
 
+// 2026-01-01T00:00:00Z, and `second` seconds into its `day`th day.
+constexpr std::int64_t kNewYear = 1767225600000;
+constexpr std::int64_t At(int day, int second) {
+    return kNewYear + (day - 1) * 86400000LL + second * 1000LL;
+}
+
 TryRecord Try(std::int64_t round, std::int32_t number, std::int32_t target, std::int32_t error,
-              const char* at) {
+              std::int64_t at) {
     const std::int32_t points = std::max(0, 100000 - std::abs(error) * 10);
     return {at, target, target + error, error, points, round, number};
 }
 
 RoundRecord Round(std::int64_t id, std::int32_t target, std::int32_t total, Outcome outcome,
-                  std::optional<std::int32_t> place, const char* at) {
+                  std::optional<std::int32_t> place, std::optional<std::int64_t> at) {
     RoundRecord r{id, target, total, outcome, place, std::nullopt, at};
     if (outcome == Outcome::Abandoned)
         r.abandonReason = AbandonReason::TargetChanged;
@@ -28,38 +34,38 @@ RoundRecord Round(std::int64_t id, std::int32_t target, std::int32_t total, Outc
 // Two finished rounds at 1 s and 3 s, and a 3 s round left after one try.
 Records Mixed() {
     return {{
-                Try(1, 1, 1000, -30, "2026-01-01T00:00:01.000Z"),
-                Try(1, 2, 1000, 10, "2026-01-01T00:00:02.000Z"),
-                Try(1, 3, 1000, 50, "2026-01-01T00:00:03.000Z"),
-                Try(2, 1, 3000, -5, "2026-01-02T00:00:01.000Z"),
-                Try(2, 2, 3000, -15, "2026-01-02T00:00:02.000Z"),
-                Try(2, 3, 3000, 20, "2026-01-02T00:00:03.000Z"),
-                Try(3, 1, 3000, -100, "2026-01-03T00:00:01.000Z"),
+                Try(1, 1, 1000, -30, At(1, 1)),
+                Try(1, 2, 1000, 10, At(1, 2)),
+                Try(1, 3, 1000, 50, At(1, 3)),
+                Try(2, 1, 3000, -5, At(2, 1)),
+                Try(2, 2, 3000, -15, At(2, 2)),
+                Try(2, 3, 3000, 20, At(2, 3)),
+                Try(3, 1, 3000, -100, At(3, 1)),
             },
             {
-                Round(1, 1000, 299000, Outcome::Finished, 2, "2026-01-01T00:00:03.000Z"),
-                Round(2, 3000, 299500, Outcome::Finished, 1, "2026-01-02T00:00:03.000Z"),
-                Round(3, 3000, 99000, Outcome::Abandoned, std::nullopt, "2026-01-03T00:00:02.000Z"),
+                Round(1, 1000, 299000, Outcome::Finished, 2, At(1, 3)),
+                Round(2, 3000, 299500, Outcome::Finished, 1, At(2, 3)),
+                Round(3, 3000, 99000, Outcome::Abandoned, std::nullopt, At(3, 2)),
             }};
 }
 
 // Equal distances and equal totals: the earlier one counts.
 Records Ties() {
     return {{
-                Try(1, 1, 2000, 7, "2026-02-01T00:00:01.000Z"),
-                Try(1, 2, 2000, -7, "2026-02-01T00:00:02.000Z"),
-                Try(1, 3, 2000, 20, "2026-02-01T00:00:03.000Z"),
-                Try(2, 1, 2000, -30, "2026-02-02T00:00:01.000Z"),
+                Try(1, 1, 2000, 7, At(32, 1)),
+                Try(1, 2, 2000, -7, At(32, 2)),
+                Try(1, 3, 2000, 20, At(32, 3)),
+                Try(2, 1, 2000, -30, At(33, 1)),
             },
             {
-                Round(1, 2000, 299900, Outcome::Finished, 1, "2026-02-01T00:00:03.000Z"),
-                Round(2, 2000, 299900, Outcome::Finished, 2, "2026-02-02T00:00:03.000Z"),
+                Round(1, 2000, 299900, Outcome::Finished, 1, At(32, 3)),
+                Round(2, 2000, 299900, Outcome::Finished, 2, At(33, 3)),
             }};
 }
 
 Records OneTry() {
-    return {{Try(1, 1, 5000, 12, "2026-03-01T12:00:00.000Z")},
-            {Round(1, 5000, 99999, Outcome::Open, std::nullopt, "")}};
+    return {{Try(1, 1, 5000, 12, At(60, 43200))},
+            {Round(1, 5000, 99999, Outcome::Open, std::nullopt, std::nullopt)}};
 }
 
 struct SummaryCase {
@@ -68,7 +74,7 @@ struct SummaryCase {
     TargetChoice target;
     std::int32_t tries, rounds, abandoned;
     std::optional<double> meanDistance, median, meanError, spread;
-    std::optional<std::string> closestAt; // identifies the closest try
+    std::optional<std::int64_t> closestAt; // identifies the closest try
     std::optional<std::int64_t> bestRound;
     friend void PrintTo(const SummaryCase& c, std::ostream* out) { *out << c.name; }
 };
@@ -95,7 +101,7 @@ TEST_P(Summarising, GivesTheFigures) {
     ExpectNear(s.spreadMs, c.spread, "spread");
     ASSERT_EQ(s.closest.has_value(), c.closestAt.has_value());
     if (c.closestAt) {
-        EXPECT_EQ(s.closest->atUtc, *c.closestAt);
+        EXPECT_EQ(s.closest->atMs, *c.closestAt);
     }
     ASSERT_EQ(s.bestRound.has_value(), c.bestRound.has_value());
     if (c.bestRound) {
@@ -105,38 +111,37 @@ TEST_P(Summarising, GivesTheFigures) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Summarising,
-    testing::Values(SummaryCase{"EmptyHistory", {}, std::nullopt, 0, 0, 0, {}, {}, {}, {}, {}, {}},
-                    SummaryCase{"EmptyHistoryOneTarget", {}, 3000, 0, 0, 0, {}, {}, {}, {}, {}, {}},
-                    // An open round is no round yet and has no total to be best.
-                    SummaryCase{"OneTry", OneTry(), std::nullopt, 1, 0, 0, 12.0, 12.0, 12.0, 0.0,
-                                "2026-03-01T12:00:00.000Z", std::nullopt},
-                    // Closest: +7 before -7; best: round 1 before round 2; median of
-                    // 7, 7, 20, 30 is the mean of the middle two.
-                    SummaryCase{"Ties", Ties(), std::nullopt, 4, 2, 0, 16.0, 13.5, -2.5,
-                                18.527007313648905, "2026-02-01T00:00:01.000Z", 1},
-                    // An abandoned round is counted apart and is never the best.
-                    SummaryCase{"AllTargets", Mixed(), std::nullopt, 7, 2, 1, 230.0 / 7, 20.0,
-                                -10.0, 43.83410283590359, "2026-01-02T00:00:01.000Z", 2},
-                    SummaryCase{"SingleTarget3s", Mixed(), 3000, 4, 1, 1, 35.0, 17.5, -25.0,
-                                45.13867521316947, "2026-01-02T00:00:01.000Z", 2},
-                    SummaryCase{"SingleTarget1s", Mixed(), 1000, 3, 1, 0, 30.0, 30.0, 10.0,
-                                32.65986323710904, "2026-01-01T00:00:02.000Z", 1},
-                    SummaryCase{
-                        "TargetWithoutTries", Mixed(), 2000, 0, 0, 0, {}, {}, {}, {}, {}, {}},
-                    SummaryCase{"OnlyAbandoned",
-                                {{Try(4, 1, 4000, 3, "2026-04-01T00:00:00.000Z")},
-                                 {Round(4, 4000, 99999, Outcome::Abandoned, std::nullopt,
-                                        "2026-04-01T00:00:01.000Z")}},
-                                std::nullopt,
-                                1,
-                                0,
-                                1,
-                                3.0,
-                                3.0,
-                                3.0,
-                                0.0,
-                                "2026-04-01T00:00:00.000Z",
-                                std::nullopt}),
+    testing::Values(
+        SummaryCase{"EmptyHistory", {}, std::nullopt, 0, 0, 0, {}, {}, {}, {}, {}, {}},
+        SummaryCase{"EmptyHistoryOneTarget", {}, 3000, 0, 0, 0, {}, {}, {}, {}, {}, {}},
+        // An open round is no round yet and has no total to be best.
+        SummaryCase{"OneTry", OneTry(), std::nullopt, 1, 0, 0, 12.0, 12.0, 12.0, 0.0, At(60, 43200),
+                    std::nullopt},
+        // Closest: +7 before -7; best: round 1 before round 2; median of
+        // 7, 7, 20, 30 is the mean of the middle two.
+        SummaryCase{"Ties", Ties(), std::nullopt, 4, 2, 0, 16.0, 13.5, -2.5, 18.527007313648905,
+                    At(32, 1), 1},
+        // An abandoned round is counted apart and is never the best.
+        SummaryCase{"AllTargets", Mixed(), std::nullopt, 7, 2, 1, 230.0 / 7, 20.0, -10.0,
+                    43.83410283590359, At(2, 1), 2},
+        SummaryCase{"SingleTarget3s", Mixed(), 3000, 4, 1, 1, 35.0, 17.5, -25.0, 45.13867521316947,
+                    At(2, 1), 2},
+        SummaryCase{"SingleTarget1s", Mixed(), 1000, 3, 1, 0, 30.0, 30.0, 10.0, 32.65986323710904,
+                    At(1, 2), 1},
+        SummaryCase{"TargetWithoutTries", Mixed(), 2000, 0, 0, 0, {}, {}, {}, {}, {}, {}},
+        SummaryCase{"OnlyAbandoned",
+                    {{Try(4, 1, 4000, 3, At(91, 0))},
+                     {Round(4, 4000, 99999, Outcome::Abandoned, std::nullopt, At(91, 1))}},
+                    std::nullopt,
+                    1,
+                    0,
+                    1,
+                    3.0,
+                    3.0,
+                    3.0,
+                    0.0,
+                    At(91, 0),
+                    std::nullopt}),
     [](const testing::TestParamInfo<SummaryCase>& info) { return std::string(info.param.name); });
 
 TEST(PerTarget, OneRowPerTargetWithOrWithoutTries) {
@@ -185,7 +190,7 @@ TEST_P(Histograms, CountsEachErrorOnce) {
     const HistogramCase& c = GetParam();
     Records records;
     for (const std::int32_t e : c.errors)
-        records.tries.push_back(Try(1, 1, 2000, e, "2026-01-01T00:00:00.000Z"));
+        records.tries.push_back(Try(1, 1, 2000, e, At(1, 0)));
     const Histogram h = ErrorHistogram(records, std::nullopt, 25, 2);
     EXPECT_EQ(h.below, c.below);
     EXPECT_EQ(h.bins, c.bins);
@@ -232,7 +237,7 @@ TEST(Histograms, BinsKnowTheirMilliseconds) {
 TEST(RecentRounds, FinishedRoundsOldestFirstWithTheirMeanDistance) {
     const std::vector<RoundPoint> all = RecentRounds(Mixed(), std::nullopt, 10);
     ASSERT_EQ(all.size(), 2u); // the abandoned round is not a point
-    EXPECT_EQ(all[0], (RoundPoint{1, "2026-01-01T00:00:03.000Z", 30.0, 299000}));
+    EXPECT_EQ(all[0], (RoundPoint{1, At(1, 3), 30.0, 299000}));
     EXPECT_EQ(all[1].roundId, 2);
     EXPECT_DOUBLE_EQ(all[1].meanDistanceMs, 40.0 / 3);
 
@@ -251,11 +256,9 @@ TEST(RecentRounds, FinishedRoundsOldestFirstWithTheirMeanDistance) {
 TEST(RecentRounds, ManyRoundsKeepTheLast) {
     Records records;
     for (std::int64_t id = 1; id <= 100; ++id) {
-        records.rounds.push_back(
-            Round(id, 5000, 1000, Outcome::Finished, std::nullopt, "2026-01-01T00:00:00.000Z"));
+        records.rounds.push_back(Round(id, 5000, 1000, Outcome::Finished, std::nullopt, At(1, 0)));
         for (std::int32_t n = 1; n <= 3; ++n)
-            records.tries.push_back(
-                Try(id, n, 5000, static_cast<std::int32_t>(id), "2026-01-01T00:00:00.000Z"));
+            records.tries.push_back(Try(id, n, 5000, static_cast<std::int32_t>(id), At(1, 0)));
     }
     const std::vector<RoundPoint> recent = RecentRounds(records, std::nullopt, 30);
     ASSERT_EQ(recent.size(), 30u);
@@ -293,11 +296,6 @@ TEST(Csv, HeaderThenEveryTryOldestFirst) {
         ++lines;
     EXPECT_EQ(lines, 8u);
     EXPECT_EQ(CsvText({}), header);
-}
-
-TEST(Csv, QuotesATimeThatIsNotOne) {
-    Records records{{Try(1, 1, 1000, 0, "a,\"b\"")}, {}};
-    EXPECT_TRUE(CsvText(records).ends_with("\r\n\"a,\"\"b\"\"\",1000,1000,0,100000,1,1\r\n"));
 }
 
 } // namespace

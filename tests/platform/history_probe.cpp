@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
         for (int n = 0; n < count; ++n) {
             const std::string round = name + '-' + std::to_string(n / 3 + 1);
             const std::int32_t number = n % 3 + 1;
-            const auto at = pm::history::IsoUtcText(QDateTime::currentMSecsSinceEpoch());
+            const auto at = QDateTime::currentMSecsSinceEpoch();
             history.AddTry(round, {at, 5000, n, n - 5000, 0, 0, number});
             if (number == 3)
                 history.EndRound(round, {5000, 0, pm::history::RoundOutcome::Finished, std::nullopt,

@@ -29,14 +29,16 @@ Q_DECLARE_METATYPE(std::shared_ptr<const pm::history::Records>)
 
 namespace {
 
+constexpr std::int64_t kAt = 1797156000000; // 2026-12-13T10:00:00Z
+
 history::TryRecord Try(std::int32_t target, std::int32_t recorded, std::int32_t number,
-                       const char* at = "2026-12-13T10:00:00.000Z") {
+                       std::int64_t at = kAt) {
     return {at, target, recorded, recorded - target, 1000 * number, 0, number};
 }
 
 history::RoundEnding Finished(std::int32_t target, std::int32_t total,
                               std::optional<std::int32_t> place) {
-    return {target, total, RoundOutcome::Finished, place, std::nullopt, "2026-12-13T10:00:09.000Z"};
+    return {target, total, RoundOutcome::Finished, place, std::nullopt, kAt + 9000};
 }
 
 // A connection of the test's own, beside the store's.
@@ -122,7 +124,7 @@ private:
         store.EndRound("a", Finished(3000, 6000, 2));
         store.AddTry("b", Try(1000, 1100, 1));
         store.EndRound("b", {1000, 1000, RoundOutcome::Abandoned, std::nullopt,
-                             AbandonReason::TargetChanged, "2026-12-13T10:01:00.000Z"});
+                             AbandonReason::TargetChanged, kAt + 60000});
     }
 
 private slots:
@@ -175,18 +177,39 @@ private slots:
         const history::Records records = store.Load();
         const history::Records expected{
             {
-                {"2026-12-13T10:00:00.000Z", 3000, 2991, -9, 1000, 1, 1},
-                {"2026-12-13T10:00:00.000Z", 3000, 2992, -8, 2000, 1, 2},
-                {"2026-12-13T10:00:00.000Z", 3000, 2993, -7, 3000, 1, 3},
-                {"2026-12-13T10:00:00.000Z", 1000, 1100, 100, 1000, 2, 1},
+                {kAt, 3000, 2991, -9, 1000, 1, 1},
+                {kAt, 3000, 2992, -8, 2000, 1, 2},
+                {kAt, 3000, 2993, -7, 3000, 1, 3},
+                {kAt, 1000, 1100, 100, 1000, 2, 1},
             },
             {
-                {1, 3000, 6000, RoundOutcome::Finished, 2, std::nullopt,
-                 "2026-12-13T10:00:09.000Z"},
+                {1, 3000, 6000, RoundOutcome::Finished, 2, std::nullopt, kAt + 9000},
                 {2, 1000, 1000, RoundOutcome::Abandoned, std::nullopt, AbandonReason::TargetChanged,
-                 "2026-12-13T10:01:00.000Z"},
+                 kAt + 60000},
             }};
         QCOMPARE(records, expected);
+    }
+
+    // Kept as ISO 8601 text, read back to the millisecond.
+    void timesReadBackExactly() {
+        std::vector<std::int64_t> times;
+        for (std::int64_t i = 0; i < 300; ++i)
+            times.push_back(kAt + i * 86400007 * 37 + (i * 7919) % 1000 -
+                            1000000000000LL * (i % 3));
+        {
+            HistoryStore store(path());
+            for (std::size_t i = 0; i < times.size(); ++i)
+                store.AddTry("r" + std::to_string(i), Try(1000, 1000, 1, times[i]));
+            store.EndRound(
+                "r0", {1000, 0, RoundOutcome::Finished, std::nullopt, std::nullopt, times[299]});
+            const history::Records records = store.Load();
+            for (std::size_t i = 0; i < times.size(); ++i)
+                QCOMPARE(records.tries[i].atMs, times[i]);
+            QCOMPARE(records.rounds[0].endedMs, times[299]);
+        }
+        RawDb raw(path());
+        QCOMPARE(raw.Value("SELECT at FROM tries WHERE id = 1").toString(),
+                 QStringLiteral("2026-12-13T10:00:00.000Z"));
     }
 
     void openRoundKeepsItsRunningTotal() {
@@ -198,7 +221,7 @@ private slots:
         QCOMPARE(records.rounds.size(), 2u);
         QCOMPARE(records.rounds[0].outcome, RoundOutcome::Open);
         QCOMPARE(records.rounds[0].total, 3000);
-        QVERIFY(records.rounds[0].endedUtc.empty());
+        QVERIFY(!records.rounds[0].endedMs);
     }
 
     void roundWithoutTriesIsStillARound() {
@@ -240,7 +263,7 @@ private slots:
                      "INSERT INTO rounds VALUES (9, 'z', 2000, 100000, NULL, 0, NULL)",
                      "INSERT INTO tries VALUES (1, 7, 1, '2025-01-01T00:00:01.000Z', 4000, 3985,"
                      " 99992)",
-                     "INSERT INTO tries VALUES (2, 7, 2, '2025-01-01T00:00:02.000Z', 4000, 4000,"
+                     "INSERT INTO tries VALUES (2, 7, 2, '2025-01-01T00:00:02.999Z', 4000, 4000,"
                      " 100000)",
                      "INSERT INTO tries VALUES (3, 7, 3, '2025-01-01T00:00:03.000Z', 4000, 4004,"
                      " 100000)",
@@ -260,6 +283,10 @@ private slots:
         for (std::size_t i = 0; i < 5; ++i)
             QCOMPARE(records.tries[i].errorMs, errors[i]);
         QCOMPARE(records.tries[3].roundId, 8);
+        QCOMPARE(records.tries[0].atMs, 1735689601000); // 2025-01-01T00:00:01.000Z
+        QCOMPARE(records.tries[1].atMs, 1735689602999);
+        QCOMPARE(records.rounds[0].endedMs, 1735689603000);
+        QCOMPARE(records.rounds[2].endedMs, std::nullopt);
         QCOMPARE(records.rounds.size(), 3u);
         QCOMPARE(records.rounds[0].outcome, RoundOutcome::Finished);
         QCOMPARE(records.rounds[0].place, 3);

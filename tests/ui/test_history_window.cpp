@@ -40,10 +40,10 @@ struct SeedRound {
     const char* at; // when its first try stopped; the others a second apart
 };
 
-QString AtPlus(const char* at, int seconds) {
+std::int64_t AtPlus(const char* at, int seconds) {
     return QDateTime::fromString(QString::fromLatin1(at), Qt::ISODateWithMs)
         .addSecs(seconds)
-        .toString(Qt::ISODateWithMs);
+        .toMSecsSinceEpoch();
 }
 
 void Seed(const std::vector<SeedRound>& rounds) {
@@ -53,16 +53,16 @@ void Seed(const std::vector<SeedRound>& rounds) {
         for (std::size_t i = 0; i < r.errors.size(); ++i) {
             const std::int32_t points = 100000 - 10 * std::abs(r.errors[i]);
             total += points;
-            store.AddTry(r.key, {AtPlus(r.at, static_cast<int>(i)).toStdString(), r.target,
-                                 r.target + r.errors[i], r.errors[i], points, 0,
-                                 static_cast<std::int32_t>(i + 1)});
+            store.AddTry(r.key,
+                         {AtPlus(r.at, static_cast<int>(i)), r.target, r.target + r.errors[i],
+                          r.errors[i], points, 0, static_cast<std::int32_t>(i + 1)});
         }
         if (r.end)
             store.EndRound(r.key, {r.target, total, *r.end, r.place,
                                    *r.end == RoundOutcome::Abandoned
                                        ? std::optional(AbandonReason::TargetChanged)
                                        : std::nullopt,
-                                   AtPlus(r.at, 2).toStdString()});
+                                   AtPlus(r.at, 2)});
     }
 }
 
@@ -74,7 +74,7 @@ const std::vector<SeedRound> kMixed = {
 };
 
 QString Local(const char* utc, int seconds = 0) {
-    return QDateTime::fromString(AtPlus(utc, seconds), Qt::ISODateWithMs)
+    return QDateTime::fromMSecsSinceEpoch(AtPlus(utc, seconds), Qt::UTC)
         .toLocalTime()
         .toString(QStringLiteral("yyyy/MM/dd HH:mm"));
 }
@@ -493,6 +493,7 @@ private slots:
     // The game's side.
 
     void roundsAndTriesAreRecorded() {
+        const std::int64_t startedAt = pm::History::Now();
         PlayRound(5000);
         Play(0, 5020); // a try of a new round
         Main()->findChild<QAction*>(QStringLiteral("mnuByou(2)"))->trigger(); // abandoned
@@ -506,10 +507,8 @@ private slots:
         QCOMPARE(records.tries[4].errorMs, -10);
         QCOMPARE(records.tries[4].numberInRound, 1);
         QCOMPARE(records.tries[5].numberInRound, 2);
-        QVERIFY(
-            QDateTime::fromString(QString::fromStdString(records.tries[0].atUtc), Qt::ISODateWithMs)
-                .isValid());
-        QVERIFY(records.tries[0].atUtc.ends_with('Z'));
+        QVERIFY(records.tries[0].atMs >= startedAt);
+        QVERIFY(records.tries[5].atMs <= pm::History::Now());
         QCOMPARE(records.rounds.size(), 3u);
         QCOMPARE(records.rounds[0].outcome, RoundOutcome::Finished);
         QCOMPARE(records.rounds[0].place, 1);
