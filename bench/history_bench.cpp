@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
                 const auto t0 = Clock::now();
                 history.RecordTry(n, 5000, 5000 + n * 7 - 10, 100000, pm::History::Now());
                 if (n == 3)
-                    history.RecordRound(300000, std::nullopt);
+                    history.RecordRound(std::nullopt);
                 callMs.push_back(MsSince(t0));
                 // The answer, taken as the event loop would between tries.
                 history.thread().WaitDone(10000);

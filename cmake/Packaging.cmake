@@ -1,9 +1,19 @@
 # `make package`: a Debian package of the installed files, made by CPack.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pellimoran)
-set(CPACK_PACKAGE_VERSION 1.0)
+set(CPACK_PACKAGE_VERSION ${PELLIMORAN_PACKAGE_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Pellimoran developers")
-set(CPACK_PACKAGE_CONTACT "The Pellimoran developers")
+# The maintainer field and the signature of the changelog: a name and an
+# address. Whoever builds the package for others gives their own with
+# -DCPACK_DEBIAN_PACKAGE_MAINTAINER="Name <address>".
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER
+    "The Pellimoran developers <pellimoran@users.noreply.github.com>"
+    CACHE STRING "Maintainer of the Debian package, as \"Name <address>\"")
+if(NOT CPACK_DEBIAN_PACKAGE_MAINTAINER MATCHES "^[^<>@]+ <[^<> ]+@[^<> ]+>$")
+  message(FATAL_ERROR "CPACK_DEBIAN_PACKAGE_MAINTAINER is not \"Name <address>\": "
+                      "${CPACK_DEBIAN_PACKAGE_MAINTAINER}")
+endif()
+set(CPACK_PACKAGE_CONTACT "${CPACK_DEBIAN_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "timing game: stop a millisecond clock on the target time")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Pellimoran is a single-player timing game with a Japanese interface.\n"
@@ -24,5 +34,25 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+
+# What only the package carries: the Debian changelog of this package version,
+# signed by the maintainer, dated on the release and gzipped at build time, and
+# lintian's overrides. Their install rules are left out of a plain
+# `cmake --install`; CPack installs them as a component of their own after
+# everything else.
+include(${CMAKE_CURRENT_LIST_DIR}/DebianDate.cmake)
+pellimoran_debian_date(PELLIMORAN_CHANGELOG_DATE ${PELLIMORAN_RELEASE_DATE})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.Debian.in
+               ${PROJECT_BINARY_DIR}/debian/changelog.Debian @ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/Gzip.cmake)
+pellimoran_gzip(pellimoran_debian_changelog ${PROJECT_BINARY_DIR}/debian/changelog.Debian changelog)
+install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pellimoran
+        COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME pellimoran
+        COMPONENT debian EXCLUDE_FROM_ALL)
+set(CPACK_INSTALL_CMAKE_PROJECTS
+    "${PROJECT_BINARY_DIR};${PROJECT_NAME};ALL;/"
+    "${PROJECT_BINARY_DIR};${PROJECT_NAME};debian;/")
 
 include(CPack)

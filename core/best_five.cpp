@@ -54,8 +54,8 @@ private:
 };
 } // namespace
 
-std::optional<std::string> LoadRanking(GameState& state, SettingsStore& settings) {
-    std::optional<std::string> failure;
+std::optional<StoreFailure> LoadRanking(GameState& state, SettingsStore& settings) {
+    std::optional<StoreFailure> failure;
     try {
         for (std::int32_t k = 0; k < kPlaces; ++k) {
             const std::string text =
@@ -66,7 +66,7 @@ std::optional<std::string> LoadRanking(GameState& state, SettingsStore& settings
     } catch (const SettingsReadError& error) {
         for (std::int32_t k = 0; k < kPlaces; ++k)
             state.rank(k) = RoundHalfEven(LeadingNumber(KeyOf(k).fallback));
-        failure = error.what();
+        failure = error.failure();
     }
     for (const std::int32_t total : state.unsavedTotals)
         Insert(state, total);
@@ -80,47 +80,38 @@ void SaveRanking(const GameState& state, SettingsStore& settings) {
     settings.Commit();
 }
 
-void MergeTotal(GameState& state, SettingsStore& settings, MessageSink& messages) {
+MergeOutcome MergeTotal(GameState& state, SettingsStore& settings) {
     // The lock spans the read, the merge and the write, so two copies of the
-    // program ending rounds together both keep their totals. The place is
-    // announced after the lock is freed: the player may take their time.
-    std::optional<std::string> failure;
-    std::optional<std::int32_t> place;
-    {
-        std::optional<StoreLock> lock;
-        try {
-            lock.emplace(settings);
-        } catch (const SettingsWriteError& error) {
-            failure = error.what();
-        }
-        if (const auto readFailure = LoadRanking(state, settings); !failure)
-            failure = readFailure;
-        place = Insert(state, state.totalPoint);
-        if (!failure) {
-            try {
-                SaveRanking(state, settings);
-                state.unsavedTotals.clear();
-            } catch (const SettingsWriteError& error) {
-                failure = error.what();
-            }
-        }
-        if (failure)
-            KeepUnsaved(state, state.totalPoint);
+    // program ending rounds together both keep their totals. The window
+    // announces the place after the lock is freed: the player may take their
+    // time.
+    MergeOutcome outcome;
+    std::optional<StoreLock> lock;
+    try {
+        lock.emplace(settings);
+    } catch (const SettingsWriteError& error) {
+        outcome.failure = error.failure();
     }
-    if (place)
-        messages.ShowMessage(PlaceMessage(Add32(*place, 1)));
-    if (failure)
-        messages.ShowMessage(SaveFailedMessage(*failure));
-}
-
-std::string PlaceMessage(std::int32_t place) { return PlainText(place) + "位です！"; }
-
-std::string SaveFailedMessage(const std::string& reason) {
-    return "ベスト５を保存できませんでした。\n理由: " + reason;
-}
-
-std::string LoadFailedMessage(const std::string& reason) {
-    return "ベスト５を読み込めませんでした。\n理由: " + reason;
+    const auto readFailure = LoadRanking(state, settings);
+    const auto place = Insert(state, state.totalPoint);
+    if (readFailure) {
+        // Ranked against the defaults, the place would be a guess.
+        if (!outcome.failure)
+            outcome.failure = readFailure;
+    } else if (place) {
+        outcome.place = Add32(*place, 1);
+    }
+    if (!outcome.failure) {
+        try {
+            SaveRanking(state, settings);
+            state.unsavedTotals.clear();
+        } catch (const SettingsWriteError& error) {
+            outcome.failure = error.failure();
+        }
+    }
+    if (outcome.failure)
+        KeepUnsaved(state, state.totalPoint);
+    return outcome;
 }
 
 } // namespace pm

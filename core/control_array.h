@@ -1,6 +1,6 @@
 #pragma once
-// A control array indexed First..Last, as the window designer numbers it:
-// lblPoint(1) to lblPoint(4), mnuByou(1) to mnuByou(5).
+// A control array indexed First..Last, as the windows number their
+// controls: lblPoint(1) to lblPoint(4), mnuByou(1) to mnuByou(5).
 
 #include "core/checked.h"
 

@@ -7,6 +7,9 @@
 
 namespace pm {
 
+// A round is three tries.
+inline constexpr std::int32_t kLastTry = 3;
+
 // The record of the round and of the best-five table. Plain data: the
 // operations that change it live in the round controller, scoring and the
 // best-five table.

@@ -8,7 +8,6 @@ namespace pm {
 
 namespace {
 constexpr std::int32_t kStartTarget = 5000;
-constexpr std::int32_t kLastTry = 3;
 constexpr std::int32_t kTimerInterval = 1;
 } // namespace
 
@@ -52,12 +51,17 @@ void RoundController::Tick() {
     display_.lblTime = SignedText(state_.pastTime);
 }
 
-void RoundController::StopTry() {
+StopOutcome RoundController::StopTry() {
     state_.stopped = 1;
     display_.timer1Interval = 0;
     // The recorded time is what the last tick showed; the counter is not read.
     display_.lblPastTime(state_.tryCount) = PlainText(state_.pastTime);
-    WhenStop(state_, display_, settings_, messages_);
+    StopOutcome outcome;
+    outcome.roundEnd = WhenStop(state_, display_, settings_);
+    outcome.tryNumber = state_.tryCount;
+    outcome.targetTime = state_.targetTime;
+    outcome.recordedTime = state_.pastTime;
+    outcome.point = state_.point;
     display_.cmdStopVisible = false;
     if (state_.tryCount >= kLastTry) {
         display_.cmdAgainVisible = true;
@@ -65,6 +69,7 @@ void RoundController::StopTry() {
     } else {
         display_.cmdActionVisible = true;
     }
+    return outcome;
 }
 
 void RoundController::ChooseTarget(std::int32_t seconds) {

@@ -2,6 +2,7 @@
 
 #include "core/game_state.h"
 #include "core/main_display.h"
+#include "core/round_outcome.h"
 #include "core/services.h"
 
 #include <cstdint>
@@ -13,15 +14,14 @@ namespace pm {
 // main window.
 class RoundController {
 public:
-    RoundController(GameState& state, TickCounter& ticks, SettingsStore& settings,
-                    MessageSink& messages)
-        : state_(state), ticks_(ticks), settings_(settings), messages_(messages) {}
+    RoundController(GameState& state, TickCounter& ticks, SettingsStore& settings)
+        : state_(state), ticks_(ticks), settings_(settings) {}
 
     void LoadMain();                         // the main window loads
     void Init();                             // reset the round
     void StartTry();                         // start button
     void Tick();                             // timer event
-    void StopTry();                          // stop button
+    StopOutcome StopTry();                   // stop button
     void ChooseTarget(std::int32_t seconds); // target menu, 1 to 5
 
     const MainDisplay& display() const { return display_; }
@@ -31,7 +31,6 @@ private:
     GameState& state_;
     TickCounter& ticks_;
     SettingsStore& settings_;
-    MessageSink& messages_;
     MainDisplay display_;
 };
 

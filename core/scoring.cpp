@@ -11,7 +11,6 @@ namespace pm {
 namespace {
 constexpr std::int32_t kBestPoint = 100000;
 constexpr std::int32_t kNoPointFrom = 47;
-constexpr std::int32_t kLastTry = 3;
 constexpr std::int32_t kTotalColumn = 4;
 } // namespace
 
@@ -25,16 +24,16 @@ std::int32_t PointFor(std::int32_t deviation) {
     return RoundHalfEven(kBestPoint - std::pow(static_cast<double>(deviation), 3.0));
 }
 
-void WhenStop(GameState& state, MainDisplay& display, SettingsStore& settings,
-              MessageSink& messages) {
+std::optional<MergeOutcome> WhenStop(GameState& state, MainDisplay& display,
+                                     SettingsStore& settings) {
     state.deviation = DeviationOf(state.pastTime, state.targetTime);
     state.point = PointFor(state.deviation);
     display.lblPoint(state.tryCount) = PlainText(state.point);
     state.totalPoint = Add32(state.totalPoint, state.point);
     display.lblPoint(kTotalColumn) = PlainText(state.totalPoint);
     if (state.tryCount != kLastTry)
-        return;
-    MergeTotal(state, settings, messages);
+        return std::nullopt;
+    return MergeTotal(state, settings);
 }
 
 } // namespace pm

@@ -2,9 +2,12 @@
 // What the core needs from the outside world. The Qt program implements these;
 // tests drive the core with fakes.
 
+#include "core/store_failure.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace pm {
 
@@ -15,16 +18,28 @@ public:
     virtual std::int32_t GetTickCount() = 0;
 };
 
-// The stored texts exist but cannot be read: nothing may overwrite them.
-class SettingsReadError : public std::runtime_error {
+// The store failed; `failure` says why and where.
+class SettingsError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit SettingsError(StoreFailure failure)
+        : std::runtime_error(failure.path + ": " + failure.systemText),
+          failure_(std::move(failure)) {}
+    const StoreFailure& failure() const noexcept { return failure_; }
+
+private:
+    StoreFailure failure_;
+};
+
+// The stored texts exist but cannot be read: nothing may overwrite them.
+class SettingsReadError : public SettingsError {
+public:
+    using SettingsError::SettingsError;
 };
 
 // The settings store could not keep what it was given.
-class SettingsWriteError : public std::runtime_error {
+class SettingsWriteError : public SettingsError {
 public:
-    using std::runtime_error::runtime_error;
+    using SettingsError::SettingsError;
 };
 
 class SettingsStore {
@@ -41,17 +56,10 @@ public:
     // SettingsWriteError with the reason. Either way nothing stays staged.
     virtual void Commit() = 0;
     // Holds app's texts against every other copy of the program, so that a
-    // read, change and write of them is one step. Waits a few seconds at most,
+    // read, change and write of them is one step. Waits a moment at most,
     // then throws SettingsWriteError. A holder that dies frees them.
     virtual void Lock(const std::string& app) = 0;
     virtual void Unlock(const std::string& app) noexcept = 0;
-};
-
-class MessageSink {
-public:
-    virtual ~MessageSink() = default;
-    // A modal message with one OK button; returns when the player closes it.
-    virtual void ShowMessage(const std::string& text) = 0;
 };
 
 } // namespace pm

@@ -4,9 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -18,10 +16,6 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-[[noreturn]] void WriteFailed(const QString& path, const QString& reason) {
-    throw SettingsWriteError((path + QStringLiteral(": ") + reason).toStdString());
-}
-
 std::optional<std::string> Lookup(const IniFile& file, const QString& section, const QString& key) {
     const auto s = file.constFind(section);
     if (s == file.cend())
@@ -32,9 +26,9 @@ std::optional<std::string> Lookup(const IniFile& file, const QString& section, c
     return k->toStdString();
 }
 
-void MakeFolderOf(const QString& path) {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        WriteFailed(path, QStringLiteral("cannot create the folder"));
+void ThrowIfFailed(const std::optional<StoreFailure>& failure) {
+    if (failure)
+        throw SettingsWriteError(*failure);
 }
 
 // Where a new file must go: through a symbolic link to its target, so the
@@ -44,17 +38,6 @@ QString WritePath(const QString& path) {
     for (int hops = 0; hops < 40 && QFileInfo(target).isSymLink(); ++hops)
         target = QFileInfo(target).symLinkTarget();
     return target;
-}
-
-// A save killed midway leaves its temporary file (<name>.XXXXXX) beside the
-// file. Every save of the table runs under the lock, so while it is held any
-// such file is dead.
-void RemoveDeadSaves(const QString& path) {
-    const QFileInfo file(WritePath(path));
-    QDir folder = file.absoluteDir();
-    const QString pattern = file.fileName() + QStringLiteral(".??????");
-    for (const QString& name : folder.entryList({pattern}, QDir::Files | QDir::Hidden))
-        folder.remove(name);
 }
 
 } // namespace
@@ -80,6 +63,9 @@ std::string IniSettingsStore::GetSetting(const std::string& app, const std::stri
     if (const auto staged = staged_.find(Q(app)); staged != staged_.end())
         if (const auto text = Lookup(staged->second, Q(section), Q(key)))
             return *text;
+    if (const auto held = held_.find(Q(app)); held != held_.end())
+        return Lookup(Contents(Q(app), held->second.contents), Q(section), Q(key))
+            .value_or(fallback);
     return Lookup(ReadFile(Q(app)), Q(section), Q(key)).value_or(fallback);
 }
 
@@ -94,78 +80,82 @@ void IniSettingsStore::Commit() {
     for (const auto& [app, texts] : staged) {
         IniFile contents;
         try {
-            contents = ReadFile(app);
+            // Under the lock the file cannot have changed since it was read.
+            const auto held = held_.find(app);
+            contents = held != held_.end() ? Contents(app, held->second.contents) : ReadFile(app);
         } catch (const SettingsReadError& error) {
-            throw SettingsWriteError(error.what());
+            throw SettingsWriteError(error.failure());
         }
         for (auto s = texts.cbegin(); s != texts.cend(); ++s)
             for (auto k = s->cbegin(); k != s->cend(); ++k)
                 contents[s.key()][k.key()] = k.value();
+        if (const auto held = held_.find(app); held != held_.end())
+            held->second.contents.reset(); // read afresh if asked again
         WriteFile(app, contents);
     }
 }
 
 void IniSettingsStore::Lock(const std::string& app) {
     const QString path = LockPath(Q(app));
-    MakeFolderOf(path);
-    auto lock = std::make_unique<QLockFile>(path);
-    // QLockFile's own wait doubles its pauses up to seconds; a holder that
-    // takes the lock again soon after would keep it from us. Short pauses
-    // with a random length give every waiting copy its turn.
+    ThrowIfFailed(MakeFolders(QFileInfo(path).absolutePath()));
+    auto lock = std::make_unique<FileLock>(path);
+    // The player knows the table's file, not the lock's: failures name it.
+    const std::string table = QDir::toNativeSeparators(FilePath(Q(app))).toStdString();
+    // A holder keeps the lock for one read and write, a few milliseconds;
+    // short pauses of random length give every waiting copy its turn.
     const QDeadlineTimer deadline(lockWaitMs_);
-    while (!lock->tryLock(0)) {
-        if (lock->error() != QLockFile::LockFailedError || deadline.hasExpired())
+    StoreFailure failure;
+    for (;;) {
+        const FileLock::Try result = lock->tryLock(failure);
+        if (result == FileLock::Try::Locked)
             break;
-        QThread::usleep(QRandomGenerator::global()->bounded(500, 5000));
+        if (result == FileLock::Try::Failed) {
+            failure.path = table;
+            throw SettingsWriteError(failure);
+        }
+        if (deadline.hasExpired())
+            throw SettingsWriteError(
+                StoreFailure{StoreFailure::Cause::OtherCopySaving, table, "the lock is held"});
+        QThread::usleep(QRandomGenerator::global()->bounded(200, 2000));
     }
-    if (lock->isLocked()) {
-        locks_[Q(app)] = std::move(lock);
-        RemoveDeadSaves(FilePath(Q(app)));
-        return;
-    }
-    switch (lock->error()) {
-    case QLockFile::LockFailedError:
-        WriteFailed(path, QStringLiteral("another copy of the program is saving the table"));
-    case QLockFile::PermissionError:
-        WriteFailed(path, QStringLiteral("permission denied"));
-    default:
-        WriteFailed(path, QStringLiteral("cannot create the lock file"));
-    }
+    held_[Q(app)] = Held{std::move(lock), std::nullopt};
+    // Nothing else can be saving now: what a killed save left is dead. The
+    // ".rmlock" is what the lock of earlier versions left when killed.
+    RemoveDeadSaves(WritePath(FilePath(Q(app))));
+    QFile::remove(path + QStringLiteral(".rmlock"));
 }
 
-void IniSettingsStore::Unlock(const std::string& app) noexcept { locks_.erase(Q(app)); }
+void IniSettingsStore::Unlock(const std::string& app) noexcept { held_.erase(Q(app)); }
 
-IniFile IniSettingsStore::ReadFile(const QString& app) const {
-    QFile file(FilePath(app));
-    if (!QFileInfo(file).exists()) // follows a link: a dangling one is no file yet
-        return {};
-    if (!file.open(QIODevice::ReadOnly))
-        throw SettingsReadError(
-            (file.fileName() + QStringLiteral(": ") + file.errorString()).toStdString());
-    return ParseIni(file.read(kMaxFileSize));
+const IniFile& IniSettingsStore::Contents(const QString& app, std::optional<IniFile>& cache) {
+    if (!cache)
+        cache = ReadFile(app);
+    return *cache;
 }
 
-void IniSettingsStore::WriteFile(const QString& app, const IniFile& contents) const {
+IniFile IniSettingsStore::ReadFile(const QString& app) {
+    ++fileReads_;
+    const ReadResult read = ReadUpTo(FilePath(app), kMaxFileSize);
+    if (read.failure)
+        throw SettingsReadError(*read.failure);
+    return read.bytes ? ParseIni(*read.bytes) : IniFile();
+}
+
+void IniSettingsStore::WriteFile(const QString& app, const IniFile& contents) {
+    ++fileWrites_;
     const QString path = WritePath(FilePath(app));
-    MakeFolderOf(path);
-
-    // Every step is checked: an unchecked flush is how a full disk turns a
-    // good file into an empty one.
-    const QByteArray bytes = FormatIni(contents);
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        WriteFailed(path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        WriteFailed(path, reason);
+    ThrowIfFailed(MakeFolders(QFileInfo(path).absolutePath()));
+    ThrowIfFailed(ReplaceFile(path, FormatIni(contents)));
+    IniFile back;
+    try {
+        back = ReadFile(app);
+    } catch (const SettingsReadError& error) {
+        throw SettingsWriteError(error.failure());
     }
-    if (!file.commit())
-        WriteFailed(path, file.errorString());
-
-    if (ReadFile(app) != contents)
-        WriteFailed(path, QStringLiteral("the file does not read back as written"));
+    if (back != contents)
+        throw SettingsWriteError(StoreFailure{StoreFailure::Cause::NotAsWritten,
+                                              QDir::toNativeSeparators(path).toStdString(),
+                                              "the file does not read back as written"});
 }
 
 } // namespace pm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services.h"
+#include "platform/file_system.h"
 #include "platform/ini_codec.h"
 
 #include <QString>
@@ -8,27 +9,25 @@
 #include <map>
 #include <memory>
 
-class QLockFile;
-
 namespace pm {
 
 // The per-user settings store: one file per application,
 // $XDG_CONFIG_HOME/<app>/<app>.ini (~/.config when the variable is unset).
 //
 // Saved texts are staged in memory and written by Commit in one atomic
-// replacement of the file: written beside it, flushed, synced, renamed, then
-// read back. A failed commit leaves the old file whole. A symbolic link in
-// place of the file stays, and its target gets the new file.
+// replacement of the file: written beside it, synced, renamed, then read
+// back. A failed commit leaves the old file whole. A symbolic link in place
+// of the file stays, and its target gets the new file.
 //
-// Lock holds <app>.ini.writer-lock beside the file, so copies of the program
-// take turns at read-change-write; a lock left by a killed process is taken
-// over at once, and the temporary files of saves that were killed are
-// removed while the lock is held.
+// Lock holds a kernel lock on <app>.ini.writer-lock beside the file, so
+// copies of the program take turns at read-change-write; the kernel frees it
+// when its holder dies. While the lock is held the file is read once and
+// Commit writes from that reading, and what killed saves left is removed.
 class IniSettingsStore : public SettingsStore {
 public:
     // `root` is the folder that holds the per-application folders; empty
-    // means the user's configuration folder. `lockWait` bounds Lock's wait.
-    explicit IniSettingsStore(QString root = {}, int lockWaitMs = 5000);
+    // means the user's configuration folder. `lockWaitMs` bounds Lock's wait.
+    explicit IniSettingsStore(QString root = {}, int lockWaitMs = 1000);
     ~IniSettingsStore() override;
 
     std::string GetSetting(const std::string& app, const std::string& section,
@@ -42,17 +41,29 @@ public:
     QString FilePath(const QString& app) const;
     QString LockPath(const QString& app) const;
 
+    // How many times the file was read and written, for the tests.
+    int fileReads() const { return fileReads_; }
+    int fileWrites() const { return fileWrites_; }
+
     // A larger file is corrupt: only this much of it is read.
     static constexpr qint64 kMaxFileSize = 1 << 20;
 
 private:
-    IniFile ReadFile(const QString& app) const;
-    void WriteFile(const QString& app, const IniFile& contents) const;
+    struct Held {
+        std::unique_ptr<FileLock> lock;
+        std::optional<IniFile> contents; // the file as read under the lock
+    };
+
+    const IniFile& Contents(const QString& app, std::optional<IniFile>& cache);
+    IniFile ReadFile(const QString& app);
+    void WriteFile(const QString& app, const IniFile& contents);
 
     QString root_;
     int lockWaitMs_;
     std::map<QString, IniFile> staged_; // by application
-    std::map<QString, std::unique_ptr<QLockFile>> locks_;
+    std::map<QString, Held> held_;      // by application, while locked
+    int fileReads_ = 0;
+    int fileWrites_ = 0;
 };
 
 } // namespace pm

@@ -60,7 +60,14 @@ void PeriodicTimer::setInterval(int ms) {
         schedule.it_interval.tv_sec = ms / 1000;
         schedule.it_interval.tv_nsec = static_cast<long>(ms % 1000) * 1000000;
     }
-    timerfd_settime(fd_, ms > 0 ? TFD_TIMER_ABSTIME : 0, &schedule, nullptr);
+    if (timerfd_settime(fd_, ms > 0 ? TFD_TIMER_ABSTIME : 0, &schedule, nullptr) != 0) {
+        // The kernel refused the schedule: Qt's timer keeps the clock going.
+        notifier_->setEnabled(false);
+        ::close(fd_);
+        fd_ = -1;
+        setInterval(ms);
+        return;
+    }
     notifier_->setEnabled(ms > 0);
 #endif
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/services.h"
+#include "platform/message_sink.h"
 
 namespace pm {
 

@@ -12,7 +12,7 @@ packages=(
   xvfb xauth
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0
   fonts-ipafont-gothic fonts-dejavu-core
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file lintian man-db groff-base
   weston qt6-wayland
 )
 

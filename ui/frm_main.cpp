@@ -1,12 +1,12 @@
 #include "ui/frm_main.h"
 
-#include "core/best_five.h"
 #include "platform/fonts.h"
 #include "platform/periodic_timer.h"
 #include "platform/window_services.h"
 #include "ui/clock_label.h"
 #include "ui/design.h"
 #include "ui/fit_label.h"
+#include "ui/messages.h"
 #include "ui/program.h"
 #include "ui/window_setup.h"
 
@@ -18,8 +18,6 @@
 namespace pm {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // The score sheet's headings: the columns (three tries and the total) and
 // the rows. The cells speak them too.
@@ -70,8 +68,8 @@ const char* const kByouTexts[] = {"１秒", "２秒", "３秒", "４秒", "５�
 } // namespace
 
 FrmMain::FrmMain(Program& program)
-    : program_(program), messages_(*this, program.services().messages),
-      round_(program.state(), program.services().ticks, program.services().settings, messages_) {
+    : program_(program),
+      round_(program.state(), program.services().ticks, program.services().settings) {
     SetUpWindow(this, QStringLiteral("frmMain"), QStringLiteral("Ｐｅｌｌｉｍｏｒａｎ！"));
     setFont(JapaneseFont(kDefaultPointSize));
 
@@ -139,16 +137,7 @@ void FrmMain::buildControls(QWidget* client) {
         round_.StartTry();
         sync();
     });
-    connect(cmdStop_, &QPushButton::clicked, this, [this] {
-        // A tick that fell due before the click is the last tick of the try,
-        // even when the event loop meets the click first.
-        timer1_->deliverDue();
-        const std::int64_t stoppedAt = History::Now();
-        placeShown_.reset();
-        round_.StopTry();
-        sync();
-        recordStop(stoppedAt);
-    });
+    connect(cmdStop_, &QPushButton::clicked, this, &FrmMain::stop);
     connect(cmdAgain_, &QPushButton::clicked, this, [this] {
         round_.Init();
         sync();
@@ -201,12 +190,12 @@ void FrmMain::buildMenus() {
 
 void FrmMain::sync() {
     const MainDisplay& d = round_.display();
-    lblMokuhyou_->setFittedText(Q(d.lblMokuhyou));
+    lblMokuhyou_->setFittedText(QString::fromStdString(d.lblMokuhyou));
     lblTime_->setTextNow(d.lblTime);
     for (int k = 1; k <= 3; ++k)
-        lblPastTime_(k)->setFittedText(Q(d.lblPastTime(k)));
+        lblPastTime_(k)->setFittedText(QString::fromStdString(d.lblPastTime(k)));
     for (int k = 1; k <= 4; ++k)
-        lblPoint_(k)->setFittedText(Q(d.lblPoint(k)));
+        lblPoint_(k)->setFittedText(QString::fromStdString(d.lblPoint(k)));
 
     // Show the new button and give it the focus before hiding the old one,
     // so the focus is never nowhere and Space alone plays a round.
@@ -235,27 +224,33 @@ void FrmMain::onTick() {
     lblTime_->setPacedText(round_.display().lblTime);
 }
 
+void FrmMain::stop() {
+    // A tick that fell due before the click is the last tick of the try,
+    // even when the event loop meets the click first.
+    timer1_->deliverDue();
+    const std::int64_t stoppedAt = History::Now();
+    const StopOutcome outcome = round_.StopTry();
+    sync();
+    // The history gets the try before any message opens.
+    program_.history().RecordStop(outcome, stoppedAt);
+    if (outcome.roundEnd)
+        announce(*outcome.roundEnd);
+}
+
+// The sheet shows the round's total and the table is already saved when the
+// player reads the place.
+void FrmMain::announce(const MergeOutcome& roundEnd) {
+    MessageSink& messages = program_.services().messages;
+    if (roundEnd.place)
+        messages.ShowMessage(PlaceMessage(*roundEnd.place));
+    if (roundEnd.failure)
+        messages.ShowMessage(SaveFailedMessage(*roundEnd.failure));
+}
+
 void FrmMain::farewell() {
     program_.history().AbandonRound(history::AbandonReason::Ended);
-    program_.services().messages.ShowMessage("お疲れさまでした。");
+    program_.services().messages.ShowMessage(kFarewellMessage);
     EndProgram();
-}
-
-// The history keeps every stopped try, and the place its round took.
-void FrmMain::recordStop(std::int64_t stoppedAtMs) {
-    const GameState& s = round_.state();
-    History& history = program_.history();
-    history.RecordTry(s.tryCount, s.targetTime, s.pastTime, s.point, stoppedAtMs);
-    if (s.tryCount >= 3)
-        history.RecordRound(s.totalPoint, placeShown_);
-}
-
-void FrmMain::SyncingMessages::ShowMessage(const std::string& text) {
-    for (std::int32_t place = 1; place <= 5; ++place)
-        if (text == PlaceMessage(place))
-            window_.placeShown_ = place;
-    window_.sync();
-    sink_.ShowMessage(text);
 }
 
 } // namespace pm

@@ -2,12 +2,8 @@
 
 #include "core/control_array.h"
 #include "core/round_controller.h"
-#include "core/services.h"
 
 #include <QMainWindow>
-
-#include <cstdint>
-#include <optional>
 
 class QAction;
 class QMenu;
@@ -32,27 +28,15 @@ public:
     PeriodicTimer* timer1() const { return timer1_; }
 
 private:
-    // Before a message box opens in the middle of an operation, the window
-    // shows what the operation has written so far.
-    class SyncingMessages : public MessageSink {
-    public:
-        SyncingMessages(FrmMain& window, MessageSink& sink) : window_(window), sink_(sink) {}
-        void ShowMessage(const std::string& text) override;
-
-    private:
-        FrmMain& window_;
-        MessageSink& sink_;
-    };
-
     void buildControls(QWidget* client);
     void buildMenus();
     void sync();
     void onTick();
+    void stop();
+    void announce(const MergeOutcome& roundEnd);
     void farewell();
-    void recordStop(std::int64_t stoppedAtMs);
 
     Program& program_;
-    SyncingMessages messages_;
     RoundController round_;
 
     FitLabel* lblMokuhyou_;
@@ -65,7 +49,6 @@ private:
     QAction* mnuStart_;
     ControlArray<QAction*, 1, 5> mnuByou_;
     PeriodicTimer* timer1_;
-    std::optional<std::int32_t> placeShown_; // announced by the last stop
 };
 
 } // namespace pm

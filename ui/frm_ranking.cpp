@@ -6,6 +6,7 @@
 #include "platform/window_services.h"
 #include "ui/design.h"
 #include "ui/fit_label.h"
+#include "ui/messages.h"
 #include "ui/program.h"
 #include "ui/window_setup.h"
 

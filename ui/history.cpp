@@ -51,10 +51,17 @@ void History::RecordTry(std::int32_t tryNumber, std::int32_t targetTime, std::in
         showWaiting();
 }
 
-void History::RecordRound(std::int32_t total, std::optional<std::int32_t> place) {
+void History::RecordStop(const StopOutcome& outcome, std::int64_t stoppedAtMs) {
+    RecordTry(outcome.tryNumber, outcome.targetTime, outcome.recordedTime, outcome.point,
+              stoppedAtMs);
+    if (outcome.roundEnd)
+        RecordRound(outcome.roundEnd->place);
+}
+
+void History::RecordRound(std::optional<std::int32_t> place) {
     if (roundKey_.empty())
         return;
-    thread().EndRound(roundKey_, {roundTarget_, total, history::RoundOutcome::Finished, place,
+    thread().EndRound(roundKey_, {roundTarget_, roundTotal_, history::RoundOutcome::Finished, place,
                                   std::nullopt, lastStopMs_});
     roundKey_.clear();
     roundTries_ = 0;

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/history.h"
-#include "core/services.h"
+#include "core/round_outcome.h"
+#include "platform/message_sink.h"
 
 #include <QObject>
 #include <QString>
@@ -35,12 +36,16 @@ public:
     // A round left with tries and no end is recorded as abandoned.
     ~History() override;
 
-    // At each stop: the try's number in its round (1 begins a round), the
-    // target, the recorded time and points, and when it was stopped.
+    // At each stop: the try, and after the last of a round the round's end,
+    // with when it was stopped.
+    void RecordStop(const StopOutcome& outcome, std::int64_t stoppedAtMs);
+
+    // The same in parts: the try's number in its round (1 begins a round),
+    // the target, the recorded time and points; then the place its round
+    // took, which ends the round with the total of its tries.
     void RecordTry(std::int32_t tryNumber, std::int32_t targetTime, std::int32_t recordedTime,
                    std::int32_t point, std::int64_t stoppedAtMs);
-    // At the end of the third try: the round's total and the place it took.
-    void RecordRound(std::int32_t total, std::optional<std::int32_t> place);
+    void RecordRound(std::optional<std::int32_t> place);
     // The round is left before its end; nothing when it has no try yet.
     void AbandonRound(history::AbandonReason reason);
 

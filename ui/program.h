@@ -2,6 +2,7 @@
 
 #include "core/game_state.h"
 #include "core/services.h"
+#include "platform/message_sink.h"
 #include "platform/periodic_timer.h"
 #include "ui/history.h"
 

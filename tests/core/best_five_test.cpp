@@ -15,36 +15,27 @@ struct MergeCase {
     const char* name;
     Texts stored; // empty: nothing in the store yet
     std::int32_t total;
-    Texts after;         // what the store holds afterwards
-    const char* message; // nullptr: no place, no message
+    Texts after;              // what the store holds afterwards
+    std::optional<int> place; // counted from 1
     friend void PrintTo(const MergeCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class Merge : public testing::TestWithParam<MergeCase> {};
 
-TEST_P(Merge, MergesAnnouncesAndSaves) {
+TEST_P(Merge, MergesSavesAndTellsThePlace) {
     const MergeCase& c = GetParam();
     FakeStore store;
-    FakeMessages messages;
     store.SetRanking(c.stored);
     GameState state;
     state.rank(0) = 999; // whatever rank held before is discarded
     state.totalPoint = c.total;
 
-    // The table is on disk and the store free before the box opens.
-    std::vector<Texts> storedWhileShown;
-    messages.onShow = [&] {
-        EXPECT_FALSE(store.locked);
-        storedWhileShown.push_back(store.Ranking());
-    };
+    const MergeOutcome outcome = MergeTotal(state, store);
 
-    MergeTotal(state, store, messages);
-
+    EXPECT_EQ(outcome, (MergeOutcome{c.place, std::nullopt}));
     EXPECT_EQ(store.Ranking(), c.after);
     EXPECT_FALSE(store.committedUnlocked);
     EXPECT_FALSE(store.locked);
-    EXPECT_EQ(storedWhileShown, c.message ? std::vector<Texts>{c.after} : std::vector<Texts>{});
-    EXPECT_EQ(messages.shown, c.message ? Texts{c.message} : Texts{});
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(SignedText(state.rank(k)), c.after[static_cast<std::size_t>(k)]);
     EXPECT_EQ(store.commits, 1);
@@ -52,51 +43,49 @@ TEST_P(Merge, MergesAnnouncesAndSaves) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Merge,
-    testing::Values(MergeCase{"WorkedExample",
-                              kDefaults,
-                              265000,
-                              {" 280000", " 270000", " 265000", " 260000", " 250000"},
-                              "3位です！"},
-                    MergeCase{"EmptyStoreFirstPlace",
-                              {},
-                              280001,
-                              {" 280001", " 280000", " 270000", " 260000", " 250000"},
-                              "1位です！"},
-                    MergeCase{"TieGoesBelow",
-                              {},
-                              280000,
-                              {" 280000", " 280000", " 270000", " 260000", " 250000"},
-                              "2位です！"},
-                    MergeCase{"PlaceFiveChangesOnlyTheLast",
-                              {},
-                              240001,
-                              {" 280000", " 270000", " 260000", " 250000", " 240001"},
-                              "5位です！"},
-                    MergeCase{"NoPlaceStillStoresTheDefaults",
-                              {},
-                              240000,
-                              {" 280000", " 270000", " 260000", " 250000", " 240000"},
-                              nullptr},
-                    MergeCase{"EqualToAllFiveTakesNoPlace",
-                              {"100", "100", "100", "100", "100"},
-                              100,
-                              {" 100", " 100", " 100", " 100", " 100"},
-                              nullptr},
-                    MergeCase{"ZeroTotalOnAnEmptyTable",
-                              {"0", "0", "0", "0", "0"},
-                              0,
-                              {" 0", " 0", " 0", " 0", " 0"},
-                              nullptr},
-                    MergeCase{"LeadingSpacesReadBack",
-                              {" 300000", " 290000", " 10", "9", " 8"},
-                              11,
-                              {" 300000", " 290000", " 11", " 10", " 9"},
-                              "3位です！"},
-                    MergeCase{"TextWithoutNumberReadsZero",
-                              {"abc", "", "-5", "2.5", "3.5"},
-                              1,
-                              {" 1", " 0", " 0", "-5", " 2"},
-                              "1位です！"}),
+    testing::Values(
+        MergeCase{"WorkedExample",
+                  kDefaults,
+                  265000,
+                  {" 280000", " 270000", " 265000", " 260000", " 250000"},
+                  3},
+        MergeCase{"EmptyStoreFirstPlace",
+                  {},
+                  280001,
+                  {" 280001", " 280000", " 270000", " 260000", " 250000"},
+                  1},
+        MergeCase{
+            "TieGoesBelow", {}, 280000, {" 280000", " 280000", " 270000", " 260000", " 250000"}, 2},
+        MergeCase{"PlaceFiveChangesOnlyTheLast",
+                  {},
+                  240001,
+                  {" 280000", " 270000", " 260000", " 250000", " 240001"},
+                  5},
+        MergeCase{"NoPlaceStillStoresTheDefaults",
+                  {},
+                  240000,
+                  {" 280000", " 270000", " 260000", " 250000", " 240000"},
+                  std::nullopt},
+        MergeCase{"EqualToAllFiveTakesNoPlace",
+                  {"100", "100", "100", "100", "100"},
+                  100,
+                  {" 100", " 100", " 100", " 100", " 100"},
+                  std::nullopt},
+        MergeCase{"ZeroTotalOnAnEmptyTable",
+                  {"0", "0", "0", "0", "0"},
+                  0,
+                  {" 0", " 0", " 0", " 0", " 0"},
+                  std::nullopt},
+        MergeCase{"LeadingSpacesReadBack",
+                  {" 300000", " 290000", " 10", "9", " 8"},
+                  11,
+                  {" 300000", " 290000", " 11", " 10", " 9"},
+                  3},
+        MergeCase{"TextWithoutNumberReadsZero",
+                  {"abc", "", "-5", "2.5", "3.5"},
+                  1,
+                  {" 1", " 0", " 0", "-5", " 2"},
+                  1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadRanking, ReadsDefaultsWithoutWriting) {
@@ -112,7 +101,6 @@ TEST(LoadRanking, ReadsDefaultsWithoutWriting) {
 // A number beyond the 32-bit range would otherwise fail at every round end.
 TEST(LoadRanking, SaturatesOutOfRangeNumbers) {
     FakeStore store;
-    FakeMessages messages;
     store.SetRanking({"99999999999", "2147483648", "1e999", "-3000000000", "5"});
     GameState state;
     LoadRanking(state, store);
@@ -122,43 +110,43 @@ TEST(LoadRanking, SaturatesOutOfRangeNumbers) {
     EXPECT_EQ(state.rank(3), -2147483647 - 1);
 
     state.totalPoint = 300000; // the next save writes the saturated numbers
-    MergeTotal(state, store, messages);
+    EXPECT_EQ(MergeTotal(state, store).place, 4);
     EXPECT_EQ(store.Ranking(),
               (Texts{" 2147483647", " 2147483647", " 2147483647", " 300000", "-2147483648"}));
-    EXPECT_EQ(messages.shown, Texts{"4位です！"});
 }
 
 struct FailureCase {
     const char* name;
-    std::string FakeStore::*failure; // which step of the store fails
-    bool readsTheTable;              // whether the place is reckoned from the stored table
+    std::optional<StoreFailure> FakeStore::*failure; // which step of the store fails
+    bool readsTheTable; // whether the place is reckoned from the stored table
     friend void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class FailedMerge : public testing::TestWithParam<FailureCase> {};
 
-// Whatever step fails, the player is told why, the table on disk is
+// Whatever step fails, the window learns why, the table on disk is
 // untouched, the game goes on, and the total is not lost: this run still sees
-// it and the next merge that can write stores it.
-TEST_P(FailedMerge, TellsWhyKeepsTheTableAndTheTotal) {
+// it and the next merge that can write stores it. A table that was not read
+// gives no place: against the defaults it would be a guess.
+TEST_P(FailedMerge, SaysWhyKeepsTheTableAndTheTotal) {
     const FailureCase& c = GetParam();
     FakeStore store;
-    FakeMessages messages;
     store.SetRanking({"300000", "299000", "298000", "297000", "296000"});
     const Texts before = store.Ranking();
-    store.*c.failure = "No space left on device";
+    const StoreFailure full{StoreFailure::Cause::NoSpace, "/x/Pellimoran.ini", "No space"};
+    store.*c.failure = full;
     GameState state;
     state.totalPoint = 298500;
 
-    EXPECT_NO_THROW(MergeTotal(state, store, messages));
-    EXPECT_EQ(messages.shown,
-              (Texts{c.readsTheTable ? "3位です！" : "1位です！",
-                     "ベスト５を保存できませんでした。\n理由: No space left on device"}));
+    MergeOutcome outcome;
+    EXPECT_NO_THROW(outcome = MergeTotal(state, store));
+    EXPECT_EQ(outcome.place, c.readsTheTable ? std::optional<std::int32_t>(3) : std::nullopt);
+    EXPECT_EQ(outcome.failure, full);
     EXPECT_EQ(store.Ranking(), before);
     EXPECT_FALSE(store.locked);
     EXPECT_EQ(state.unsavedTotals, std::vector<std::int32_t>{298500});
 
-    store.*c.failure = "";
+    store.*c.failure = std::nullopt;
     GameState window = state; // the best-five window's read includes the total
     EXPECT_EQ(LoadRanking(window, store), std::nullopt);
     EXPECT_EQ(window.rank(2), 298500);
@@ -166,11 +154,9 @@ TEST_P(FailedMerge, TellsWhyKeepsTheTableAndTheTotal) {
     // Another copy of the program stored a better table meanwhile: the next
     // merge keeps both its totals and the unsaved one.
     store.SetRanking({"310000", "309000", "300000", "299000", "298000"});
-    messages.shown.clear();
     state.totalPoint = 1;
-    MergeTotal(state, store, messages);
+    EXPECT_EQ(MergeTotal(state, store), MergeOutcome{});
     EXPECT_EQ(store.Ranking(), (Texts{" 310000", " 309000", " 300000", " 299000", " 298500"}));
-    EXPECT_TRUE(messages.shown.empty());
     EXPECT_TRUE(state.unsavedTotals.empty());
 }
 
@@ -182,11 +168,10 @@ INSTANTIATE_TEST_SUITE_P(Steps, FailedMerge,
 
 TEST(UnsavedTotals, OnlyTheFiveBestAreKeptBestFirst) {
     FakeStore store;
-    FakeMessages messages;
-    store.failure = "disk full";
+    store.failure = StoreFailure{StoreFailure::Cause::NoSpace, "", "disk full"};
     GameState state;
     for (const std::int32_t total : {290000, 310000, 100, 300000, 281000, 295000, 50})
-        state.totalPoint = total, MergeTotal(state, store, messages);
+        state.totalPoint = total, MergeTotal(state, store);
     EXPECT_EQ(state.unsavedTotals,
               (std::vector<std::int32_t>{310000, 300000, 295000, 290000, 281000}));
     EXPECT_TRUE(store.stored.empty());
@@ -194,9 +179,10 @@ TEST(UnsavedTotals, OnlyTheFiveBestAreKeptBestFirst) {
 
 TEST(LoadRanking, AStoreThatCannotBeReadShowsTheDefaultsAndSaysWhy) {
     FakeStore store;
-    store.readFailure = "Is a directory";
+    const StoreFailure folder{StoreFailure::Cause::FolderInPlace, "/x/Pellimoran.ini", ""};
+    store.readFailure = folder;
     GameState state;
-    EXPECT_EQ(LoadRanking(state, store), std::optional<std::string>("Is a directory"));
+    EXPECT_EQ(LoadRanking(state, store), folder);
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(state.rank(k), 280000 - 10000 * k);
 }

@@ -5,8 +5,8 @@
 #include "core/main_display.h"
 #include "core/services.h"
 
-#include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -24,31 +24,21 @@ struct FakeTicks : TickCounter {
     std::int32_t GetTickCount() override { return now; }
 };
 
-struct FakeMessages : MessageSink {
-    std::vector<std::string> shown;
-    std::function<void()> onShow; // runs while the "box" is open
-    void ShowMessage(const std::string& text) override {
-        shown.push_back(text);
-        if (onShow)
-            onShow();
-    }
-};
-
 // Keeps committed texts in `stored`; a commit fails while `failure` is set,
 // a read while `readFailure` is, and the lock while `lockFailure` is.
 struct FakeStore : SettingsStore {
     using Key = std::tuple<std::string, std::string, std::string>;
     std::map<Key, std::string> stored;
     std::map<Key, std::string> staged;
-    std::string failure, readFailure, lockFailure;
+    std::optional<StoreFailure> failure, readFailure, lockFailure;
     int commits = 0;
     bool locked = false;
     bool committedUnlocked = false;
 
     std::string GetSetting(const std::string& app, const std::string& section,
                            const std::string& key, const std::string& fallback) override {
-        if (!readFailure.empty())
-            throw SettingsReadError(readFailure);
+        if (readFailure)
+            throw SettingsReadError(*readFailure);
         for (auto* texts : {&staged, &stored})
             if (auto it = texts->find({app, section, key}); it != texts->end())
                 return it->second;
@@ -62,15 +52,15 @@ struct FakeStore : SettingsStore {
         committedUnlocked |= !locked;
         auto texts = std::move(staged);
         staged.clear();
-        if (!failure.empty())
-            throw SettingsWriteError(failure);
+        if (failure)
+            throw SettingsWriteError(*failure);
         for (auto& [key, text] : texts)
             stored[key] = text;
         ++commits;
     }
     void Lock(const std::string&) override {
-        if (!lockFailure.empty())
-            throw SettingsWriteError(lockFailure);
+        if (lockFailure)
+            throw SettingsWriteError(*lockFailure);
         locked = true;
     }
     void Unlock(const std::string&) noexcept override { locked = false; }

@@ -1,5 +1,5 @@
 #include "core/round_controller.h"
-#include "tests/core/fakes.h"
+#include "tests/core/round_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,40 +8,6 @@
 
 namespace pm {
 namespace {
-
-class Round : public testing::Test {
-protected:
-    Module1 module;
-    FakeTicks ticks;
-    FakeStore store;
-    FakeMessages messages;
-    RoundController round{module.state, ticks, store, messages};
-
-    // What the player sees when the window has loaded: target 5000, clock 0,
-    // an empty score sheet and the start button.
-    static MainDisplay Loaded() {
-        MainDisplay d;
-        d.lblMokuhyou = "5000";
-        d.lblTime = "0";
-        d.cmdStopVisible = false;
-        d.cmdAgainVisible = false;
-        return d;
-    }
-    void StartAt(std::int32_t tick) {
-        ticks.now = tick;
-        round.StartTry();
-    }
-    void TickAt(std::int32_t tick) {
-        ticks.now = tick;
-        round.Tick();
-    }
-    // One try from start to stop, with a tick at the stop moment.
-    void PlayTry(std::int32_t start, std::int32_t elapsed) {
-        StartAt(start);
-        TickAt(start + elapsed);
-        round.StopTry();
-    }
-};
 
 TEST_F(Round, LoadShowsTheStartScreen) {
     round.LoadMain();
@@ -100,7 +66,7 @@ TEST_F(Round, WholeRoundStepByStep) {
     want.cmdActionVisible = true;
     EXPECT_EQ(round.display(), want);
 
-    PlayTry(30000, 5465); // 46.5 rounds to 46
+    const StopOutcome last = PlayTry(30000, 5465); // 46.5 rounds to 46
     want.lblTime = " 5465";
     want.lblPastTime(3) = "5465";
     want.lblPoint(3) = "2664";
@@ -111,7 +77,7 @@ TEST_F(Round, WholeRoundStepByStep) {
     want.mnuStartEnabled = true;
     EXPECT_EQ(round.display(), want);
     EXPECT_EQ(module.state.totalPoint, 202656);
-    EXPECT_TRUE(messages.shown.empty()); // no place in the default table
+    EXPECT_EQ(last, (StopOutcome{3, 5000, 5465, 2664, MergeOutcome{}})); // no place
     EXPECT_EQ(store.Ranking(),
               (std::vector<std::string>{" 280000", " 270000", " 260000", " 250000", " 240000"}));
 
@@ -124,14 +90,19 @@ TEST_F(Round, WholeRoundStepByStep) {
 
 TEST_F(Round, ThreeWholeRoundsThroughTheCoreAlone) {
     round.LoadMain();
+    std::vector<std::optional<MergeOutcome>> roundEnds;
     for (int r = 0; r < 3; ++r) {
         for (int t = 0; t < 3; ++t)
-            PlayTry(100000 * r + 10000 * t, 5000);
+            roundEnds.push_back(PlayTry(100000 * r + 10000 * t, 5000).roundEnd);
         EXPECT_EQ(round.display().lblPoint(4), "300000");
         round.Init();
     }
-    // Equal totals go below each other: places 1, 2 and 3.
-    EXPECT_EQ(messages.shown, (std::vector<std::string>{"1位です！", "2位です！", "3位です！"}));
+    // Only the third try ends a round; equal totals go below each other.
+    const std::optional<MergeOutcome> none;
+    EXPECT_EQ(roundEnds,
+              (std::vector<std::optional<MergeOutcome>>{
+                  none, none, MergeOutcome{1, std::nullopt}, none, none,
+                  MergeOutcome{2, std::nullopt}, none, none, MergeOutcome{3, std::nullopt}}));
     EXPECT_EQ(store.Ranking(),
               (std::vector<std::string>{" 300000", " 300000", " 300000", " 280000", " 270000"}));
     EXPECT_EQ(DisplayText(round.display()),
@@ -232,15 +203,10 @@ struct WrapCase {
     std::int32_t elapsed;
 };
 
-class TickWrap : public testing::TestWithParam<WrapCase> {};
+class TickWrap : public Round, public testing::WithParamInterface<WrapCase> {};
 
 // The tick counter wraps; a try across the wrap still records its true time.
 TEST_P(TickWrap, ElapsedTimeSurvivesTheWrap) {
-    Module1 module;
-    FakeTicks ticks;
-    FakeStore store;
-    FakeMessages messages;
-    RoundController round{module.state, ticks, store, messages};
     round.LoadMain();
     const auto start = static_cast<std::int32_t>(GetParam().start);
     ticks.now = start;

@@ -3,7 +3,7 @@
 
 #include "core/round_controller.h"
 #include "core/scoring.h"
-#include "tests/core/fakes.h"
+#include "tests/core/round_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +17,10 @@ namespace {
 
 std::size_t BytesInUse() { return mallinfo2().uordblks; }
 
-TEST(Soak, TenThousandRoundsScoreExactlyAndKeepEveryTotal) {
+using Soak = Round;
+
+TEST_F(Soak, TenThousandRoundsScoreExactlyAndKeepEveryTotal) {
     constexpr int kRounds = 10000, kWarmUp = 1000;
-    Module1 module;
-    FakeTicks ticks;
-    FakeStore store;
-    FakeMessages messages;
-    RoundController round{module.state, ticks, store, messages};
     round.LoadMain();
     std::mt19937 random(20261213);
     std::uniform_int_distribution<std::int32_t> elapsed(0, 10000), target(1, 5);

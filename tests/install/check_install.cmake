@@ -1,14 +1,14 @@
 cmake_minimum_required(VERSION 3.25)
 # cmake -P: installs the build into PREFIX and checks what arrives there.
-# Takes BUILD_DIR, PREFIX, SOURCE_DIR, APP_ID, DESKTOP_FILE_VALIDATE, APPSTREAMCLI.
+# Takes BUILD_DIR, PREFIX, BINDIR, SOURCE_DIR, APP_ID, DESKTOP_FILE_VALIDATE, APPSTREAMCLI.
 include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
 
 file(REMOVE_RECURSE ${PREFIX})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
 
-installed_files(expected ${APP_ID})
+installed_files(expected ${APP_ID} ${BINDIR})
 expect_files(${PREFIX} "${expected}")
-run(test -x ${PREFIX}/bin/pellimoran)
+run(test -x ${PREFIX}/${BINDIR}/pellimoran)
 expect_same_file(${PREFIX}/share/icons/hicolor/32x32/apps/${APP_ID}.png ${SOURCE_DIR}/assets/icon.png)
 expect_same_file(${PREFIX}/share/doc/pellimoran/copyright ${SOURCE_DIR}/LICENSE)
 
@@ -20,8 +20,9 @@ run(${DESKTOP_FILE_VALIDATE} ${desktop})
 if(NOT RUN_OUTPUT STREQUAL "") # hints and warnings too
   message(FATAL_ERROR "desktop-file-validate:\n${RUN_OUTPUT}")
 endif()
+# Exec names the program where this install put it.
 expect_texts(${desktop} "\nName=Pellimoran\n" "\nName[ja]=" "\nComment=" "\nComment[ja]="
-             "\nExec=pellimoran\n" "\nIcon=${APP_ID}\n" "\nCategories=Game;"
+             "\nExec=${PREFIX}/${BINDIR}/pellimoran\n" "\nIcon=${APP_ID}\n" "\nCategories=Game;"
              "\nStartupWMClass=Pellimoran\n") # the X11 WM_CLASS class that Qt sets
 
 set(metainfo ${PREFIX}/share/metainfo/${APP_ID}.metainfo.xml)
@@ -40,3 +41,13 @@ expect_texts(${metainfo}
   "<release version=\"1.0\" date=\"2026-12-13\">"
   "<content_rating type=\"oars-1.1\""
   "<project_license>MIT</project_license>")
+
+# The manual page: section 6, the version in its footer, English with the
+# Japanese texts the player meets.
+expect_manual_page(${PREFIX}/share/man/man6/pellimoran.6.gz
+  "PELLIMORAN(6)" "Pellimoran 1.00" "2026-12-13" "pellimoran - stop a millisecond clock"
+  "“スタート！”" "“ストップ”" "“もう一度”" "“ベスト５”" "“3位です！”" "“お疲れさまでした。”"
+  "“目標タイムの設定”" "“Ｖｅｒ．１．０”" "Pellimoran/Pellimoran.ini")
+
+# The program says the version in its short form, made from project()'s.
+expect_texts(${BUILD_DIR}/generated/platform/app_info.h "kAppVersion = QStringLiteral(\"1.00\")")

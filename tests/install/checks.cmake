@@ -40,16 +40,35 @@ function(expect_same_file path reference)
   endif()
 endfunction()
 
-# What an install puts under its prefix, given the application id.
-function(installed_files out id)
+# What an install puts under its prefix, given the application id and the
+# program's folder.
+function(installed_files out id bindir)
   set(${out}
-    bin/pellimoran
+    ${bindir}/pellimoran
     share/applications/${id}.desktop
     share/doc/pellimoran/copyright
+    share/man/man6/pellimoran.6.gz
     share/icons/hicolor/32x32/apps/${id}.png
     share/icons/hicolor/64x64/apps/${id}.png
     share/icons/hicolor/128x128/apps/${id}.png
     share/icons/hicolor/256x256/apps/${id}.png
     share/metainfo/${id}.metainfo.xml
     PARENT_SCOPE)
+endfunction()
+
+# The gzipped manual page renders with no groff warning of any kind (man-db
+# converts its UTF-8 as `groff -k` does), and its text holds each of the texts.
+function(expect_manual_page page)
+  execute_process(COMMAND man --warnings=w -E UTF-8 -l -Tutf8 -Z ${page}
+                  RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE warnings)
+  if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
+    message(FATAL_ERROR "man -l ${page} (${status}):\n${warnings}")
+  endif()
+  run(${CMAKE_COMMAND} -E env MANWIDTH=80 man -l ${page})
+  foreach(text ${ARGN})
+    string(FIND "${RUN_OUTPUT}" "${text}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "the manual page ${page} lacks \"${text}\":\n${RUN_OUTPUT}")
+    endif()
+  endforeach()
 endfunction()

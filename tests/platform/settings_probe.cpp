@@ -4,7 +4,7 @@
 //   read               prints ran0..ran4, one per line, in brackets
 //   merge SEED COUNT   ends COUNT rounds, a few ms apart, with totals drawn
 //                      from SEED, printing each total, and "failed" for any
-//                      merge that told of a failure
+//                      merge that failed
 //   hold               takes the ranking lock, prints "held" and sleeps
 //   saveloop           prints "saving", then saves tables n, n+1, ... forever,
 //                      where table n has ran(k) = 10 * n + k and n follows the
@@ -26,23 +26,15 @@ namespace {
 const std::string kApp(pm::settings::kApplication);
 const std::string kSection(pm::settings::kRankingSection);
 
-struct PrintedMessages : pm::MessageSink {
-    bool failed = false;
-    void ShowMessage(const std::string& text) override {
-        failed |= text.starts_with(pm::SaveFailedMessage(""));
-    }
-};
-
 int Merge(pm::IniSettingsStore& store, unsigned seed, int count) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<std::int32_t> totals(0, 300000);
     for (int i = 0; i < count; ++i) {
         pm::GameState state;
         state.totalPoint = totals(random);
-        PrintedMessages messages;
-        pm::MergeTotal(state, store, messages);
+        const pm::MergeOutcome outcome = pm::MergeTotal(state, store);
         std::printf("%d\n", state.totalPoint);
-        if (messages.failed)
+        if (outcome.failure)
             std::printf("failed\n");
         // Rounds end a few milliseconds apart, not back to back.
         QThread::usleep(std::uniform_int_distribution<unsigned>(1000, 4000)(random));

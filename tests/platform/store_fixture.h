@@ -1,26 +1,27 @@
 #pragma once
-// Shared by the settings store tests: the probe process, and a message sink
-// that records.
+// Shared by the settings store tests: a fresh folder for every test function,
+// the probe process, and file helpers.
 
-#include "core/services.h"
+#include "platform/ini_codec.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
-
-#include <string>
-#include <vector>
+#include <QTemporaryDir>
+#include <QTest>
 
 namespace pm {
-
-struct RecordedMessages : MessageSink {
-    std::vector<std::string> shown;
-    void ShowMessage(const std::string& text) override { shown.push_back(text); }
-};
 
 inline QByteArray ReadAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // settings_probe with its store under `configRoot`, started, not waited for.
@@ -37,5 +38,33 @@ inline QByteArray RunProbe(const QString& configRoot, const QStringList& args) {
     probe.waitForFinished(120000);
     return probe.readAllStandardOutput();
 }
+
+// The base of a store test: root() is an empty configuration folder for
+// every test function; the table lives at path().
+class StoreTest : public QObject {
+    Q_OBJECT
+
+protected:
+    QTemporaryDir tmp_;
+    QString root() const { return tmp_.path() + "/config"; }
+    QString folder() const { return root() + "/Pellimoran"; }
+    QString path() const { return folder() + "/Pellimoran.ini"; }
+
+    // The ranking texts in the file, "-" where absent.
+    QStringList StoredRanking() const {
+        const IniSection ranking = ParseIni(ReadAll(path())).value("Ranking");
+        QStringList texts;
+        for (int k = 0; k < 5; ++k)
+            texts << ranking.value(QStringLiteral("ran%1").arg(k), "-");
+        return texts;
+    }
+
+private slots:
+    void init() {
+        QVERIFY(tmp_.isValid());
+        QDir(tmp_.path()).removeRecursively();
+        QVERIFY(QDir().mkpath(root()));
+    }
+};
 
 } // namespace pm

@@ -1,13 +1,13 @@
 // The per-user settings store: defaults, exact texts, a table that outlives
 // the process.
 
+#include "core/best_five.h"
 #include "platform/ini_codec.h"
 #include "platform/ini_settings_store.h"
 #include "tests/platform/store_fixture.h"
 
 #include <QDir>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace pm;
@@ -17,20 +17,10 @@ const std::string kApp = "Pellimoran";
 const std::string kSection = "Ranking";
 } // namespace
 
-class TestSettingsStore : public QObject {
+class TestSettingsStore : public StoreTest {
     Q_OBJECT
 
-private:
-    QTemporaryDir root_;
-    QString path() const { return root_.path() + "/Pellimoran/Pellimoran.ini"; }
-
 private slots:
-    void init() {
-        QVERIFY(root_.isValid());
-        QDir(root_.path()).removeRecursively();
-        QDir().mkpath(root_.path());
-    }
-
     void usesTheUsersConfigFolder() {
         // CTest points XDG_CONFIG_HOME at a private folder for this test.
         const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -40,7 +30,7 @@ private slots:
     }
 
     void missingFileSectionOrKeyGivesTheDefault() {
-        IniSettingsStore store(root_.path());
+        IniSettingsStore store(root());
         QCOMPARE(store.GetSetting(kApp, kSection, "ran0", "280000"), std::string("280000"));
         QVERIFY(!QFile::exists(path())); // reading writes nothing
 
@@ -66,17 +56,17 @@ private slots:
         QFETCH(QString, text);
         const std::string value = text.toStdString();
         {
-            IniSettingsStore writer(root_.path());
+            IniSettingsStore writer(root());
             writer.SaveSetting(kApp, kSection, "ran0", value);
             QCOMPARE(writer.GetSetting(kApp, kSection, "ran0", "d"), value); // staged
             writer.Commit();
         }
-        IniSettingsStore reader(root_.path()); // a fresh store reads the file
+        IniSettingsStore reader(root()); // a fresh store reads the file
         QCOMPARE(reader.GetSetting(kApp, kSection, "ran0", "d"), value);
     }
 
     void fileIsIniWithARankingSection() {
-        IniSettingsStore store(root_.path());
+        IniSettingsStore store(root());
         store.SaveSetting(kApp, kSection, "ran0", " 285000");
         store.Commit();
         const IniFile file = ParseIni(ReadAll(path()));
@@ -84,8 +74,21 @@ private slots:
         QVERIFY(ReadAll(path()).startsWith("[Ranking]\nran0=\" 285000\""));
     }
 
+    // A round end reads the file once under the lock, writes it once and
+    // reads it back once.
+    void aRoundEndReadsOnceAndWritesOnce() {
+        RunProbe(root(), {"write", " 5", " 4", " 3", " 2", " 1"});
+        IniSettingsStore store(root());
+        GameState state;
+        state.totalPoint = 3;
+        QCOMPARE(MergeTotal(state, store), (MergeOutcome{4, std::nullopt}));
+        QCOMPARE(store.fileReads(), 2);
+        QCOMPARE(store.fileWrites(), 1);
+        QCOMPARE(StoredRanking(), (QStringList{" 5", " 4", " 3", " 3", " 2"}));
+    }
+
     void tableSurvivesANewProcess() {
-        auto run = [&](const QStringList& args) { return RunProbe(root_.path(), args); };
+        auto run = [&](const QStringList& args) { return RunProbe(root(), args); };
         QCOMPARE(run({"read"}), QByteArray("[280000]\n[270000]\n[260000]\n[250000]\n[240000]\n"));
         run({"write", " 300000", " 290000", " 280000", " 270000", " 260000"});
         QCOMPARE(run({"read"}),

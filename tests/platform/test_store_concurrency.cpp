@@ -1,5 +1,6 @@
 // Copies of the program sharing one best-five table: merges that take turns,
-// a lock that a dead or stuck holder cannot keep, and saves killed midway.
+// a lock that no dead holder keeps, saves killed midway, and the player's own
+// files beside the table, which no save touches.
 
 #include "core/best_five.h"
 #include "platform/ini_codec.h"
@@ -8,7 +9,6 @@
 
 #include <QDir>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -17,41 +17,50 @@
 
 using namespace pm;
 
-class TestStoreConcurrency : public QObject {
+namespace {
+
+const QString kLockName = QStringLiteral("Pellimoran.ini.writer-lock");
+
+// What the folder may hold after a save: the table and the lock file, which
+// stays in place for good.
+const QStringList kAfterSave{QStringLiteral("Pellimoran.ini"), kLockName};
+
+QStringList FilesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+void Kill(QProcess& process) {
+    ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+    QVERIFY(process.waitForFinished());
+}
+
+} // namespace
+
+class TestStoreConcurrency : public StoreTest {
     Q_OBJECT
 
 private:
-    QTemporaryDir root_;
-    QString folder() const { return root_.path() + "/Pellimoran"; }
-    QString path() const { return folder() + "/Pellimoran.ini"; }
-
-    // The ranking texts in the file, "-" where absent.
-    QStringList StoredRanking() const {
-        const IniSection ranking = ParseIni(ReadAll(path())).value("Ranking");
-        QStringList texts;
-        for (int k = 0; k < 5; ++k)
-            texts << ranking.value(QStringLiteral("ran%1").arg(k), "-");
-        return texts;
-    }
-
-    static void StartHolder(QProcess& holder, const QString& root) {
-        StartProbe(holder, root, {"hold"});
+    void startHolder(QProcess& holder) {
+        StartProbe(holder, root(), {"hold"});
         QVERIFY(holder.waitForReadyRead(10000));
         QCOMPARE(holder.readLine(), QByteArray("held\n"));
     }
 
-private slots:
-    void init() {
-        QVERIFY(root_.isValid());
-        QDir(root_.path()).removeRecursively();
-        QDir().mkpath(root_.path());
+    // Kills a loop of saves at a random moment of one.
+    void killASave(int maxMicroseconds = 20000) {
+        QProcess saver;
+        StartProbe(saver, root(), {"saveloop"});
+        QVERIFY(saver.waitForReadyRead(30000)); // saving from now on
+        QThread::usleep(QRandomGenerator::global()->bounded(0, maxMicroseconds));
+        Kill(saver);
     }
 
+private slots:
     void threeCopiesMergingAtOnceLoseNoTotal() {
         constexpr int kCopies = 3, kRounds = 200;
         QProcess copies[kCopies];
         for (int i = 0; i < kCopies; ++i)
-            StartProbe(copies[i], root_.path(),
+            StartProbe(copies[i], root(),
                        {"merge", QString::number(1000 + i), QString::number(kRounds)});
 
         std::vector<int> all{280000, 270000, 260000, 250000, 240000};
@@ -71,43 +80,64 @@ private slots:
         QCOMPARE(StoredRanking(), best);
     }
 
-    void aLockLeftByAKilledCopyDoesNotBlock() {
-        QProcess holder;
-        StartHolder(holder, root_.path());
-        QVERIFY(QFile::exists(IniSettingsStore(root_.path()).LockPath("Pellimoran")));
-        holder.kill(); // SIGKILL: the lock file stays behind
-        QVERIFY(holder.waitForFinished());
+    // Whenever a holder dies, the next save takes the lock at once: a lock
+    // that outlived its holder would make it fail after the whole wait. It
+    // leaves nothing but the table and the lock file.
+    void aHolderKilledAtAnyStepDoesNotBlock_data() {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("right after creating the lock file") << "created";
+        QTest::newRow("while holding the lock") << "holding";
+        QTest::newRow("in the middle of a save") << "saving";
+        QTest::newRow("an earlier version's lock and its take-over") << "old-lock";
+    }
+    void aHolderKilledAtAnyStepDoesNotBlock() {
+        QFETCH(QString, step);
+        RunProbe(root(), {"write", " 5", " 4", " 3", " 2", " 1"});
+        if (step == "created") {
+            QFile::remove(folder() + u'/' + kLockName);
+            WriteBytes(folder() + u'/' + kLockName,
+                       {}); // empty, as a kill right after open leaves it
+        } else if (step == "holding") {
+            QProcess holder;
+            startHolder(holder);
+            Kill(holder);
+        } else if (step == "saving") {
+            killASave();
+        } else {
+            // What the earlier lock left when its holder and the one taking
+            // it over were killed: a process id that no longer runs.
+            WriteBytes(folder() + u'/' + kLockName, "2147483646\npellimoran\nhost\n");
+            WriteBytes(folder() + u'/' + kLockName + ".rmlock", "2147483646\n");
+        }
 
-        IniSettingsStore store(root_.path(), 3000);
-        RecordedMessages messages;
+        IniSettingsStore store(root(), 2000);
         GameState state;
         state.totalPoint = 290000;
-        MergeTotal(state, store, messages);
-        QCOMPARE(messages.shown, std::vector<std::string>{"1位です！"});
+        QCOMPARE(MergeTotal(state, store), (MergeOutcome{1, std::nullopt}));
         QCOMPARE(StoredRanking().first(), QStringLiteral(" 290000"));
+        QCOMPARE(FilesIn(folder()), kAfterSave);
     }
 
-    void aLockHeldTooLongIsToldAndDamagesNothing() {
-        RunProbe(root_.path(), {"write", " 5", " 4", " 3", " 2", " 1"});
+    void aLiveHolderMakesTheSaveFailAndDamagesNothing() {
+        RunProbe(root(), {"write", " 5", " 4", " 3", " 2", " 1"});
         const QByteArray before = ReadAll(path());
         QProcess holder;
-        StartHolder(holder, root_.path());
+        startHolder(holder);
 
-        IniSettingsStore store(root_.path(), 300);
-        RecordedMessages messages;
+        IniSettingsStore store(root(), 300);
         GameState state;
         state.totalPoint = 290000;
-        MergeTotal(state, store, messages);
-        QCOMPARE(messages.shown.size(), std::size_t{2});
-        QCOMPARE(messages.shown[0], std::string("1位です！"));
-        QVERIFY2(messages.shown[1].starts_with(SaveFailedMessage("")), messages.shown[1].c_str());
+        const MergeOutcome told = MergeTotal(state, store);
+        QCOMPARE(told.place, 1);
+        QVERIFY(told.failure);
+        QCOMPARE(told.failure->cause, StoreFailure::Cause::OtherCopySaving);
+        QCOMPARE(QString::fromStdString(told.failure->path), path());
         QCOMPARE(ReadAll(path()), before);
         QCOMPARE(state.unsavedTotals, std::vector<std::int32_t>{290000});
 
-        holder.kill();
-        QVERIFY(holder.waitForFinished());
+        Kill(holder);
         state.totalPoint = 0; // the next round end stores the kept total
-        MergeTotal(state, store, messages);
+        QCOMPARE(MergeTotal(state, store), MergeOutcome{});
         QCOMPARE(StoredRanking(), (QStringList{" 290000", " 5", " 4", " 3", " 2"}));
     }
 
@@ -117,13 +147,7 @@ private slots:
         constexpr int kKills = 100;
         long long last = 0;
         for (int i = 0; i < kKills; ++i) {
-            QProcess saver;
-            StartProbe(saver, root_.path(), {"saveloop"});
-            QVERIFY(saver.waitForReadyRead(30000)); // saving from now on
-            QThread::usleep(QRandomGenerator::global()->bounded(0, 20000));
-            ::kill(static_cast<pid_t>(saver.processId()), SIGKILL);
-            QVERIFY(saver.waitForFinished());
-
+            killASave();
             if (!QFile::exists(path()))
                 continue; // killed in its first save
             const QStringList texts = StoredRanking();
@@ -134,13 +158,52 @@ private slots:
             last = n;
         }
         QVERIFY2(last > 0, "no save finished before a kill");
-        // What killed saves left behind is cleared by the next save.
-        IniSettingsStore store(root_.path());
-        store.SaveSetting("Pellimoran", "Ranking", "ran0", " 1");
-        store.Lock("Pellimoran");
-        store.Commit();
-        store.Unlock("Pellimoran");
-        QCOMPARE(QDir(folder()).entryList(QDir::Files), QStringList{"Pellimoran.ini"});
+        // What killed saves left behind is cleared by the next round end.
+        IniSettingsStore store(root());
+        GameState state;
+        MergeTotal(state, store);
+        QCOMPARE(FilesIn(folder()), kAfterSave);
+    }
+
+    // Files of the player's own whose names start like the table's, beside
+    // the table or beside the target of a link to it, stay as they are
+    // through round ends and killed saves.
+    void thePlayersFilesBesideTheTableStayUntouched_data() {
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("beside the table") << false;
+        QTest::newRow("beside a link's target") << true;
+    }
+    void thePlayersFilesBesideTheTableStayUntouched() {
+        QFETCH(bool, throughLink);
+        QVERIFY(QDir().mkpath(folder()));
+        QString besideTable = folder();
+        if (throughLink) {
+            besideTable = tmp_.path() + "/elsewhere";
+            QVERIFY(QDir().mkpath(besideTable));
+            QVERIFY(QFile::link(besideTable + "/Pellimoran.ini", path()));
+        }
+        const QStringList names{"Pellimoran.ini.backup", "Pellimoran.ini.mynote",
+                                "Pellimoran.ini.abc123", "Pellimoran.ini~",
+                                "Pellimoran.ini.pellimoran-save-x1"};
+        for (const QString& name : names)
+            WriteBytes(besideTable + u'/' + name, "the player's own: " + name.toUtf8());
+
+        for (int round = 0; round < 5; ++round) {
+            killASave(5000);
+            IniSettingsStore store(root());
+            GameState state;
+            state.totalPoint = 280001 + round;
+            QCOMPARE(MergeTotal(state, store).failure, std::nullopt);
+        }
+        for (const QString& name : names)
+            QCOMPARE(ReadAll(besideTable + u'/' + name), "the player's own: " + name.toUtf8());
+        QStringList expected = names;
+        expected << "Pellimoran.ini";
+        if (!throughLink)
+            expected << kLockName;
+        expected.sort();
+        QCOMPARE(FilesIn(besideTable), expected);
+        QCOMPARE(QFileInfo(path()).isSymLink(), throughLink);
     }
 };
 

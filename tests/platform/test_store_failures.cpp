@@ -9,10 +9,11 @@
 
 #include <QDir>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <iterator>
+#include <optional>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -89,91 +90,117 @@ void WriteTable(const QString& root, const QStringList& texts, const QByteArray&
     store.Commit();
 }
 
+// Where a failing save is tried: the store's folders, and what each fault
+// needs to stay in place until the save has failed.
+struct Scene {
+    QString root, folder, path;
+    std::optional<SmallDisk> disk;
+    std::optional<FileSizeLimit> limit;
+    bool restorePermissions = false;
+};
+
+using Cause = StoreFailure::Cause;
+
+// One fault: how it is made (false: this system cannot make it), what the
+// store must say, and whether the table was read before the save failed.
+struct Fault {
+    const char* name;
+    bool (*arrange)(Scene&);
+    Cause cause;
+    bool tableRead;
+    bool failureNamesTheFolder; // else the table's file
+};
+
+bool ReadOnlyFolder(Scene& s) {
+    s.disk.emplace(s.root);
+    WriteTable(s.root, kOldTable);
+    if (s.disk->mounted())
+        return s.disk->makeReadOnly();
+    if (::geteuid() == 0)
+        return false; // root ignores permissions and cannot mount here
+    s.restorePermissions = true;
+    return QFile::setPermissions(s.folder, QFile::ReadOwner | QFile::ExeOwner);
+}
+
+bool FileWhereTheFolderShouldBe(Scene& s) {
+    QFile blocker(s.folder);
+    return blocker.open(QIODevice::WriteOnly);
+}
+
+bool FolderWhereTheFileShouldBe(Scene& s) { return QDir().mkpath(s.path); }
+
+bool FullDisk(Scene& s) {
+    s.disk.emplace(s.root);
+    if (!s.disk->mounted())
+        return false;
+    WriteTable(s.root, kOldTable);
+    s.disk->fill(0);
+    return true;
+}
+
+// One page for a part of the file: the write itself fails.
+bool NearlyFullDisk(Scene& s) {
+    s.disk.emplace(s.root);
+    if (!s.disk->mounted())
+        return false;
+    WriteTable(s.root, kOldTable, QByteArray(12000, 'p'));
+    s.disk->fill(1);
+    return true;
+}
+
+// Writes fail past 4 KiB, even for root.
+bool SizeLimit(Scene& s) {
+    WriteTable(s.root, kOldTable, QByteArray(12000, 'p'));
+    s.limit.emplace(4096);
+    return true;
+}
+
+const Fault kFaults[] = {
+    {"read-only folder", ReadOnlyFolder, Cause::NotAllowed, true, false},
+    {"a file where the folder should be", FileWhereTheFolderShouldBe, Cause::FileInPlaceOfFolder,
+     false, true},
+    {"a folder where the file should be", FolderWhereTheFileShouldBe, Cause::FolderInPlace, false,
+     false},
+    {"full disk", FullDisk, Cause::NoSpace, true, false},
+    {"part of the file fits", NearlyFullDisk, Cause::NoSpace, true, false},
+    {"writes fail past 4 KiB", SizeLimit, Cause::FileTooLarge, true, false},
+};
+
 } // namespace
 
-class TestStoreFailures : public QObject {
+class TestStoreFailures : public StoreTest {
     Q_OBJECT
 
-private:
-    QTemporaryDir tmp_;
-    QString root() const { return tmp_.path() + "/config"; }
-    QString folder() const { return root() + "/Pellimoran"; }
-    QString path() const { return folder() + "/Pellimoran.ini"; }
-
 private slots:
-    void init() {
-        QVERIFY(tmp_.isValid());
-        QDir(tmp_.path()).removeRecursively();
-        QDir().mkpath(root());
+    void aFailedSaveLeavesTheTableAndSaysWhy_data() {
+        QTest::addColumn<int>("fault");
+        for (int i = 0; i < int(std::size(kFaults)); ++i)
+            QTest::newRow(kFaults[i].name) << i;
     }
-
-    void aFailedSaveLeavesTheTableAndTellsWhy_data() {
-        QTest::addColumn<QString>("fault");
-        QTest::addColumn<QString>("reasonNames"); // a file the reason must name
-        QTest::newRow("read-only folder") << "read-only"
-                                          << "Pellimoran";
-        QTest::newRow("folder cannot be made") << "no-folder"
-                                               << "Pellimoran";
-        QTest::newRow("directory in place of the file") << "directory"
-                                                        << "Pellimoran.ini";
-        QTest::newRow("full disk") << "full"
-                                   << "Pellimoran";
-        QTest::newRow("part of the file fits") << "nearly-full"
-                                               << "Pellimoran.ini:";
-        QTest::newRow("write fails past 4 KiB") << "size-limit"
-                                                << "Pellimoran.ini:";
-    }
-    void aFailedSaveLeavesTheTableAndTellsWhy() {
-        QFETCH(QString, fault);
-        QFETCH(QString, reasonNames);
-        std::optional<SmallDisk> disk;
-        std::optional<FileSizeLimit> limit;
-        if (fault == "read-only" || fault == "full" || fault == "nearly-full") {
-            disk.emplace(root());
-            if (!disk->mounted() && fault != "read-only")
-                QSKIP("this system does not let the test mount a tmpfs");
-        }
-        const bool large = fault == "nearly-full" || fault == "size-limit";
-        const QByteArray padding = large ? QByteArray(12000, 'p') : QByteArray();
-        if (fault != "no-folder" && fault != "directory")
-            WriteTable(root(), kOldTable, padding);
-
-        if (fault == "read-only") {
-            if (disk->mounted())
-                QVERIFY(disk->makeReadOnly());
-            else if (::geteuid() != 0)
-                QVERIFY(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner));
-            else
-                QSKIP("root ignores permissions and cannot mount here");
-        } else if (fault == "no-folder") {
-            QFile blocker(folder()); // a file where the application's folder should be
-            QVERIFY(blocker.open(QIODevice::WriteOnly));
-        } else if (fault == "directory") {
-            QVERIFY(QDir().mkpath(path()));
-        } else if (fault == "full") {
-            disk->fill(0);
-        } else if (fault == "nearly-full") {
-            disk->fill(2); // one page for the lock file, one for a part of the file
-        } else if (fault == "size-limit") {
-            limit.emplace(4096); // room for the lock file, not for the table
-        }
+    void aFailedSaveLeavesTheTableAndSaysWhy() {
+        QFETCH(int, fault);
+        const Fault& f = kFaults[fault];
+        Scene scene{root(), folder(), path(), {}, {}, false};
+        if (!f.arrange(scene))
+            QSKIP("this system cannot make the fault here (mounting or permissions)");
         const QByteArray before = ReadAll(path());
         const QStringList filesBefore = QDir(folder()).entryList(QDir::Files);
 
         IniSettingsStore store(root(), 1000);
-        RecordedMessages messages;
         GameState state;
         state.totalPoint = 310000;
-        MergeTotal(state, store, messages);
-        limit.reset();
+        const MergeOutcome outcome = MergeTotal(state, store);
+        scene.limit.reset();
 
-        QCOMPARE(messages.shown.size(), std::size_t{2});
-        QCOMPARE(messages.shown[0], std::string("1位です！"));
-        const QString told = QString::fromStdString(messages.shown[1]);
-        QVERIFY2(told.startsWith(QString::fromStdString(SaveFailedMessage(""))), qPrintable(told));
-        QVERIFY2(told.contains(reasonNames), qPrintable(told));
+        QCOMPARE(outcome.place, f.tableRead ? std::optional<std::int32_t>(1) : std::nullopt);
+        QVERIFY(outcome.failure);
+        QCOMPARE(outcome.failure->cause, f.cause);
+        QCOMPARE(QString::fromStdString(outcome.failure->path),
+                 f.failureNamesTheFolder ? folder() : path());
         QCOMPARE(ReadAll(path()), before);
-        QCOMPARE(QDir(folder()).entryList(QDir::Files), filesBefore); // nothing left behind
+        QStringList filesAfter = QDir(folder()).entryList(QDir::Files);
+        filesAfter.removeOne("Pellimoran.ini.writer-lock"); // the lock file stays for good
+        QCOMPARE(filesAfter, filesBefore);                  // nothing else left behind
         QCOMPARE(state.unsavedTotals, std::vector<std::int32_t>{310000});
         // The failed texts are not left staged: a read sees the file plus the
         // kept total, once.
@@ -181,9 +208,7 @@ private slots:
         LoadRanking(again, store);
         QCOMPARE(again.rank(0), 310000);
         QCOMPARE(again.rank(1), before.isEmpty() ? 280000 : 300000);
-        if (fault == "directory")
-            QVERIFY(QFileInfo(path()).isDir());
-        if (fault == "read-only" && !disk->mounted()) // lets the folder be cleaned up
+        if (scene.restorePermissions) // lets the folder be cleaned up
             QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
@@ -242,10 +267,8 @@ private slots:
         for (int k = 0; k < 5; ++k)
             QCOMPARE(state.rank(k), ranks[k]);
 
-        RecordedMessages messages;
         state.totalPoint = -2147483647 - 1; // takes no place: the table is saved as read
-        MergeTotal(state, store, messages);
-        QVERIFY(messages.shown.empty());
+        QCOMPARE(MergeTotal(state, store), MergeOutcome{});
         QByteArray clean = "[Ranking]\n";
         for (int k = 0; k < 5; ++k)
             clean += QStringLiteral("ran%1=\"%2%3\"\n")
@@ -267,10 +290,9 @@ private slots:
         WriteTable(root(), kOldTable); // through the link, before the target exists
 
         IniSettingsStore store(root());
-        RecordedMessages messages;
         GameState state;
         state.totalPoint = 295000;
-        MergeTotal(state, store, messages);
+        QCOMPARE(MergeTotal(state, store), (MergeOutcome{2, std::nullopt}));
 
         const QFileInfo link(path());
         QVERIFY(link.isSymLink());
@@ -278,7 +300,7 @@ private slots:
         QCOMPARE(ParseIni(ReadAll(elsewhere + "/real.ini")).value("Ranking").value("ran1"),
                  QStringLiteral(" 295000"));
         QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::System),
-                 QStringList{"Pellimoran.ini"});
+                 (QStringList{"Pellimoran.ini", "Pellimoran.ini.writer-lock"}));
     }
 };
 

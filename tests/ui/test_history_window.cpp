@@ -3,7 +3,6 @@
 // every stop and round end recorded, abandoned rounds, and a history that
 // cannot be kept never standing in the game's way.
 
-#include "core/best_five.h"
 #include "core/history_csv.h"
 #include "platform/history_store.h"
 #include "platform/history_thread.h"
@@ -11,6 +10,7 @@
 #include "ui/frm_history.h"
 #include "ui/frm_main.h"
 #include "ui/history_charts.h"
+#include "ui/messages.h"
 
 #include <QAccessible>
 #include <QAction>

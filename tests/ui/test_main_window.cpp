@@ -277,12 +277,17 @@ private slots:
 
     void placeMessageShowsTheFinishedSheet() {
         // The place message opens inside the stop: the sheet behind it
-        // already shows the third try and the total.
+        // already shows the third try and the total, and the table is
+        // already saved, with the store free.
         QStringList sheetAtMessage;
         QString clockAtMessage;
+        std::vector<std::string> storedAtMessage;
+        bool lockedAtMessage = true;
         fake_->messages.onShow = [&] {
             sheetAtMessage = sheet();
             clockAtMessage = label(QStringLiteral("lblTime"))->text();
+            storedAtMessage = fake_->store.Ranking();
+            lockedAtMessage = fake_->store.locked;
         };
         for (int k = 0; k < 3; ++k) {
             fake_->ticks.now = 10000 * k;
@@ -294,6 +299,40 @@ private slots:
         QCOMPARE(sheetAtMessage,
                  (QStringList{"5000", "5000", "5000", "100000", "100000", "100000", "300000"}));
         QCOMPARE(clockAtMessage, QStringLiteral(" 5000"));
+        QCOMPARE(storedAtMessage,
+                 (std::vector<std::string>{" 300000", " 280000", " 270000", " 260000", " 250000"}));
+        QVERIFY(!lockedAtMessage);
+    }
+
+    // A round end whose table cannot be saved, or not even read: the place
+    // comes only from a table that was read, then the failure and why.
+    void roundEndThatCannotStoreTellsWhy_data() {
+        QTest::addColumn<bool>("readFails");
+        QTest::addColumn<QStringList>("shown");
+        const QString failed = QStringLiteral("ベスト５を保存できませんでした。\n"
+                                              "理由: ディスクに空きがありません。\n"
+                                              "ファイル: /c/Pellimoran/Pellimoran.ini");
+        QTest::newRow("save fails") << false << QStringList{QStringLiteral("1位です！"), failed};
+        QTest::newRow("read fails") << true << QStringList{failed};
+    }
+    void roundEndThatCannotStoreTellsWhy() {
+        QFETCH(bool, readFails);
+        QFETCH(QStringList, shown);
+        const StoreFailure full{StoreFailure::Cause::NoSpace, "/c/Pellimoran/Pellimoran.ini",
+                                "No space left on device"};
+        (readFails ? fake_->store.readFailure : fake_->store.failure) = full;
+        for (int k = 0; k < 3; ++k) {
+            fake_->ticks.now = 10000 * k;
+            QTest::mouseClick(button(QStringLiteral("cmdAction")), Qt::LeftButton);
+            tickAt(10000 * k + 5000);
+            QTest::mouseClick(button(QStringLiteral("cmdStop")), Qt::LeftButton);
+        }
+        QStringList told;
+        for (const std::string& text : fake_->messages.shown)
+            told << QString::fromStdString(text);
+        QCOMPARE(told, shown);
+        QCOMPARE(visibleButton(), QStringLiteral("cmdAgain"));
+        QCOMPARE(fake_->program.state().unsavedTotals, std::vector<std::int32_t>{300000});
     }
 
     void targetChosenWhileTiming() {

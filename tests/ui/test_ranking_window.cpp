@@ -109,12 +109,15 @@ private slots:
     // read says why and shows the defaults with it.
     void unsavedTotalsShowAndAnUnreadableStoreIsTold() {
         fake_->program.state().unsavedTotals = {275000};
-        fake_->store.readFailure = "Is a directory";
+        fake_->store.readFailure =
+            pm::StoreFailure{pm::StoreFailure::Cause::FolderInPlace,
+                             "/home/a/.config/Pellimoran/Pellimoran.ini", "Is a directory"};
         QWidget* w = fake_->program.ShowRanking();
         QCOMPARE(RankTexts(w), (QStringList{"280000", "275000", "270000", "260000", "250000"}));
-        QCOMPARE(
-            fake_->messages.shown,
-            std::vector<std::string>{"ベスト５を読み込めませんでした。\n理由: Is a directory"});
+        QCOMPARE(fake_->messages.shown,
+                 std::vector<std::string>{"ベスト５を読み込めませんでした。\n"
+                                          "理由: ファイルの場所にフォルダーがあります。\n"
+                                          "ファイル: /home/a/.config/Pellimoran/Pellimoran.ini"});
         QVERIFY(w->isVisible());
     }
 

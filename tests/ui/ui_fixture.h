@@ -2,6 +2,7 @@
 // A Program wired to fakes: an exact tick counter, an in-memory store and a
 // message sink that records instead of opening a modal box.
 
+#include "platform/message_sink.h"
 #include "tests/core/fakes.h"
 #include "ui/program.h"
 
@@ -15,7 +16,25 @@
 #include <QTest>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
+
+namespace pm {
+
+// Records each message instead of opening a modal box.
+struct FakeMessages : MessageSink {
+    std::vector<std::string> shown;
+    std::function<void()> onShow; // runs while the "box" is open
+    void ShowMessage(const std::string& text) override {
+        shown.push_back(text);
+        if (onShow)
+            onShow();
+    }
+};
+
+} // namespace pm
 
 namespace pm::test {
 

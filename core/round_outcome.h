@@ -1,0 +1,35 @@
+#pragma once
+// What a round operation did, for the window to show. The core decides the
+// game; the window decides what the player reads.
+
+#include "core/store_failure.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace pm {
+
+// The end of a round: the total merged into the best five.
+struct MergeOutcome {
+    // The place reached, 1 to 5; none when the total reached none or when
+    // the stored table could not be read.
+    std::optional<std::int32_t> place;
+    // Set when the table could not be saved (the total is kept for the next
+    // merge) or could not be read.
+    std::optional<StoreFailure> failure;
+
+    bool operator==(const MergeOutcome&) const = default;
+};
+
+// A stopped try.
+struct StopOutcome {
+    std::int32_t tryNumber = 0;
+    std::int32_t targetTime = 0;   // ms
+    std::int32_t recordedTime = 0; // ms
+    std::int32_t point = 0;
+    std::optional<MergeOutcome> roundEnd; // after the last try of a round
+
+    bool operator==(const StopOutcome&) const = default;
+};
+
+} // namespace pm

@@ -1,0 +1,54 @@
+#pragma once
+// The few file operations the settings store needs, each telling why it
+// failed in the store's own terms.
+
+#include "core/store_failure.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace pm {
+
+// The bytes of `path`, at most `maxBytes` of them; none when there is no file
+// (a dangling link included).
+struct ReadResult {
+    std::optional<QByteArray> bytes;
+    std::optional<StoreFailure> failure;
+};
+ReadResult ReadUpTo(const QString& path, qint64 maxBytes);
+
+// Makes the folder and the folders above it.
+std::optional<StoreFailure> MakeFolders(const QString& folder);
+
+// Replaces `path` by `bytes` in one step: written beside it under a name of
+// the program's own, synced, then renamed over it. A failure leaves the old
+// file whole and no temporary file behind; a kill may leave one, which
+// RemoveDeadSaves clears.
+std::optional<StoreFailure> ReplaceFile(const QString& path, const QByteArray& bytes);
+
+// Removes what saves of `path` that were killed left behind. Only the
+// program makes these names; call it only while no save of `path` can run.
+void RemoveDeadSaves(const QString& path);
+
+// An advisory lock on a file that stays in place. The kernel frees it when
+// the holder's process ends, however it ends, so no lock outlives its holder.
+class FileLock {
+public:
+    explicit FileLock(QString path) : path_(std::move(path)) {}
+    ~FileLock() { unlock(); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    enum class Try { Locked, Busy, Failed };
+    // Never waits. On Failed, `failure` says why.
+    Try tryLock(StoreFailure& failure);
+    void unlock() noexcept;
+
+private:
+    QString path_;
+    qintptr handle_ = -1;
+};
+
+} // namespace pm

@@ -1,0 +1,54 @@
+#include "ui/messages.h"
+
+#include "core/conversions.h"
+
+namespace pm {
+
+namespace {
+
+std::string CauseText(const StoreFailure& failure) {
+    using Cause = StoreFailure::Cause;
+    switch (failure.cause) {
+    case Cause::NoSpace:
+        return "ディスクに空きがありません。";
+    case Cause::NotAllowed:
+        return "アクセスが許可されていません。";
+    case Cause::FolderInPlace:
+        return "ファイルの場所にフォルダーがあります。";
+    case Cause::FileInPlaceOfFolder:
+        return "フォルダーの場所にファイルがあります。";
+    case Cause::FileTooLarge:
+        return "ファイルの大きさの上限を超えます。";
+    case Cause::OtherCopySaving:
+        return "別に起動しているこのゲームが保存中です。";
+    case Cause::Unreadable:
+        return "ファイルを読み込めません。";
+    case Cause::NotAsWritten:
+        return "保存した内容を読み返せません。";
+    case Cause::Unforeseen:
+        break;
+    }
+    // The system's own words are all there is to say.
+    return "予期しないエラーです（" + failure.systemText + "）。";
+}
+
+} // namespace
+
+std::string PlaceMessage(std::int32_t place) { return PlainText(place) + "位です！"; }
+
+std::string FailureReason(const StoreFailure& failure) {
+    std::string reason = CauseText(failure);
+    if (!failure.path.empty())
+        reason += "\nファイル: " + failure.path;
+    return reason;
+}
+
+std::string SaveFailedMessage(const StoreFailure& failure) {
+    return "ベスト５を保存できませんでした。\n理由: " + FailureReason(failure);
+}
+
+std::string LoadFailedMessage(const StoreFailure& failure) {
+    return "ベスト５を読み込めませんでした。\n理由: " + FailureReason(failure);
+}
+
+} // namespace pm
