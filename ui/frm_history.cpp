@@ -285,7 +285,7 @@ void FrmHistory::onLoaded(std::shared_ptr<const history::Records> records) {
     records_ = *records;
     loaded_ = true;
     setStatus(records_.tries.empty() ? QStringLiteral("記録はまだありません。") : QString());
-    refresh();
+    changed(); // opened during a timed try, it fills in at the stop
 }
 
 void FrmHistory::onTryAdded(const history::TryRecord& record) {
