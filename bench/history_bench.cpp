@@ -44,6 +44,12 @@ double ThreadCpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 double MsSince(Clock::time_point t0) {
     return duration<double, std::milli>(Clock::now() - t0).count();
 }
@@ -105,6 +111,7 @@ void Seed(int tries) {
 class PaintWatch : public QObject {
 public:
     Clock::time_point firstPaint, figuresPaint;
+    double figuresCpuMs = 0; // the process's CPU time at figuresPaint
     pm::FrmHistory* window = nullptr;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -113,8 +120,10 @@ public:
             const auto now = Clock::now();
             if (firstPaint == Clock::time_point())
                 firstPaint = now;
-            if (figuresPaint == Clock::time_point() && window->isLoaded())
+            if (figuresPaint == Clock::time_point() && window->isLoaded()) {
                 figuresPaint = now;
+                figuresCpuMs = ProcessCpuMs();
+            }
         }
         return false;
     }
@@ -144,18 +153,20 @@ int main(int argc, char** argv) {
 
     // Opening: a new program each time, so each open also starts the
     // history's thread and opens the file, as the first open of a run does.
-    std::vector<double> firstPaintMs, figuresMs;
+    std::vector<double> firstPaintMs, figuresMs, openingCpuMs;
     PaintWatch watch;
     app.installEventFilter(&watch);
     for (int i = 0; i < 15; ++i) {
         pm::Program program(pm::Services{ticks, settings, messages});
         watch.firstPaint = watch.figuresPaint = {};
+        const double cpu0 = ProcessCpuMs();
         const auto t0 = Clock::now();
         watch.window = program.ShowHistory();
         if (!QTest::qWaitFor([&] { return watch.figuresPaint != Clock::time_point(); }, 30000))
             std::fprintf(stderr, "the window never showed its figures\n");
         firstPaintMs.push_back(duration<double, std::milli>(watch.firstPaint - t0).count());
         figuresMs.push_back(duration<double, std::milli>(watch.figuresPaint - t0).count());
+        openingCpuMs.push_back(watch.figuresCpuMs - cpu0);
         watch.window->close();
         watch.window = nullptr;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -213,6 +224,7 @@ int main(int argc, char** argv) {
     Row("opening the window: first paint with figures (ms)", Num(bench::Median(figuresMs)),
         "<= 200");
     Row("  the same, first open of the run (ms)", Num(figuresMs.front()), "");
+    Row("  CPU of all threads up to it (ms)", Num(bench::Median(openingCpuMs)), "");
     Row("changing the target choice, to the repaint (ms)", Num(bench::Median(choiceMs)), "<= 50");
     Row("  the same, slowest of 30 (ms)", Num(*std::max_element(choiceMs.begin(), choiceMs.end())),
         "");

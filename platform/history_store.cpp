@@ -492,6 +492,14 @@ void HistoryStore::Clear() {
     });
 }
 
+void HistoryStore::SetBusyTimeout(int ms) {
+    busyTimeoutMs_ = ms;
+    if (open_) {
+        QSqlQuery query(QSqlDatabase::database(connection_, false));
+        query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
+    }
+}
+
 QString HistoryStore::TakeMovedAside() { return std::exchange(movedAside_, QString()); }
 
 } // namespace pm

@@ -57,6 +57,9 @@ public:
     // Where a damaged file was moved since the last call; empty if none.
     QString TakeMovedAside();
 
+    // How long a write waits for another copy's, from now on.
+    void SetBusyTimeout(int ms);
+
     const QString& path() const { return path_; }
     bool isOpen() const { return open_; }
     void Close();

@@ -66,9 +66,12 @@ public:
         Tell([path, failure](HistoryThread& owner) { emit owner.exported(path, failure); });
     }
 
-    // Before the thread ends: a last try at what waits, then the file closes
-    // on the thread that opened it.
+    // Before the thread ends: a last try at what waits, which never keeps
+    // the program from ending for long, then the file closes on the thread
+    // that opened it.
     void Finish() {
+        if (store_ && !waiting_.empty())
+            store_->SetBusyTimeout(kLastWaitMs);
         Flush();
         store_.reset();
         moveToThread(owner_.thread()); // so that the owner may delete it
@@ -134,6 +137,7 @@ private:
     QString path_;
     std::unique_ptr<HistoryStore> store_;
     std::deque<Waiting> waiting_;
+    static constexpr int kLastWaitMs = 1000;
 };
 
 HistoryThread::HistoryThread(QString path, QObject* parent)
