@@ -13,6 +13,7 @@
 #include "platform/ini_settings_store.h"
 #include "platform/qt_tick_counter.h"
 #include "ui/frm_history.h"
+#include "ui/frm_main.h"
 #include "ui/program.h"
 
 #include <QDir>
@@ -150,6 +151,17 @@ int main(int argc, char** argv) {
     pm::QtTickCounter ticks;
     pm::IniSettingsStore settings(config.path());
     NullMessages messages;
+
+    // The game window first, as in the game: the fonts and styles are
+    // ready when "成績" opens from its menu.
+    {
+        pm::Program game(pm::Services{ticks, settings, messages});
+        QWidget* main = game.ShowMain();
+        if (!QTest::qWaitForWindowExposed(main))
+            std::fprintf(stderr, "the game window was never exposed\n");
+        main->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     // Opening: a new program each time, so each open also starts the
     // history's thread and opens the file, as the first open of a run does.

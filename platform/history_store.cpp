@@ -441,6 +441,15 @@ history::Records HistoryStore::Load() {
                 end.exec(QStringLiteral("COMMIT"));
             }
         } endRead{db};
+        // Room for all of it at once: a vector that grows copies and touches
+        // twice the memory.
+        QSqlQuery counts = Exec(db, QStringLiteral("SELECT (SELECT count(*) FROM rounds),"
+                                                   " (SELECT count(*) FROM tries)"));
+        if (counts.next()) {
+            records.rounds.reserve(counts.value(0).toULongLong());
+            records.tries.reserve(counts.value(1).toULongLong());
+        }
+        counts.finish();
 
         // The times come as numbers, worked out by SQLite: a hundred
         // thousand texts would take longer than the rest of the read.
