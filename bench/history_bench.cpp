@@ -131,7 +131,7 @@ public:
 };
 
 void Row(const char* what, const QString& value, const char* goal) {
-    std::printf("| %-52s | %-14s | %-10s |\n", what, qPrintable(value), goal);
+    std::printf("| %-56s | %-14s | %-10s |\n", what, qPrintable(value), goal);
 }
 
 QString Num(double v, int decimals = 1) { return QString::number(v, 'f', decimals); }
@@ -229,8 +229,8 @@ int main(int argc, char** argv) {
 
     std::printf("\nPellimoran history benchmark: %s platform, a history of %d tries\n\n",
                 qPrintable(QGuiApplication::platformName()), tries);
-    std::printf("| %-52s | %-14s | %-10s |\n", "measure (medians)", "result", "goal");
-    std::printf("|%s|%s|%s|\n", std::string(54, '-').c_str(), std::string(16, '-').c_str(),
+    std::printf("| %-56s | %-14s | %-10s |\n", "measure (medians)", "result", "goal");
+    std::printf("|%s|%s|%s|\n", std::string(58, '-').c_str(), std::string(16, '-').c_str(),
                 std::string(12, '-').c_str());
     Row("opening the window: first paint (ms)", Num(bench::Median(firstPaintMs)), "");
     Row("opening the window: first paint with figures (ms)", Num(bench::Median(figuresMs)),
