@@ -1,9 +1,11 @@
 #pragma once
 // Showing, unloading and ending: what the windows ask of the run time.
 
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
 #include <utility>
 
 namespace pm {
@@ -30,5 +32,16 @@ void Unload(QWidget* window);
 
 // Ends the program at once: every window closes and no further event runs.
 void EndProgram(int status = 0);
+
+// The frame around a window as the window system reports it now: on X11
+// the window manager's own word (_NET_FRAME_EXTENTS), set once it frames the
+// window or answers AnnouncedFrameMargins; elsewhere Qt's, known as soon as
+// the platform window exists. Nothing while unknown.
+std::optional<QMargins> ReportedFrameMargins(const QWidget* window);
+
+// The frame the window manager will put around a window not yet shown, as
+// it announces it when asked (X11 window managers that follow the EWMH);
+// null where nobody answers. Waits for the answer a moment at most.
+QMargins AnnouncedFrameMargins(QWidget* window);
 
 } // namespace pm

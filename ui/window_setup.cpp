@@ -1,16 +1,100 @@
 #include "ui/window_setup.h"
 
+#include "platform/window_services.h"
 #include "ui/accessibility.h"
 
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 namespace pm {
+
+namespace {
+
+// Enter and the keypad's Enter press the focused button, as Space does. The
+// button clicks when the key goes down, as a focused button does on the
+// design's platform; a held key repeats nothing, so the button that takes
+// the focus next is not pressed by the same stroke.
+class EnterClicks : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        if (event->type() == QEvent::KeyPress && !key->isAutoRepeat())
+            static_cast<QPushButton*>(watched)->click();
+        return true;
+    }
+};
+
+// The frame the window system has put around a shown window of the program.
+// Every window of the program has the same decorations, so the first one
+// framed tells the frame of the others.
+std::optional<QMargins> seenFrame;
+
+// Centres the window with the frame it has or will have. The client area
+// is placed, not the frame: the window system keeps a client area where it
+// is asked to and puts the frame around it, whatever it knew of the frame.
+void PlaceCentred(QWidget* window, QMargins frame) {
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect outer(QPoint(), window->size().grownBy(frame));
+    outer.moveCenter(screen->availableGeometry().center());
+    window->setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), window->size()));
+}
+
+// Watches a window being shown until the window system reports its frame.
+// If it was centred with another frame in mind (the window manager did not
+// announce it), centres it again once, as soon as the frame is known.
+class FrameWatch : public QObject {
+public:
+    FrameWatch(QWidget* window, QMargins assumed) : QObject(window), assumed_(assumed) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show && event->type() != QEvent::Move &&
+            event->type() != QEvent::Paint)
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        if (!window->isVisible())
+            return false;
+        if (event->type() == QEvent::Show) // a window never framed stops here
+            QTimer::singleShot(kGiveUpMs, this, [this] { deleteLater(); });
+        const std::optional<QMargins> frame = ReportedFrameMargins(window);
+        if (!frame)
+            return false;
+        seenFrame = *frame;
+        window->removeEventFilter(this);
+        deleteLater();
+        if (*frame != assumed_)
+            PlaceCentred(window, *frame);
+        return false;
+    }
+
+private:
+    static constexpr int kGiveUpMs = 2000;
+    QMargins assumed_;
+};
+
+} // namespace
 
 void SetUpWindow(QWidget* window, const QString& objectName, const QString& caption) {
     InstallAccessibility();
@@ -38,16 +122,24 @@ QPushButton* MakeButton(const QString& objectName, const QString& text, QRect bo
     button->setGeometry(box);
     button->setAutoDefault(false);
     button->setDefault(false);
+    button->installEventFilter(new EnterClicks(button));
     return button;
 }
 
 void CenterOnScreen(QWidget* window) {
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame(QPoint(), window->size());
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
+    // Once its platform window exists, most window systems know the frame;
+    // an X11 window manager frames a window only when it is shown, but it
+    // tells the frame beforehand when asked.
+    window->winId();
+    QMargins frame;
+    if (const std::optional<QMargins> reported = ReportedFrameMargins(window))
+        frame = *reported;
+    else if (seenFrame)
+        frame = *seenFrame;
+    else
+        frame = AnnouncedFrameMargins(window);
+    PlaceCentred(window, frame);
+    new FrameWatch(window, frame);
 }
 
 } // namespace pm

@@ -66,11 +66,11 @@ inline void CloseAllWindows() {
     ProcessDeferredDeletes();
 }
 
-// Within a few pixels: windows are centred by their client size, so the
-// frame margins may shift them a little.
+// Centred as the player sees it, frame included (the offscreen platform
+// gives windows a frame of 2 pixels), to the pixel.
 inline bool IsCentred(const QWidget* w) {
     const QPoint off = w->frameGeometry().center() - w->screen()->availableGeometry().center();
-    return qAbs(off.x()) <= 3 && qAbs(off.y()) <= 3;
+    return qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1;
 }
 
 // What every window of the program shares: its name and caption, a fixed
@@ -90,12 +90,12 @@ inline void VerifyWindow(const QWidget* w, const QString& name, const QString& c
 }
 
 // One control of a window's design: class, text, font at the given size,
-// not bold. A button stands on its whole design box and is no default
+// bold or not. A button stands on its whole design box and is no default
 // button; a label fits its text, anchored on its alignment side at the box's
 // top, and takes no focus.
 inline void VerifyControl(const QWidget* window, const QString& name, const QByteArray& className,
-                          const QString& text, QRect box, qreal pointSize,
-                          Qt::Alignment alignment) {
+                          const QString& text, QRect box, qreal pointSize, Qt::Alignment alignment,
+                          bool bold = false) {
     const auto* control = window->findChild<const QWidget*>(name);
     QVERIFY2(control, qPrintable(name));
     QCOMPARE(QByteArray(control->metaObject()->className()), className);
@@ -103,7 +103,7 @@ inline void VerifyControl(const QWidget* window, const QString& name, const QByt
     QCOMPARE(font.family(), JapaneseFamily());
     QCOMPARE(QFontInfo(font).family(), JapaneseFamily());
     QCOMPARE(font.pointSizeF(), pointSize);
-    QVERIFY(!font.bold());
+    QCOMPARE(font.bold(), bold);
 
     if (const auto* button = qobject_cast<const QPushButton*>(control)) {
         QCOMPARE(button->text(), text);
@@ -126,6 +126,23 @@ inline void VerifyControl(const QWidget* window, const QString& name, const QByt
     QCOMPARE(label->focusPolicy(), Qt::NoFocus);
 }
 
+// The keys that press the focused button, as rows of a data table with the
+// columns "key" and "modifiers": Space, Enter, and the keypad's Enter.
+inline void ButtonKeyRows() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
+// Presses and releases a key on the widget that has the focus.
+inline void PressOnFocus(int key, int modifiers) {
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+}
+
 // The base of a window test: a fresh program for every test function, and no
 // window left over after it.
 class WindowTest : public QObject {
@@ -133,9 +150,14 @@ class WindowTest : public QObject {
 
 protected:
     std::unique_ptr<FakeProgram> fake_;
+    // Runs after the fresh program is made, before each test function.
+    virtual void setUp() {}
 
 private slots:
-    void init() { fake_ = std::make_unique<FakeProgram>(); }
+    void init() {
+        fake_ = std::make_unique<FakeProgram>();
+        setUp();
+    }
     void cleanup() {
         CloseAllWindows();
         fake_.reset();

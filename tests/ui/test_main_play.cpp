@@ -1,0 +1,263 @@
+// Rounds played in the main window by mouse and by keyboard, with an exact
+// fake tick counter: the sheet, the clock, the buttons, the menus and the
+// messages at a round end.
+
+#include "platform/fonts.h"
+#include "platform/periodic_timer.h"
+#include "tests/ui/ink.h"
+#include "tests/ui/main_window_driver.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/clock_label.h"
+#include "ui/frm_main.h"
+#include "ui/frm_ranking.h"
+#include "ui/frm_version.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace pm;
+
+class TestMainPlay : public test::MainWindowTest {
+    Q_OBJECT
+
+private slots:
+    void wholeRoundByClicks() {
+        QCOMPARE(window_->timer1()->interval(), 0);
+        const std::int32_t starts[] = {1000, 20000, 40000};
+        const std::int32_t stops[] = {6004, 24985, 45465};
+        const QStringList sheets[] = {
+            {"5004", "", "", "100000", "", "", "100000"},
+            {"5004", "4985", "", "100000", "99992", "", "199992"},
+            {"5004", "4985", "5465", "100000", "99992", "2664", "202656"},
+        };
+        for (int k = 0; k < 3; ++k) {
+            fake_->ticks.now = starts[k];
+            QTest::mouseClick(button(QStringLiteral("cmdAction")), Qt::LeftButton);
+            QCOMPARE(visibleButton(), QStringLiteral("cmdStop"));
+            QCOMPARE(window_->timer1()->interval(), 1);
+            QVERIFY(!action(QStringLiteral("mnuStart"))->isEnabled());
+            tickAt(starts[k] + 1);
+            tickAt(stops[k]);
+            QTest::mouseClick(button(QStringLiteral("cmdStop")), Qt::LeftButton);
+            QCOMPARE(sheet(), sheets[k]);
+            checkClockMatchesRecord(k + 1);
+            QCOMPARE(window_->timer1()->interval(), 0);
+            QCOMPARE(label(QStringLiteral("lblMokuhyou"))->text(), QStringLiteral("5000"));
+        }
+        QCOMPARE(visibleButton(), QStringLiteral("cmdAgain"));
+        QVERIFY(action(QStringLiteral("mnuStart"))->isEnabled());
+        QVERIFY(fake_->messages.shown.empty()); // 202656 takes no place
+        QCOMPARE(fake_->store.Ranking().at(0), std::string(" 280000"));
+
+        QTest::mouseClick(button(QStringLiteral("cmdAgain")), Qt::LeftButton);
+        QCOMPARE(sheet(), QStringList(7, QString()));
+        QCOMPARE(label(QStringLiteral("lblTime"))->text(), QStringLiteral("0"));
+        QCOMPARE(visibleButton(), QStringLiteral("cmdAction"));
+    }
+
+    void placeMessageShowsTheFinishedSheet() {
+        // The place message opens inside the stop: the sheet behind it
+        // already shows the third try and the total, and the table is
+        // already saved, with the store free.
+        QStringList sheetAtMessage;
+        QString clockAtMessage;
+        std::vector<std::string> storedAtMessage;
+        bool lockedAtMessage = true;
+        fake_->messages.onShow = [&] {
+            sheetAtMessage = sheet();
+            clockAtMessage = label(QStringLiteral("lblTime"))->text();
+            storedAtMessage = fake_->store.Ranking();
+            lockedAtMessage = fake_->store.locked;
+        };
+        for (int k = 0; k < 3; ++k) {
+            fake_->ticks.now = 10000 * k;
+            QTest::mouseClick(button(QStringLiteral("cmdAction")), Qt::LeftButton);
+            tickAt(10000 * k + 5000);
+            QTest::mouseClick(button(QStringLiteral("cmdStop")), Qt::LeftButton);
+        }
+        QCOMPARE(fake_->messages.shown, std::vector<std::string>{"1位です！"});
+        QCOMPARE(sheetAtMessage,
+                 (QStringList{"5000", "5000", "5000", "100000", "100000", "100000", "300000"}));
+        QCOMPARE(clockAtMessage, QStringLiteral(" 5000"));
+        QCOMPARE(storedAtMessage,
+                 (std::vector<std::string>{" 300000", " 280000", " 270000", " 260000", " 250000"}));
+        QVERIFY(!lockedAtMessage);
+    }
+
+    // A round end whose table cannot be saved, or not even read: the place
+    // comes only from a table that was read, then the failure and why.
+    void roundEndThatCannotStoreTellsWhy_data() {
+        QTest::addColumn<bool>("readFails");
+        QTest::addColumn<QStringList>("shown");
+        const QString failed = QStringLiteral("ベスト５を保存できませんでした。\n"
+                                              "理由: ディスクに空きがありません。\n"
+                                              "ファイル: /c/Pellimoran/Pellimoran.ini");
+        QTest::newRow("save fails") << false << QStringList{QStringLiteral("1位です！"), failed};
+        QTest::newRow("read fails") << true << QStringList{failed};
+    }
+
+    void roundEndThatCannotStoreTellsWhy() {
+        QFETCH(bool, readFails);
+        QFETCH(QStringList, shown);
+        const StoreFailure full{StoreFailure::Cause::NoSpace, "/c/Pellimoran/Pellimoran.ini",
+                                "No space left on device"};
+        (readFails ? fake_->store.readFailure : fake_->store.failure) = full;
+        for (int k = 0; k < 3; ++k) {
+            fake_->ticks.now = 10000 * k;
+            QTest::mouseClick(button(QStringLiteral("cmdAction")), Qt::LeftButton);
+            tickAt(10000 * k + 5000);
+            QTest::mouseClick(button(QStringLiteral("cmdStop")), Qt::LeftButton);
+        }
+        QStringList told;
+        for (const std::string& text : fake_->messages.shown)
+            told << QString::fromStdString(text);
+        QCOMPARE(told, shown);
+        QCOMPARE(visibleButton(), QStringLiteral("cmdAgain"));
+        QCOMPARE(fake_->program.state().unsavedTotals, std::vector<std::int32_t>{300000});
+    }
+
+    void targetChosenWhileTiming() {
+        fake_->ticks.now = 1000;
+        QTest::mouseClick(button(QStringLiteral("cmdAction")), Qt::LeftButton);
+        tickAt(1300);
+        action(QStringLiteral("mnuByou(2)"))->trigger();
+        QCOMPARE(label(QStringLiteral("lblMokuhyou"))->text(), QStringLiteral("2000"));
+        QCOMPARE(label(QStringLiteral("lblTime"))->text(), QStringLiteral("0"));
+        QCOMPARE(visibleButton(), QStringLiteral("cmdAction"));
+        QCOMPARE(window_->timer1()->interval(), 1); // still running
+        QVERIFY(!action(QStringLiteral("mnuStart"))->isEnabled());
+        for (int n = 1; n <= 5; ++n)
+            QCOMPARE(action(QStringLiteral("mnuByou(%1)").arg(n))->isChecked(), n == 2);
+
+        tickAt(1700); // the abandoned try's clock goes on
+        window_->findChild<ClockLabel*>(QStringLiteral("lblTime"))
+            ->setTextNow(window_->round().display().lblTime);
+        QCOMPARE(label(QStringLiteral("lblTime"))->text(), QStringLiteral(" 700"));
+
+        fake_->ticks.now = 5000; // the next start counts from 0 as try 1
+        QTest::mouseClick(button(QStringLiteral("cmdAction")), Qt::LeftButton);
+        tickAt(7000);
+        QTest::mouseClick(button(QStringLiteral("cmdStop")), Qt::LeftButton);
+        QCOMPARE(sheet(), (QStringList{"2000", "", "", "100000", "", "", "100000"}));
+
+        // Choosing the checked target again still resets the round.
+        action(QStringLiteral("mnuByou(2)"))->trigger();
+        QCOMPARE(sheet(), QStringList(7, QString()));
+        QVERIFY(action(QStringLiteral("mnuByou(2)"))->isChecked());
+    }
+
+    void farewellDuringATry() {
+        fake_->ticks.now = 0;
+        QTest::mouseClick(button(QStringLiteral("cmdAction")), Qt::LeftButton);
+        tickAt(2500);
+        action(QStringLiteral("mnuEnd"))->trigger();
+        QCOMPARE(fake_->messages.shown, std::vector<std::string>{"お疲れさまでした。"});
+        QVERIFY(test::OpenWindows().isEmpty());
+        QCOMPARE(fake_->program.state().totalPoint, 0); // ended without scoring
+        QVERIFY(fake_->store.stored.empty());
+    }
+
+    // The focus follows the button on show, so one key alone plays a round:
+    // Space, Enter or the keypad's Enter.
+    void keyboardOnlyRound_data() { test::ButtonKeyRows(); }
+
+    void keyboardOnlyRound() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QVERIFY(QTest::qWaitForWindowActive(window_));
+        for (int k = 0; k < 3; ++k) {
+            fake_->ticks.now = 10000 * k;
+            test::PressOnFocus(key, modifiers);
+            QCOMPARE(QApplication::focusWidget(), button(QStringLiteral("cmdStop")));
+            QCOMPARE(window_->timer1()->interval(), 1);
+            tickAt(10000 * k + 5000);
+            test::PressOnFocus(key, modifiers);
+            QCOMPARE(QApplication::focusWidget(),
+                     button(QString::fromLatin1(k < 2 ? "cmdAction" : "cmdAgain")));
+        }
+        QCOMPARE(sheet(),
+                 (QStringList{"5000", "5000", "5000", "100000", "100000", "100000", "300000"}));
+        QCOMPARE(fake_->messages.shown, std::vector<std::string>{"1位です！"});
+        test::PressOnFocus(key, modifiers);
+        QCOMPARE(QApplication::focusWidget(), button(QStringLiteral("cmdAction")));
+        QCOMPARE(sheet(), QStringList(7, QString()));
+        for (const char* name : {"cmdAction", "cmdStop", "cmdAgain"}) {
+            QVERIFY(!button(QString::fromLatin1(name))->isDefault());
+            QVERIFY(!button(QString::fromLatin1(name))->autoDefault());
+        }
+    }
+
+    // A key held down repeats: the repeats press nothing, so holding Enter
+    // on the start button does not stop the try it started.
+    void heldEnterStartsOnly() {
+        QVERIFY(QTest::qWaitForWindowActive(window_));
+        fake_->ticks.now = 0;
+        QTest::keyPress(button(QStringLiteral("cmdAction")), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), button(QStringLiteral("cmdStop")));
+        for (int i = 0; i < 3; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(QApplication::focusWidget(), &repeat);
+        }
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(visibleButton(), QStringLiteral("cmdStop"));
+        QCOMPARE(window_->timer1()->interval(), 1);
+    }
+
+    void menuOpensSingleInstanceWindows() {
+        action(QStringLiteral("mnuRanking"))->trigger();
+        FrmRanking* ranking = fake_->program.ranking();
+        QVERIFY(ranking && ranking->isVisible());
+        action(QStringLiteral("mnuRanking"))->trigger();
+        QCOMPARE(fake_->program.ranking(), ranking);
+
+        action(QStringLiteral("mnuVersion"))->trigger();
+        FrmVersion* version = fake_->program.version();
+        QVERIFY(version && version->isVisible());
+        action(QStringLiteral("mnuVersion"))->trigger();
+        QCOMPARE(fake_->program.version(), version);
+        QCOMPARE(test::OpenWindows(), (QStringList{"frmMain", "frmRanking", "frmVersion"}));
+    }
+
+    // The clock is painted at most once a frame, but never shows a stale tick.
+    void clockShowsTheLatestTickAfterABurst() {
+        auto* clock = window_->findChild<ClockLabel*>(QStringLiteral("lblTime"));
+        fake_->ticks.now = 0;
+        QTest::mouseClick(button(QStringLiteral("cmdAction")), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        const int paintsBefore = clock->paintCount();
+        for (int ms = 1; ms <= 1000; ++ms)
+            tickAt(ms);
+        QTRY_COMPARE(clock->text(), QStringLiteral(" 1000"));
+        QTest::qWait(50); // any frame still pending has had its turn
+        QCOMPARE(clock->text(), QStringLiteral(" 1000"));
+        // A thousand ticks in one frame: a few paints (resizes add some), not
+        // one a tick.
+        QVERIFY2(clock->paintCount() - paintsBefore <= 10,
+                 qPrintable(QString::number(clock->paintCount() - paintsBefore)));
+        QTest::mouseClick(button(QStringLiteral("cmdStop")), Qt::LeftButton);
+        checkClockMatchesRecord(1);
+    }
+
+    void clockAfterEveryStopEqualsTheRecord() {
+        auto* clock = window_->findChild<ClockLabel*>(QStringLiteral("lblTime"));
+        for (int k = 1; k <= 3; ++k) {
+            fake_->ticks.now = 100000 * k;
+            QTest::mouseClick(button(QStringLiteral("cmdAction")), Qt::LeftButton);
+            QCoreApplication::processEvents();   // the first paint of the try
+            for (int ms = 1; ms <= 37 * k; ++ms) // a frame is pending when the stop comes
+                tickAt(100000 * k + 4990 + ms);
+            QTest::mouseClick(button(QStringLiteral("cmdStop")), Qt::LeftButton);
+            checkClockMatchesRecord(k);
+            QCOMPARE(clock->text(), QStringLiteral(" %1").arg(4990 + 37 * k));
+        }
+    }
+};
+
+QTEST_MAIN(TestMainPlay)
+#include "test_main_play.moc"
