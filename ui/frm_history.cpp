@@ -166,7 +166,7 @@ FrmHistory::FrmHistory(Program& program)
             [this](const QString& path, const QString& failure) {
                 if (!failure.isEmpty()) {
                     setStatus(QStringLiteral("書き出せませんでした。"));
-                    program_.services().messages.ShowMessage(failure.toStdString());
+                    program_.history().Tell(failure);
                     return;
                 }
                 setStatus(QStringLiteral("書き出しました: ") + QDir::toNativeSeparators(path));

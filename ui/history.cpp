@@ -28,7 +28,7 @@ HistoryThread& History::thread() {
         thread_ = std::make_unique<HistoryThread>(path_);
         connect(thread_.get(), &HistoryThread::failed, this, &History::onFailed);
         connect(thread_.get(), &HistoryThread::movedAside, this,
-                [this](const QString& aside) { tell(MovedAsideMessage(aside)); });
+                [this](const QString& aside) { Tell(MovedAsideMessage(aside)); });
     }
     return *thread_;
 }
@@ -92,10 +92,10 @@ void History::onFailed(const QString& reason) {
     if (failureTold_)
         return;
     failureTold_ = true;
-    tell(FailedMessage(reason));
+    Tell(FailedMessage(reason));
 }
 
-void History::tell(const QString& text) {
+void History::Tell(const QString& text) {
     waiting_.push_back(text);
     showWaiting();
 }

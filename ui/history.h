@@ -49,6 +49,9 @@ public:
     // The round is left before its end; nothing when it has no try yet.
     void AbandonRound(history::AbandonReason reason);
 
+    // Tells the player `text` in a message box, once no try is timed.
+    void Tell(const QString& text);
+
     // Milliseconds since 1970 (UTC), for RecordTry.
     static std::int64_t Now();
 
@@ -65,7 +68,6 @@ signals:
 
 private:
     void onFailed(const QString& reason);
-    void tell(const QString& text);
     void showWaiting();
 
     MessageSink& messages_;
