@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-qpa-plugins libgl-dev libqt6sql6-sqlite
   libgtest-dev
   clang libclang-rt-14-dev
   xvfb xauth openbox x11-utils libxcb1-dev

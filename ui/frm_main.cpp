@@ -167,15 +167,19 @@ void FrmMain::buildMenus() {
     QMenu* mnuView = addMenu(nullptr, "mnuView", QStringLiteral("表示(&V)"));
     addItem(mnuView, QStringLiteral("mnuRanking"), QStringLiteral("ランキング"),
             [this] { program_.ShowRanking(); });
+    addItem(mnuView, QStringLiteral("mnuHistory"), QStringLiteral("成績"),
+            [this] { program_.ShowHistory(); });
 
     QMenu* mnuSystem = addMenu(nullptr, "mnuSystem", QStringLiteral("設定(&S)"));
     QMenu* mnuStopTime = addMenu(mnuSystem, "mnuStopTime", QStringLiteral("目標タイムの設定"));
     for (int n = 1; n <= 5; ++n) {
-        mnuByou_(n) = addItem(mnuStopTime, QStringLiteral("mnuByou(%1)").arg(n),
-                              QString::fromUtf8(kByouTexts[n - 1]), [this, n] {
-                                  round_.ChooseTarget(n);
-                                  sync();
-                              });
+        mnuByou_(n) =
+            addItem(mnuStopTime, QStringLiteral("mnuByou(%1)").arg(n),
+                    QString::fromUtf8(kByouTexts[n - 1]), [this, n] {
+                        program_.history().AbandonRound(history::AbandonReason::TargetChanged);
+                        round_.ChooseTarget(n);
+                        sync();
+                    });
         mnuByou_(n)->setCheckable(true);
     }
 
@@ -224,8 +228,11 @@ void FrmMain::stop() {
     // A tick that fell due before the click is the last tick of the try,
     // even when the event loop meets the click first.
     timer1_->deliverDue();
+    const std::int64_t stoppedAt = History::Now();
     const StopOutcome outcome = round_.StopTry();
     sync();
+    // The history gets the try before any message opens.
+    program_.history().RecordStop(outcome, stoppedAt);
     if (outcome.roundEnd)
         announce(*outcome.roundEnd);
 }
@@ -241,6 +248,7 @@ void FrmMain::announce(const MergeOutcome& roundEnd) {
 }
 
 void FrmMain::farewell() {
+    program_.history().AbandonRound(history::AbandonReason::Ended);
     program_.services().messages.ShowMessage(kFarewellMessage);
     EndProgram();
 }

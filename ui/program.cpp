@@ -1,12 +1,19 @@
 #include "ui/program.h"
 
 #include "platform/window_services.h"
+#include "ui/frm_history.h"
 #include "ui/frm_main.h"
 #include "ui/frm_opening.h"
 #include "ui/frm_ranking.h"
 #include "ui/frm_version.h"
 
 namespace pm {
+
+Program::Program(Services services)
+    : services_(services), history_(services.messages, [this] {
+          // A try is being timed while the game window's timer runs.
+          return main_ && main_->round().display().timer1Interval != 0;
+      }) {}
 
 FrmOpening* Program::Start() { return ShowModeless(opening_, *this); }
 
@@ -16,9 +23,12 @@ FrmRanking* Program::ShowRanking() { return ShowModeless(ranking_, *this); }
 
 FrmVersion* Program::ShowVersion() { return ShowModeless(version_); }
 
+FrmHistory* Program::ShowHistory() { return ShowModeless(historyWindow_, *this); }
+
 FrmOpening* Program::opening() const { return opening_; }
 FrmMain* Program::main() const { return main_; }
 FrmRanking* Program::ranking() const { return ranking_; }
 FrmVersion* Program::version() const { return version_; }
+FrmHistory* Program::historyWindow() const { return historyWindow_; }
 
 } // namespace pm

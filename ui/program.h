@@ -4,11 +4,13 @@
 #include "core/services.h"
 #include "platform/message_sink.h"
 #include "platform/periodic_timer.h"
+#include "ui/history.h"
 
 #include <QPointer>
 
 namespace pm {
 
+class FrmHistory;
 class FrmMain;
 class FrmOpening;
 class FrmRanking;
@@ -22,12 +24,12 @@ struct Services {
     PeriodicTimer::Source timerSource = PeriodicTimer::Source::Best;
 };
 
-// The program's four single-instance windows and the state they share. The
+// The program's single-instance windows and the state they share. The
 // program starts at the opening window and nothing else; it ends when its
 // last window closes.
 class Program {
 public:
-    explicit Program(Services services) : services_(services) {}
+    explicit Program(Services services);
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
@@ -35,23 +37,29 @@ public:
     FrmMain* ShowMain();
     FrmRanking* ShowRanking();
     FrmVersion* ShowVersion();
+    FrmHistory* ShowHistory();
 
     GameState& state() { return module1_.state; }
     const Services& services() const { return services_; }
+    // The play history, which the game window records into.
+    History& history() { return history_; }
 
     // The loaded windows; null when not loaded.
     FrmOpening* opening() const;
     FrmMain* main() const;
     FrmRanking* ranking() const;
     FrmVersion* version() const;
+    FrmHistory* historyWindow() const;
 
 private:
     Services services_;
     Module1 module1_;
+    History history_;
     QPointer<FrmOpening> opening_;
     QPointer<FrmMain> main_;
     QPointer<FrmRanking> ranking_;
     QPointer<FrmVersion> version_;
+    QPointer<FrmHistory> historyWindow_;
 };
 
 } // namespace pm

@@ -1,9 +1,11 @@
 // Shows each window on a real (virtual) X display, saves what the screen
 // holds as a PNG, and checks a few pixels that only correct drawing gives.
 
+#include "platform/history_store.h"
 #include "platform/periodic_timer.h"
 #include "tests/ui/ink.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/frm_history.h"
 #include "ui/frm_main.h"
 #include "ui/frm_opening.h"
 #include "ui/frm_ranking.h"
@@ -16,6 +18,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <random>
 
 using pm::test::FakeProgram;
 
@@ -73,6 +76,33 @@ int CountPixels(const QImage& image, QRect area, const std::function<bool(QColor
 
 template <typename T = QWidget> T* Child(QWidget* window, const char* name) {
     return window->findChild<T*>(QString::fromLatin1(name));
+}
+
+// A player's first forty rounds at 5 s, a few at 2 s: early at first,
+// closer and steadier later. The same every run.
+void SeedHistory() {
+    QDir(QFileInfo(pm::HistoryStore::DefaultPath()).absolutePath()).removeRecursively();
+    pm::HistoryStore store;
+    std::mt19937 random(20261213);
+    const QDateTime start(QDate(2026, 12, 1), QTime(20, 0), Qt::UTC);
+    for (int round = 0; round < 46; ++round) {
+        const std::int32_t target = round % 8 == 7 ? 2000 : 5000;
+        const double skill = 1.0 - round / 60.0;
+        std::normal_distribution<double> error(-40 * skill, 25 + 90 * skill);
+        const std::string key = "shot-" + std::to_string(round);
+        std::int32_t total = 0;
+        for (int n = 1; n <= 3; ++n) {
+            const auto e = static_cast<std::int32_t>(std::lround(error(random)));
+            const auto hundredths = std::lround(std::abs(e) / 10.0);
+            const std::int32_t points =
+                hundredths >= 47 ? 0 : static_cast<std::int32_t>(100000 - std::pow(hundredths, 3));
+            total += points;
+            const QDateTime at = start.addSecs(round * 1800 + n * 8);
+            store.AddTry(key, {at.toMSecsSinceEpoch(), target, target + e, e, points, 0, n});
+        }
+        store.EndRound(key, {target, total, pm::history::RoundOutcome::Finished, std::nullopt,
+                             std::nullopt, start.addSecs(round * 1800 + 24).toMSecsSinceEpoch()});
+    }
 }
 
 } // namespace
@@ -183,6 +213,28 @@ private slots:
         });
         QVERIFY2(orange > 500, qPrintable(QString::number(orange)));
         QCOMPARE(shot.At(w, image1, QPoint(0, 25)), w->palette().color(QPalette::WindowText));
+    }
+
+    void history() {
+        SeedHistory();
+        auto* w = fake_.program.ShowHistory();
+        QVERIFY(QTest::qWaitFor([w] { return w->isLoaded(); }, 10000));
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const Shot shot = TakeShot(w, QStringLiteral("frmHistory"));
+
+        // The bars of the errors, the red target line, the blue line of the
+        // rounds.
+        QWidget* errors = Child(w, "picErrors");
+        const int blue = CountPixels(shot.image, shot.Of(w, errors),
+                                     [](QColor c) { return c == QColor(0, 102, 204); });
+        QVERIFY2(blue > 500, qPrintable(QString::number(blue)));
+        const int red = CountPixels(shot.image, shot.Of(w, errors),
+                                    [](QColor c) { return c == QColor(255, 0, 0); });
+        QVERIFY2(red > 50, qPrintable(QString::number(red)));
+        const int line = CountPixels(shot.image, shot.Of(w, Child(w, "picRounds")), [](QColor c) {
+            return c.blue() > 150 && c.red() < 100 && c.green() < 150;
+        });
+        QVERIFY2(line > 200, qPrintable(QString::number(line)));
     }
 
     void cleanupTestCase() {

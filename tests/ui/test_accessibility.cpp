@@ -116,6 +116,7 @@ private slots:
         QTest::newRow("mnuEnd") << "おわり";
         QTest::newRow("mnuView") << "表示(V)";
         QTest::newRow("mnuRanking") << "ランキング";
+        QTest::newRow("mnuHistory") << "成績";
         QTest::newRow("mnuSystem") << "設定(S)";
         QTest::newRow("mnuStopTime") << "目標タイムの設定";
         for (int n = 1; n <= 5; ++n)

@@ -147,7 +147,7 @@ private slots:
         QTest::newRow("mnuFile") << "mnuFile"
                                  << "ファイル(&F)" << QStringList{"もう一度", "おわり"};
         QTest::newRow("mnuView") << "mnuView"
-                                 << "表示(&V)" << QStringList{"ランキング"};
+                                 << "表示(&V)" << QStringList{"ランキング", "成績"};
         QTest::newRow("mnuSystem") << "mnuSystem"
                                    << "設定(&S)" << QStringList{"目標タイムの設定"};
         QTest::newRow("mnuStopTime")

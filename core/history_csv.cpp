@@ -1,0 +1,26 @@
+#include "core/history_csv.h"
+
+namespace pm::history {
+
+const char* const kCsvHeader =
+    "日時(UTC),目標タイム(ミリ秒),タイム(ミリ秒),ずれ(ミリ秒),得点,ラウンド,回目";
+
+std::string CsvText(const Records& records) {
+    std::string text = kCsvHeader;
+    text += "\r\n";
+    text.reserve(text.size() + records.tries.size() * 64);
+    for (const TryRecord& t : records.tries) {
+        text += IsoUtcText(t.atMs);
+        for (const long long n :
+             {static_cast<long long>(t.targetMs), static_cast<long long>(t.recordedMs),
+              static_cast<long long>(t.errorMs), static_cast<long long>(t.points),
+              static_cast<long long>(t.roundId), static_cast<long long>(t.numberInRound)}) {
+            text += ',';
+            text += std::to_string(n);
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+} // namespace pm::history

@@ -1,0 +1,82 @@
+#pragma once
+// What the history window shows, worked out from the records. Pure
+// functions: the same records always give the same figures.
+
+#include "core/history.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace pm::history {
+
+// The tries and rounds of one target (ms), or of every target.
+using TargetChoice = std::optional<std::int32_t>;
+
+struct Summary {
+    std::int32_t tries = 0;
+    std::int32_t rounds = 0;          // finished rounds
+    std::int32_t abandonedRounds = 0; // rounds left before their third try
+    // Over the tries; none without tries. Distances are |error|.
+    std::optional<double> meanDistanceMs;
+    std::optional<double> medianDistanceMs;
+    std::optional<double> meanErrorMs;    // the tendency: negative is early
+    std::optional<double> spreadMs;       // standard deviation of the error (of the whole set)
+    std::optional<TryRecord> closest;     // the smallest distance; the earliest of equals
+    std::optional<RoundRecord> bestRound; // the highest finished total; the earliest of equals
+};
+
+Summary Summarise(const Records& records, TargetChoice target);
+
+// A line of the table per target.
+struct TargetRow {
+    std::int32_t targetMs = 0;
+    std::int32_t tries = 0;
+    std::optional<double> meanDistanceMs;
+    std::optional<double> meanErrorMs;
+    std::optional<std::int32_t> bestTotal; // of its finished rounds
+};
+
+// One row for each of kTargets, in order, with or without tries.
+std::vector<TargetRow> PerTarget(const Records& records);
+
+// Signed errors counted in bins of binWidthMs centred on 0, ±binWidthMs, ...
+// out to ±binsEachSide bins; errors beyond the outermost bins are gathered
+// into `below` (early) and `beyond` (late). With an odd width every bin
+// holds the same whole milliseconds on both sides of the target.
+struct Histogram {
+    std::int32_t binWidthMs = 0;
+    std::int32_t binsEachSide = 0;
+    std::int32_t below = 0;
+    std::vector<std::int32_t> bins; // 2 * binsEachSide + 1, the earliest first
+    std::int32_t beyond = 0;
+
+    // Bin i is centred on (i - binsEachSide) * binWidthMs and holds the
+    // whole milliseconds Low(i) to High(i).
+    std::int32_t Centre(std::size_t i) const;
+    std::int32_t Low(std::size_t i) const;
+    std::int32_t High(std::size_t i) const;
+    std::int32_t Largest() const; // the largest count, beyond bins included
+
+    bool operator==(const Histogram&) const = default;
+};
+
+Histogram ErrorHistogram(const Records& records, TargetChoice target, std::int32_t binWidthMs,
+                         std::int32_t binsEachSide);
+
+// A finished round: the mean distance of its tries.
+struct RoundPoint {
+    std::int64_t roundId = 0;
+    std::optional<std::int64_t> endedMs;
+    double meanDistanceMs = 0;
+    std::int32_t total = 0;
+
+    bool operator==(const RoundPoint&) const = default;
+};
+
+// Of the last `count` finished rounds, those with tries, oldest first.
+std::vector<RoundPoint> RecentRounds(const Records& records, TargetChoice target,
+                                     std::size_t count);
+
+} // namespace pm::history

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/history.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace pm {
+
+// The history could not be opened, read or written; what() says why, in
+// Japanese, for the player.
+class HistoryError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The play history in an SQLite file, $XDG_DATA_HOME/Pellimoran/history.sqlite3
+// (~/.local/share when the variable is unset), through Qt SQL.
+//
+// Opened at the first call, never before. Several copies of the program may
+// write to one file at once: it is kept in WAL mode, every write is one
+// immediate transaction, and a copy waits up to busyTimeoutMs for another's.
+// The layout carries its version in `PRAGMA user_version`; an older file is
+// brought forward step by step, a newer one is left alone.
+//
+// A file that turns out to be damaged, or not to be a database at all, is
+// moved aside under a new name beside it (never deleted), and a new history
+// is begun in its place; the call that found it then goes on, and
+// TakeMovedAside() tells where the old file went.
+//
+// Not thread-safe: one store belongs to one thread, which must also destroy it.
+class HistoryStore {
+public:
+    static constexpr int kSchemaVersion = 2;
+    static constexpr int kBusyTimeoutMs = 5000;
+
+    static QString DefaultPath();
+
+    explicit HistoryStore(QString path = DefaultPath(), int busyTimeoutMs = kBusyTimeoutMs);
+    ~HistoryStore();
+    HistoryStore(const HistoryStore&) = delete;
+    HistoryStore& operator=(const HistoryStore&) = delete;
+
+    // Records a try of the round `roundKey`, a key unique to that round
+    // (record.roundId is ignored); returns the round's id.
+    std::int64_t AddTry(const std::string& roundKey, const history::TryRecord& record);
+    // Records how the round `roundKey` ended; returns the round as stored.
+    history::RoundRecord EndRound(const std::string& roundKey, const history::RoundEnding& ending);
+    history::Records Load();
+    // Removes every try and round.
+    void Clear();
+
+    // Where a damaged file was moved since the last call; empty if none.
+    QString TakeMovedAside();
+
+    // How long a write waits for another copy's, from now on.
+    void SetBusyTimeout(int ms);
+
+    const QString& path() const { return path_; }
+    bool isOpen() const { return open_; }
+    void Close();
+
+private:
+    template <typename F> auto Run(F&& work);
+    void Open();
+    int Version();
+    void Migrate();
+    void MoveAside();
+
+    QString path_;
+    int busyTimeoutMs_;
+    QString connection_;
+    bool open_ = false;
+    QString movedAside_;
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> identity_; // device, inode
+};
+
+} // namespace pm

@@ -1,0 +1,196 @@
+#include "platform/history_thread.h"
+
+#include "core/history_csv.h"
+#include "platform/history_store.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QSemaphore>
+
+#include <deque>
+#include <variant>
+
+namespace pm {
+
+// Everything here runs on the history's thread, and tells the owner through
+// queued calls.
+class HistoryThread::Worker : public QObject {
+public:
+    Worker(HistoryThread& owner, QString path) : owner_(owner), path_(std::move(path)) {}
+
+    void Write(std::string key, std::variant<history::TryRecord, history::RoundEnding> what) {
+        if (waiting_.size() >= kMaxWaitingWrites)
+            waiting_.pop_front(); // the oldest: the history cannot keep up at all
+        waiting_.push_back({std::move(key), std::move(what)});
+        Flush();
+    }
+
+    void Load() {
+        Flush();
+        try {
+            auto records = std::make_shared<const history::Records>(store().Load());
+            Tell([records](HistoryThread& owner) { emit owner.loaded(records); });
+        } catch (const HistoryError& error) {
+            Failed(error);
+        }
+        TellMovedAside();
+    }
+
+    void Clear() {
+        waiting_.clear(); // they are part of what is cleared
+        try {
+            store().Clear();
+            Tell([](HistoryThread& owner) { emit owner.cleared(); });
+        } catch (const HistoryError& error) {
+            Failed(error);
+        }
+        TellMovedAside();
+    }
+
+    void ExportCsv(const QString& path) {
+        Flush();
+        QString failure;
+        try {
+            const std::string text = history::CsvText(store().Load());
+            QSaveFile file(path);
+            if (!file.open(QIODevice::WriteOnly) ||
+                file.write(text.data(), static_cast<qint64>(text.size())) !=
+                    static_cast<qint64>(text.size()) ||
+                !file.commit())
+                failure = QStringLiteral("ファイルに書き出せませんでした。\n%1\n(%2)")
+                              .arg(QDir::toNativeSeparators(path), file.errorString());
+        } catch (const HistoryError& error) {
+            failure = QString::fromStdString(error.what());
+        }
+        TellMovedAside();
+        Tell([path, failure](HistoryThread& owner) { emit owner.exported(path, failure); });
+    }
+
+    // Before the thread ends: a last try at what waits, which never keeps
+    // the program from ending for long, then the file closes on the thread
+    // that opened it.
+    void Finish() {
+        if (store_ && !waiting_.empty())
+            store_->SetBusyTimeout(kLastWaitMs);
+        Flush();
+        store_.reset();
+        moveToThread(owner_.thread()); // so that the owner may delete it
+    }
+
+private:
+    struct Waiting {
+        std::string key;
+        std::variant<history::TryRecord, history::RoundEnding> what;
+    };
+
+    HistoryStore& store() {
+        if (!store_)
+            store_ = std::make_unique<HistoryStore>(path_.isEmpty() ? HistoryStore::DefaultPath()
+                                                                    : path_);
+        return *store_;
+    }
+
+    // Writes what waits, in order; stops at the first failure, which keeps
+    // its place for the next time.
+    void Flush() {
+        while (!waiting_.empty()) {
+            const Waiting& w = waiting_.front();
+            try {
+                if (const auto* t = std::get_if<history::TryRecord>(&w.what)) {
+                    history::TryRecord written = *t;
+                    written.roundId = store().AddTry(w.key, *t);
+                    Tell([written](HistoryThread& owner) { emit owner.tryAdded(written); });
+                } else {
+                    const history::RoundRecord round =
+                        store().EndRound(w.key, std::get<history::RoundEnding>(w.what));
+                    Tell([round](HistoryThread& owner) { emit owner.roundEnded(round); });
+                }
+            } catch (const HistoryError& error) {
+                Failed(error);
+                TellMovedAside();
+                return;
+            }
+            TellMovedAside();
+            waiting_.pop_front();
+        }
+    }
+
+    void Failed(const HistoryError& error) {
+        const QString reason = QString::fromStdString(error.what());
+        Tell([reason](HistoryThread& owner) { emit owner.failed(reason); });
+    }
+
+    void TellMovedAside() {
+        if (!store_)
+            return;
+        if (const QString aside = store_->TakeMovedAside(); !aside.isEmpty())
+            Tell([aside](HistoryThread& owner) { emit owner.movedAside(aside); });
+    }
+
+    template <typename F> void Tell(F&& tell) {
+        HistoryThread* owner = &owner_;
+        QMetaObject::invokeMethod(
+            owner, [owner, tell = std::forward<F>(tell)] { tell(*owner); }, Qt::QueuedConnection);
+    }
+
+    HistoryThread& owner_;
+    QString path_;
+    std::unique_ptr<HistoryStore> store_;
+    std::deque<Waiting> waiting_;
+    static constexpr int kLastWaitMs = 1000;
+};
+
+HistoryThread::HistoryThread(QString path, QObject* parent)
+    : QObject(parent), path_(std::move(path)) {
+    thread_.setObjectName(QStringLiteral("history"));
+}
+
+HistoryThread::~HistoryThread() {
+    if (!worker_)
+        return;
+    // After everything queued before it; quit() from here could leave some.
+    Post([](Worker& worker) {
+        worker.Finish();
+        QThread::currentThread()->quit();
+    });
+    thread_.wait(); // then worker_ goes, its thread ended
+}
+
+void HistoryThread::Post(std::function<void(Worker&)> work) {
+    if (!worker_) {
+        worker_ = std::make_unique<Worker>(*this, path_);
+        worker_->moveToThread(&thread_);
+        thread_.start(QThread::LowPriority);
+    }
+    Worker* worker = worker_.get();
+    QMetaObject::invokeMethod(
+        worker, [worker, work = std::move(work)] { work(*worker); }, Qt::QueuedConnection);
+}
+
+void HistoryThread::AddTry(const std::string& roundKey, const history::TryRecord& record) {
+    Post([roundKey, record](Worker& w) { w.Write(roundKey, record); });
+}
+
+void HistoryThread::EndRound(const std::string& roundKey, const history::RoundEnding& ending) {
+    Post([roundKey, ending](Worker& w) { w.Write(roundKey, ending); });
+}
+
+void HistoryThread::Load() {
+    Post([](Worker& w) { w.Load(); });
+}
+
+void HistoryThread::Clear() {
+    Post([](Worker& w) { w.Clear(); });
+}
+
+void HistoryThread::ExportCsv(const QString& path) {
+    Post([path](Worker& w) { w.ExportCsv(path); });
+}
+
+bool HistoryThread::WaitDone(int timeoutMs) {
+    auto done = std::make_shared<QSemaphore>();
+    Post([done](Worker&) { done->release(); });
+    return done->tryAcquire(1, timeoutMs);
+}
+
+} // namespace pm

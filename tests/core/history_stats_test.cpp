@@ -1,0 +1,302 @@
+#include "core/history.h"
+#include "core/history_csv.h"
+#include "core/history_stats.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace pm::history {
+namespace {
+
+using Outcome = RoundOutcome;
+
+// 2026-01-01T00:00:00Z, and `second` seconds into its `day`th day.
+constexpr std::int64_t kNewYear = 1767225600000;
+constexpr std::int64_t At(int day, int second) {
+    return kNewYear + (day - 1) * 86400000LL + second * 1000LL;
+}
+
+TryRecord Try(std::int64_t round, std::int32_t number, std::int32_t target, std::int32_t error,
+              std::int64_t at) {
+    const std::int32_t points = std::max(0, 100000 - std::abs(error) * 10);
+    return {at, target, target + error, error, points, round, number};
+}
+
+RoundRecord Round(std::int64_t id, std::int32_t target, std::int32_t total, Outcome outcome,
+                  std::optional<std::int32_t> place, std::optional<std::int64_t> at) {
+    RoundRecord r{id, target, total, outcome, place, std::nullopt, at};
+    if (outcome == Outcome::Abandoned)
+        r.abandonReason = AbandonReason::TargetChanged;
+    return r;
+}
+
+// Two finished rounds at 1 s and 3 s, and a 3 s round left after one try.
+Records Mixed() {
+    return {{
+                Try(1, 1, 1000, -30, At(1, 1)),
+                Try(1, 2, 1000, 10, At(1, 2)),
+                Try(1, 3, 1000, 50, At(1, 3)),
+                Try(2, 1, 3000, -5, At(2, 1)),
+                Try(2, 2, 3000, -15, At(2, 2)),
+                Try(2, 3, 3000, 20, At(2, 3)),
+                Try(3, 1, 3000, -100, At(3, 1)),
+            },
+            {
+                Round(1, 1000, 299000, Outcome::Finished, 2, At(1, 3)),
+                Round(2, 3000, 299500, Outcome::Finished, 1, At(2, 3)),
+                Round(3, 3000, 99000, Outcome::Abandoned, std::nullopt, At(3, 2)),
+            }};
+}
+
+// Equal distances and equal totals: the earlier one counts.
+Records Ties() {
+    return {{
+                Try(1, 1, 2000, 7, At(32, 1)),
+                Try(1, 2, 2000, -7, At(32, 2)),
+                Try(1, 3, 2000, 20, At(32, 3)),
+                Try(2, 1, 2000, -30, At(33, 1)),
+            },
+            {
+                Round(1, 2000, 299900, Outcome::Finished, 1, At(32, 3)),
+                Round(2, 2000, 299900, Outcome::Finished, 2, At(33, 3)),
+            }};
+}
+
+Records OneTry() {
+    return {{Try(1, 1, 5000, 12, At(60, 43200))},
+            {Round(1, 5000, 99999, Outcome::Open, std::nullopt, std::nullopt)}};
+}
+
+struct SummaryCase {
+    const char* name;
+    Records records;
+    TargetChoice target;
+    std::int32_t tries, rounds, abandoned;
+    std::optional<double> meanDistance, median, meanError, spread;
+    std::optional<std::int64_t> closestAt; // identifies the closest try
+    std::optional<std::int64_t> bestRound;
+    friend void PrintTo(const SummaryCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class Summarising : public testing::TestWithParam<SummaryCase> {};
+
+void ExpectNear(const std::optional<double>& actual, const std::optional<double>& expected,
+                const char* what) {
+    ASSERT_EQ(actual.has_value(), expected.has_value()) << what;
+    if (expected) {
+        EXPECT_NEAR(*actual, *expected, 1e-9) << what;
+    }
+}
+
+TEST_P(Summarising, GivesTheFigures) {
+    const SummaryCase& c = GetParam();
+    const Summary s = Summarise(c.records, c.target);
+    EXPECT_EQ(s.tries, c.tries);
+    EXPECT_EQ(s.rounds, c.rounds);
+    EXPECT_EQ(s.abandonedRounds, c.abandoned);
+    ExpectNear(s.meanDistanceMs, c.meanDistance, "mean distance");
+    ExpectNear(s.medianDistanceMs, c.median, "median distance");
+    ExpectNear(s.meanErrorMs, c.meanError, "mean error");
+    ExpectNear(s.spreadMs, c.spread, "spread");
+    ASSERT_EQ(s.closest.has_value(), c.closestAt.has_value());
+    if (c.closestAt) {
+        EXPECT_EQ(s.closest->atMs, *c.closestAt);
+    }
+    ASSERT_EQ(s.bestRound.has_value(), c.bestRound.has_value());
+    if (c.bestRound) {
+        EXPECT_EQ(s.bestRound->id, *c.bestRound);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Summarising,
+    testing::Values(
+        SummaryCase{"EmptyHistory", {}, std::nullopt, 0, 0, 0, {}, {}, {}, {}, {}, {}},
+        SummaryCase{"EmptyHistoryOneTarget", {}, 3000, 0, 0, 0, {}, {}, {}, {}, {}, {}},
+        // An open round is no round yet and has no total to be best.
+        SummaryCase{"OneTry", OneTry(), std::nullopt, 1, 0, 0, 12.0, 12.0, 12.0, 0.0, At(60, 43200),
+                    std::nullopt},
+        // Closest: +7 before -7; best: round 1 before round 2; median of
+        // 7, 7, 20, 30 is the mean of the middle two.
+        SummaryCase{"Ties", Ties(), std::nullopt, 4, 2, 0, 16.0, 13.5, -2.5, 18.527007313648905,
+                    At(32, 1), 1},
+        // An abandoned round is counted apart and is never the best.
+        SummaryCase{"AllTargets", Mixed(), std::nullopt, 7, 2, 1, 230.0 / 7, 20.0, -10.0,
+                    43.83410283590359, At(2, 1), 2},
+        SummaryCase{"SingleTarget3s", Mixed(), 3000, 4, 1, 1, 35.0, 17.5, -25.0, 45.13867521316947,
+                    At(2, 1), 2},
+        SummaryCase{"SingleTarget1s", Mixed(), 1000, 3, 1, 0, 30.0, 30.0, 10.0, 32.65986323710904,
+                    At(1, 2), 1},
+        SummaryCase{"TargetWithoutTries", Mixed(), 2000, 0, 0, 0, {}, {}, {}, {}, {}, {}},
+        SummaryCase{"OnlyAbandoned",
+                    {{Try(4, 1, 4000, 3, At(91, 0))},
+                     {Round(4, 4000, 99999, Outcome::Abandoned, std::nullopt, At(91, 1))}},
+                    std::nullopt,
+                    1,
+                    0,
+                    1,
+                    3.0,
+                    3.0,
+                    3.0,
+                    0.0,
+                    At(91, 0),
+                    std::nullopt}),
+    [](const testing::TestParamInfo<SummaryCase>& info) { return std::string(info.param.name); });
+
+TEST(PerTarget, OneRowPerTargetWithOrWithoutTries) {
+    const std::vector<TargetRow> rows = PerTarget(Mixed());
+    ASSERT_EQ(rows.size(), 5u);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].targetMs, 1000 * static_cast<std::int32_t>(i + 1));
+
+    EXPECT_EQ(rows[0].tries, 3);
+    EXPECT_DOUBLE_EQ(*rows[0].meanDistanceMs, 30.0);
+    EXPECT_DOUBLE_EQ(*rows[0].meanErrorMs, 10.0);
+    EXPECT_EQ(rows[0].bestTotal, 299000);
+
+    EXPECT_EQ(rows[2].tries, 4); // the abandoned round's try counts as a try
+    EXPECT_DOUBLE_EQ(*rows[2].meanDistanceMs, 35.0);
+    EXPECT_DOUBLE_EQ(*rows[2].meanErrorMs, -25.0);
+    EXPECT_EQ(rows[2].bestTotal, 299500); // not the abandoned round's
+
+    for (const std::size_t empty : {1u, 3u, 4u}) {
+        EXPECT_EQ(rows[empty].tries, 0);
+        EXPECT_FALSE(rows[empty].meanDistanceMs);
+        EXPECT_FALSE(rows[empty].meanErrorMs);
+        EXPECT_FALSE(rows[empty].bestTotal);
+    }
+}
+
+TEST(PerTarget, EmptyHistoryHasFiveEmptyRows) {
+    const std::vector<TargetRow> rows = PerTarget({});
+    ASSERT_EQ(rows.size(), 5u);
+    for (const TargetRow& row : rows)
+        EXPECT_EQ(row.tries, 0);
+}
+
+struct HistogramCase {
+    const char* name;
+    std::vector<std::int32_t> errors;
+    std::int32_t below;
+    std::vector<std::int32_t> bins; // centred on -50, -25, 0, 25, 50
+    std::int32_t beyond;
+    friend void PrintTo(const HistogramCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class Histograms : public testing::TestWithParam<HistogramCase> {};
+
+TEST_P(Histograms, CountsEachErrorOnce) {
+    const HistogramCase& c = GetParam();
+    Records records;
+    for (const std::int32_t e : c.errors)
+        records.tries.push_back(Try(1, 1, 2000, e, At(1, 0)));
+    const Histogram h = ErrorHistogram(records, std::nullopt, 25, 2);
+    EXPECT_EQ(h.below, c.below);
+    EXPECT_EQ(h.bins, c.bins);
+    EXPECT_EQ(h.beyond, c.beyond);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Histograms,
+    testing::Values(
+        HistogramCase{"Empty", {}, 0, {0, 0, 0, 0, 0}, 0},
+        HistogramCase{"OnTarget", {0}, 0, {0, 0, 1, 0, 0}, 0},
+        // An odd width: the middle bin holds -12 to 12, the same either side.
+        HistogramCase{"MiddleBinEdges", {-13, -12, 12, 13}, 0, {0, 1, 2, 1, 0}, 0},
+        HistogramCase{"OuterEdges", {-63, -62, 62, 63}, 1, {1, 0, 0, 0, 1}, 1},
+        HistogramCase{"FarBeyondGathered", {-100000, -64, 64, 100000}, 2, {0, 0, 0, 0, 0}, 2},
+        HistogramCase{"Mixed", {-30, 10, 50, -5, -15, 20, -100}, 1, {0, 2, 2, 1, 1}, 0}),
+    [](const testing::TestParamInfo<HistogramCase>& info) { return std::string(info.param.name); });
+
+TEST(Histograms, OneTargetCountsOnlyItsTries) {
+    const Histogram h = ErrorHistogram(Mixed(), 1000, 25, 2);
+    EXPECT_EQ(h.below, 0);
+    EXPECT_EQ(h.bins, (std::vector<std::int32_t>{0, 1, 1, 0, 1}));
+    EXPECT_EQ(h.beyond, 0);
+    EXPECT_EQ(h.Largest(), 1);
+}
+
+TEST(Histograms, BinsKnowTheirMilliseconds) {
+    const Histogram odd = ErrorHistogram({}, std::nullopt, 25, 2);
+    EXPECT_EQ(odd.Centre(0), -50);
+    EXPECT_EQ(odd.Low(0), -62);
+    EXPECT_EQ(odd.High(0), -38);
+    EXPECT_EQ(odd.Low(2), -12);
+    EXPECT_EQ(odd.High(2), 12);
+    EXPECT_EQ(odd.Low(4), 38);
+    EXPECT_EQ(odd.High(4), 62);
+    // An even width cannot be symmetric: the middle bin holds -10 to 9.
+    const Histogram even = ErrorHistogram({}, std::nullopt, 20, 1);
+    EXPECT_EQ(even.Low(1), -10);
+    EXPECT_EQ(even.High(1), 9);
+    EXPECT_EQ(even.Low(2), 10);
+    EXPECT_EQ(even.High(2), 29);
+}
+
+TEST(RecentRounds, FinishedRoundsOldestFirstWithTheirMeanDistance) {
+    const std::vector<RoundPoint> all = RecentRounds(Mixed(), std::nullopt, 10);
+    ASSERT_EQ(all.size(), 2u); // the abandoned round is not a point
+    EXPECT_EQ(all[0], (RoundPoint{1, At(1, 3), 30.0, 299000}));
+    EXPECT_EQ(all[1].roundId, 2);
+    EXPECT_DOUBLE_EQ(all[1].meanDistanceMs, 40.0 / 3);
+
+    const std::vector<RoundPoint> last = RecentRounds(Mixed(), std::nullopt, 1);
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(last[0].roundId, 2);
+
+    const std::vector<RoundPoint> oneSecond = RecentRounds(Mixed(), 1000, 10);
+    ASSERT_EQ(oneSecond.size(), 1u);
+    EXPECT_EQ(oneSecond[0].roundId, 1);
+
+    EXPECT_TRUE(RecentRounds({}, std::nullopt, 10).empty());
+    EXPECT_TRUE(RecentRounds(OneTry(), std::nullopt, 10).empty());
+}
+
+TEST(RecentRounds, ManyRoundsKeepTheLast) {
+    Records records;
+    for (std::int64_t id = 1; id <= 100; ++id) {
+        records.rounds.push_back(Round(id, 5000, 1000, Outcome::Finished, std::nullopt, At(1, 0)));
+        for (std::int32_t n = 1; n <= 3; ++n)
+            records.tries.push_back(Try(id, n, 5000, static_cast<std::int32_t>(id), At(1, 0)));
+    }
+    const std::vector<RoundPoint> recent = RecentRounds(records, std::nullopt, 30);
+    ASSERT_EQ(recent.size(), 30u);
+    EXPECT_EQ(recent.front().roundId, 71);
+    EXPECT_EQ(recent.back().roundId, 100);
+    EXPECT_DOUBLE_EQ(recent.back().meanDistanceMs, 100.0);
+}
+
+struct IsoCase {
+    std::int64_t ms;
+    const char* text;
+    friend void PrintTo(const IsoCase& c, std::ostream* out) { *out << c.text; }
+};
+
+class IsoTimes : public testing::TestWithParam<IsoCase> {};
+
+TEST_P(IsoTimes, AreUtcWithMilliseconds) { EXPECT_EQ(IsoUtcText(GetParam().ms), GetParam().text); }
+
+INSTANTIATE_TEST_SUITE_P(Table, IsoTimes,
+                         testing::Values(IsoCase{0, "1970-01-01T00:00:00.000Z"},
+                                         IsoCase{-1, "1969-12-31T23:59:59.999Z"},
+                                         IsoCase{951782400000, "2000-02-29T00:00:00.000Z"},
+                                         IsoCase{1781345700123, "2026-06-13T10:15:00.123Z"},
+                                         IsoCase{4102444799999, "2099-12-31T23:59:59.999Z"}));
+
+TEST(Csv, HeaderThenEveryTryOldestFirst) {
+    const std::string csv = CsvText(Mixed());
+    const std::string header = std::string(kCsvHeader) + "\r\n";
+    ASSERT_EQ(csv.substr(0, header.size()), header);
+    EXPECT_NE(csv.find("\r\n2026-01-01T00:00:01.000Z,1000,970,-30,99700,1,1\r\n"),
+              std::string::npos);
+    EXPECT_TRUE(csv.ends_with("\r\n2026-01-03T00:00:01.000Z,3000,2900,-100,99000,3,1\r\n"));
+    std::size_t lines = 0;
+    for (std::size_t at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2))
+        ++lines;
+    EXPECT_EQ(lines, 8u);
+    EXPECT_EQ(CsvText({}), header);
+}
+
+} // namespace
+} // namespace pm::history

@@ -1,0 +1,639 @@
+// The history file: its layout, what goes in and comes out, a migration,
+// damaged files, folders that cannot be written, copies writing at once,
+// and the thread that keeps all of it off the caller's.
+
+#include "core/history_csv.h"
+#include "platform/history_store.h"
+#include "platform/history_thread.h"
+#include "tests/platform/store_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <set>
+#include <sys/mount.h>
+#include <unistd.h>
+
+using namespace pm;
+using history::AbandonReason;
+using history::RoundOutcome;
+
+Q_DECLARE_METATYPE(std::shared_ptr<const pm::history::Records>)
+
+namespace {
+
+constexpr std::int64_t kAt = 1797156000000; // 2026-12-13T10:00:00Z
+
+history::TryRecord Try(std::int32_t target, std::int32_t recorded, std::int32_t number,
+                       std::int64_t at = kAt) {
+    return {at, target, recorded, recorded - target, 1000 * number, 0, number};
+}
+
+history::RoundEnding Finished(std::int32_t target, std::int32_t total,
+                              std::optional<std::int32_t> place) {
+    return {target, total, RoundOutcome::Finished, place, std::nullopt, kAt + 9000};
+}
+
+// A connection of the test's own, beside the store's.
+class RawDb {
+public:
+    explicit RawDb(const QString& path) {
+        db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        db_.setDatabaseName(path);
+        QVERIFY(db_.open());
+    }
+    ~RawDb() {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+
+    QVariant Value(const QString& sql) {
+        QSqlQuery q(db_);
+        if (!q.exec(sql) || !q.next())
+            return {};
+        return q.value(0);
+    }
+    bool Exec(const QString& sql) {
+        QSqlQuery q(db_);
+        return q.exec(sql);
+    }
+    QStringList Columns(const QString& table) {
+        QSqlQuery q(db_);
+        q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+        QStringList names;
+        while (q.next())
+            names << q.value(1).toString();
+        return names;
+    }
+
+private:
+    const QString name_ = QStringLiteral("raw");
+    QSqlDatabase db_;
+};
+
+// A small tmpfs of the test's own, where the system lets it mount one.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& at, const char* size) : at_(at.toLocal8Bit()) {
+        QDir().mkpath(at);
+        mounted_ = ::mount("tmpfs", at_.constData(), "tmpfs", 0,
+                           (QByteArray("mode=0755,size=") + size).constData()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_)
+            ::umount2(at_.constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+    bool makeReadOnly() {
+        return ::mount(nullptr, at_.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    QByteArray at_;
+    bool mounted_ = false;
+};
+
+} // namespace
+
+class TestHistoryStore : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir root_;
+    QString folder() const { return root_.path() + "/Pellimoran"; }
+    QString path() const { return folder() + "/history.sqlite3"; }
+
+    // A history of two rounds, closed so that the whole of it is in the
+    // file itself.
+    void WriteTwoRounds() {
+        HistoryStore store(path());
+        for (int n = 1; n <= 3; ++n)
+            store.AddTry("a", Try(3000, 2990 + n, n));
+        store.EndRound("a", Finished(3000, 6000, 2));
+        store.AddTry("b", Try(1000, 1100, 1));
+        store.EndRound("b", {1000, 1000, RoundOutcome::Abandoned, std::nullopt,
+                             AbandonReason::TargetChanged, kAt + 60000});
+    }
+
+private slots:
+    void initTestCase() {
+        qRegisterMetaType<std::shared_ptr<const pm::history::Records>>();
+        QVERIFY(root_.isValid());
+    }
+
+    void init() { QDir(folder()).removeRecursively(); }
+
+    void cleanup() {
+        QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void pathFollowsXdgDataHome() {
+        // CTest points XDG_DATA_HOME at a folder of the test's own.
+        const QString home = qEnvironmentVariable("XDG_DATA_HOME");
+        QVERIFY(!home.isEmpty());
+        QCOMPARE(HistoryStore::DefaultPath(), home + "/Pellimoran/history.sqlite3");
+    }
+
+    void nothingHappensUntilTheFirstCall() {
+        HistoryStore store(path());
+        HistoryThread thread(path());
+        QVERIFY(!store.isOpen());
+        QVERIFY(!QFileInfo::exists(folder()));
+    }
+
+    void newFileHasTheLayout() {
+        {
+            HistoryStore store(path());
+            QCOMPARE(store.Load(), history::Records{});
+            QVERIFY(store.isOpen());
+        }
+        RawDb raw(path());
+        QCOMPARE(raw.Value("PRAGMA user_version").toInt(), HistoryStore::kSchemaVersion);
+        QCOMPARE(raw.Value("PRAGMA journal_mode").toString(), QStringLiteral("wal"));
+        QCOMPARE(raw.Columns("rounds"), (QStringList{"id", "uid", "target_ms", "total", "place",
+                                                     "ended_at", "outcome", "abandon_reason"}));
+        QCOMPARE(raw.Columns("tries"), (QStringList{"id", "round_id", "number", "at", "target_ms",
+                                                    "recorded_ms", "points", "error_ms"}));
+        QCOMPARE(
+            raw.Value("SELECT count(*) FROM sqlite_master WHERE name = 'tries_by_round'").toInt(),
+            1);
+    }
+
+    void writesReadBack() {
+        WriteTwoRounds();
+        HistoryStore store(path()); // a new connection reads what the first wrote
+        const history::Records records = store.Load();
+        const history::Records expected{
+            {
+                {kAt, 3000, 2991, -9, 1000, 1, 1},
+                {kAt, 3000, 2992, -8, 2000, 1, 2},
+                {kAt, 3000, 2993, -7, 3000, 1, 3},
+                {kAt, 1000, 1100, 100, 1000, 2, 1},
+            },
+            {
+                {1, 3000, 6000, RoundOutcome::Finished, 2, std::nullopt, kAt + 9000},
+                {2, 1000, 1000, RoundOutcome::Abandoned, std::nullopt, AbandonReason::TargetChanged,
+                 kAt + 60000},
+            }};
+        QCOMPARE(records, expected);
+    }
+
+    // Kept as ISO 8601 text, read back to the millisecond.
+    void timesReadBackExactly() {
+        std::vector<std::int64_t> times;
+        for (std::int64_t i = 0; i < 300; ++i)
+            times.push_back(kAt + i * 86400007 * 37 + (i * 7919) % 1000 -
+                            1000000000000LL * (i % 3));
+        {
+            HistoryStore store(path());
+            for (std::size_t i = 0; i < times.size(); ++i)
+                store.AddTry("r" + std::to_string(i), Try(1000, 1000, 1, times[i]));
+            store.EndRound(
+                "r0", {1000, 0, RoundOutcome::Finished, std::nullopt, std::nullopt, times[299]});
+            const history::Records records = store.Load();
+            for (std::size_t i = 0; i < times.size(); ++i)
+                QCOMPARE(records.tries[i].atMs, times[i]);
+            QCOMPARE(records.rounds[0].endedMs, times[299]);
+        }
+        RawDb raw(path());
+        QCOMPARE(raw.Value("SELECT at FROM tries WHERE id = 1").toString(),
+                 QStringLiteral("2026-12-13T10:00:00.000Z"));
+    }
+
+    void openRoundKeepsItsRunningTotal() {
+        HistoryStore store(path());
+        QCOMPARE(store.AddTry("r", Try(5000, 5010, 1)), 1);
+        QCOMPARE(store.AddTry("r", Try(5000, 5020, 2)), 1);
+        QCOMPARE(store.AddTry("s", Try(5000, 5030, 1)), 2);
+        const history::Records records = store.Load();
+        QCOMPARE(records.rounds.size(), 2u);
+        QCOMPARE(records.rounds[0].outcome, RoundOutcome::Open);
+        QCOMPARE(records.rounds[0].total, 3000);
+        QVERIFY(!records.rounds[0].endedMs);
+    }
+
+    void roundWithoutTriesIsStillARound() {
+        HistoryStore store(path());
+        const history::RoundRecord round = store.EndRound("lost", Finished(2000, 299000, 1));
+        QCOMPARE(round.id, 1);
+        QCOMPARE(round.place, 1);
+        QCOMPARE(store.Load().rounds, std::vector<history::RoundRecord>{round});
+    }
+
+    void clearRemovesEverything() {
+        WriteTwoRounds();
+        HistoryStore store(path());
+        store.Clear();
+        QCOMPARE(store.Load(), history::Records{});
+        store.AddTry("a", Try(3000, 3000, 1)); // the old key begins a new round
+        QCOMPARE(store.Load().tries.size(), 1u);
+    }
+
+    // A file left in the first layout (version 1) is brought forward and
+    // keeps every row; the signed error is worked out, the flag becomes an
+    // outcome.
+    void migratesTheFirstLayout() {
+        QDir().mkpath(folder());
+        {
+            RawDb raw(path());
+            for (const char* sql : {
+                     "CREATE TABLE rounds (id INTEGER PRIMARY KEY, uid TEXT NOT NULL UNIQUE,"
+                     " target_ms INTEGER NOT NULL, total INTEGER NOT NULL DEFAULT 0,"
+                     " place INTEGER, abandoned INTEGER NOT NULL DEFAULT 0, ended_at TEXT)",
+                     "CREATE TABLE tries (id INTEGER PRIMARY KEY, round_id INTEGER NOT NULL"
+                     " REFERENCES rounds(id) ON DELETE CASCADE, number INTEGER NOT NULL,"
+                     " at TEXT NOT NULL, target_ms INTEGER NOT NULL,"
+                     " recorded_ms INTEGER NOT NULL, points INTEGER NOT NULL)",
+                     "INSERT INTO rounds VALUES (7, 'x', 4000, 299992, 3, 0,"
+                     " '2025-01-01T00:00:03.000Z')",
+                     "INSERT INTO rounds VALUES (8, 'y', 4000, 99000, NULL, 1,"
+                     " '2025-01-01T00:01:00.000Z')",
+                     "INSERT INTO rounds VALUES (9, 'z', 2000, 100000, NULL, 0, NULL)",
+                     "INSERT INTO tries VALUES (1, 7, 1, '2025-01-01T00:00:01.000Z', 4000, 3985,"
+                     " 99992)",
+                     "INSERT INTO tries VALUES (2, 7, 2, '2025-01-01T00:00:02.999Z', 4000, 4000,"
+                     " 100000)",
+                     "INSERT INTO tries VALUES (3, 7, 3, '2025-01-01T00:00:03.000Z', 4000, 4004,"
+                     " 100000)",
+                     "INSERT INTO tries VALUES (4, 8, 1, '2025-01-01T00:00:30.000Z', 4000, 4100,"
+                     " 99000)",
+                     "INSERT INTO tries VALUES (5, 9, 1, '2025-01-01T00:02:00.000Z', 2000, 1999,"
+                     " 100000)",
+                     "PRAGMA user_version = 1",
+                 })
+                QVERIFY2(raw.Exec(sql), sql);
+        }
+
+        HistoryStore store(path());
+        const history::Records records = store.Load();
+        QCOMPARE(records.tries.size(), 5u);
+        const std::int32_t errors[] = {-15, 0, 4, 100, -1};
+        for (std::size_t i = 0; i < 5; ++i)
+            QCOMPARE(records.tries[i].errorMs, errors[i]);
+        QCOMPARE(records.tries[3].roundId, 8);
+        QCOMPARE(records.tries[0].atMs, 1735689601000); // 2025-01-01T00:00:01.000Z
+        QCOMPARE(records.tries[1].atMs, 1735689602999);
+        QCOMPARE(records.rounds[0].endedMs, 1735689603000);
+        QCOMPARE(records.rounds[2].endedMs, std::nullopt);
+        QCOMPARE(records.rounds.size(), 3u);
+        QCOMPARE(records.rounds[0].outcome, RoundOutcome::Finished);
+        QCOMPARE(records.rounds[0].place, 3);
+        QCOMPARE(records.rounds[0].total, 299992);
+        QCOMPARE(records.rounds[1].outcome, RoundOutcome::Abandoned);
+        QCOMPARE(records.rounds[1].abandonReason, std::nullopt); // version 1 kept no reason
+        QCOMPARE(records.rounds[2].outcome, RoundOutcome::Open);
+
+        // Written on in the new layout.
+        store.AddTry("z", Try(2000, 2001, 2));
+        store.EndRound("z", Finished(2000, 199999, std::nullopt));
+        store.Close();
+        RawDb raw(path());
+        QCOMPARE(raw.Value("PRAGMA user_version").toInt(), HistoryStore::kSchemaVersion);
+        QVERIFY(!raw.Columns("rounds").contains("abandoned"));
+        QCOMPARE(raw.Value("SELECT count(*) FROM tries WHERE round_id = 9").toInt(), 2);
+        QCOMPARE(raw.Value("SELECT outcome FROM rounds WHERE id = 9").toInt(), 1);
+    }
+
+    void newerLayoutIsLeftAlone() {
+        QDir().mkpath(folder());
+        {
+            RawDb raw(path());
+            QVERIFY(raw.Exec("CREATE TABLE future (x)"));
+            QVERIFY(raw.Exec("PRAGMA user_version = 99"));
+        }
+        const QByteArray before = ReadAll(path());
+        HistoryStore store(path());
+        try {
+            store.AddTry("a", Try(1000, 1000, 1));
+            QFAIL("a newer layout was written to");
+        } catch (const HistoryError& error) {
+            QVERIFY2(QString::fromStdString(error.what()).contains("新しい版"), error.what());
+        }
+        store.Close();
+        QCOMPARE(ReadAll(path()), before);
+        QVERIFY(store.TakeMovedAside().isEmpty());
+    }
+
+    // Whatever the damage, the file is kept under a new name beside the
+    // old, byte for byte, and a new history begins in its place.
+    void damagedFileIsMovedAside_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("pages overwritten") << "pages";
+        QTest::newRow("not a database") << "text";
+        QTest::newRow("random bytes") << "random";
+    }
+
+    void damagedFileIsMovedAside() {
+        QFETCH(QString, damage);
+        QDir().mkpath(folder());
+        if (damage == "pages") {
+            WriteTwoRounds();
+            QFile file(path());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            const qint64 size = file.size();
+            QVERIFY(size >= 3 * 4096);
+            QVERIFY(file.seek(4096)); // the first page, with the schema, stays
+            QVERIFY(file.write(QByteArray(size - 4096, '\xa5')) == size - 4096);
+        } else {
+            QFile file(path());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (damage == "text")
+                file.write("[Ranking]\nran0= 280000\n");
+            else
+                for (int i = 0; i < 8192; ++i)
+                    file.putChar(static_cast<char>((i * 7919 + 13) % 251));
+        }
+        const QByteArray damaged = ReadAll(path());
+
+        HistoryStore store(path());
+        QCOMPARE(store.Load(), history::Records{});
+        const QString aside = store.TakeMovedAside();
+        QVERIFY(!aside.isEmpty());
+        QCOMPARE(QFileInfo(aside).absolutePath(), QFileInfo(path()).absolutePath());
+        QVERIFY2(QFileInfo(aside).fileName().startsWith("history.damaged-"), qPrintable(aside));
+        QVERIFY(aside.endsWith(".sqlite3"));
+        QCOMPARE(ReadAll(aside), damaged);
+
+        store.AddTry("new", Try(5000, 5001, 1));
+        QCOMPARE(store.Load().tries.size(), 1u);
+        QVERIFY(store.TakeMovedAside().isEmpty()); // told once
+        store.Close();
+        RawDb raw(path());
+        QCOMPARE(raw.Value("PRAGMA user_version").toInt(), HistoryStore::kSchemaVersion);
+    }
+
+    void twoDamagedFilesGetTwoNames() {
+        QDir().mkpath(folder());
+        QStringList asides;
+        for (int i = 0; i < 2; ++i) {
+            QFile file(path());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(5000, char('a' + i)));
+            file.close();
+            HistoryStore store(path());
+            store.Load();
+            asides << store.TakeMovedAside();
+        }
+        QVERIFY(asides[0] != asides[1]);
+        QCOMPARE(ReadAll(asides[0]), QByteArray(5000, 'a'));
+        QCOMPARE(ReadAll(asides[1]), QByteArray(5000, 'b'));
+    }
+
+    void folderThatCannotBeMade() {
+        QDir().mkpath(root_.path());
+        QFile blocker(folder()); // a file where the folder should be
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        HistoryStore store(path());
+        try {
+            store.AddTry("a", Try(1000, 1000, 1));
+            QFAIL("written without a folder");
+        } catch (const HistoryError& error) {
+            QVERIFY2(QString::fromStdString(error.what()).contains("フォルダーを作れません"),
+                     error.what());
+        }
+        QVERIFY(!store.isOpen());
+        QFile::remove(folder());
+        store.AddTry("a", Try(1000, 1000, 1)); // the cause gone, it works
+        QCOMPARE(store.Load().tries.size(), 1u);
+    }
+
+    void readOnlyFolder_data() {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("new history") << false;
+        QTest::newRow("existing history") << true;
+    }
+
+    void readOnlyFolder() {
+        QFETCH(bool, existing);
+        SmallDisk disk(folder(), "1m");
+        if (existing)
+            WriteTwoRounds();
+        const QByteArray before = ReadAll(path());
+        if (disk.mounted())
+            QVERIFY(disk.makeReadOnly());
+        else if (::geteuid() != 0)
+            QVERIFY(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner));
+        else
+            QSKIP("root ignores permissions and cannot mount here");
+
+        HistoryStore store(path(), 200);
+        try {
+            store.AddTry("c", Try(1000, 1000, 1));
+            QFAIL("written to a read-only folder");
+        } catch (const HistoryError& error) {
+            QVERIFY2(
+                QString::fromStdString(error.what()).contains(QDir::toNativeSeparators(path())),
+                error.what());
+        }
+        store.Close();
+        QCOMPARE(ReadAll(path()), before);
+        QVERIFY(store.TakeMovedAside().isEmpty()); // nothing is taken for damage
+    }
+
+    void fullDisk() {
+        SmallDisk disk(folder(), "256k");
+        if (!disk.mounted())
+            QSKIP("this system does not let the test mount a tmpfs");
+        HistoryStore store(path(), 200);
+        QString reason;
+        int written = 0;
+        try {
+            for (; written < 100000; ++written)
+                store.AddTry("r" + std::to_string(written), Try(1000, 1000 + written, 1));
+        } catch (const HistoryError& error) {
+            reason = QString::fromStdString(error.what());
+        }
+        QVERIFY2(reason.contains("ディスクがいっぱい"), qPrintable(reason));
+        QVERIFY(written > 0);
+        QVERIFY(store.TakeMovedAside().isEmpty());
+        // What was written before stays whole.
+        store.Close();
+        HistoryStore reader(path(), 200);
+        QCOMPARE(static_cast<int>(reader.Load().tries.size()), written);
+    }
+
+    void lockedTooLong() {
+        WriteTwoRounds();
+        RawDb other(path());
+        QVERIFY(other.Exec("BEGIN IMMEDIATE")); // another copy, stuck mid-write
+        HistoryStore store(path(), 300);
+        try {
+            store.AddTry("c", Try(1000, 1000, 1));
+            QFAIL("written past another copy's lock");
+        } catch (const HistoryError& error) {
+            QVERIFY2(QString::fromStdString(error.what()).contains("ほかのゲーム"), error.what());
+        }
+        QVERIFY(other.Exec("ROLLBACK"));
+        store.AddTry("c", Try(1000, 1000, 1));
+        QCOMPARE(store.Load().tries.size(), 5u);
+    }
+
+    // Three copies of the program, each writing 200 tries through its own
+    // history thread at once: every try is there, once.
+    void threeCopiesWritingAtOnceLoseNoTry() {
+        constexpr int kCopies = 3, kTries = 200;
+        QProcess copies[kCopies];
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", root_.path());
+        for (int i = 0; i < kCopies; ++i) {
+            copies[i].setProcessEnvironment(env);
+            copies[i].start(QCoreApplication::applicationDirPath() + "/history_probe",
+                            {"write", QStringLiteral("copy%1").arg(i), QString::number(kTries)});
+        }
+        for (auto& copy : copies) {
+            QVERIFY(copy.waitForFinished(300000));
+            QCOMPARE(copy.exitCode(), 0);
+            QCOMPARE(copy.readAllStandardOutput(), QByteArray("failures 0\ndone\n"));
+        }
+
+        HistoryStore store(path());
+        const history::Records records = store.Load();
+        QCOMPARE(static_cast<int>(records.tries.size()), kCopies * kTries);
+        QCOMPARE(static_cast<int>(records.rounds.size()), kCopies * ((kTries + 2) / 3));
+        int finished = 0;
+        for (const auto& r : records.rounds)
+            finished += r.outcome == RoundOutcome::Finished;
+        QCOMPARE(finished, kCopies * (kTries / 3));
+
+        // Each round holds its own tries: consecutive recorded times of one
+        // copy, each under its own number.
+        std::map<std::int64_t, std::set<std::int32_t>> timesOfRound;
+        std::set<std::pair<std::int64_t, std::int32_t>> numbers;
+        for (const auto& t : records.tries) {
+            QCOMPARE(t.numberInRound, t.recordedMs % 3 + 1);
+            numbers.insert({t.roundId, t.numberInRound});
+            timesOfRound[t.roundId].insert(t.recordedMs);
+        }
+        QCOMPARE(static_cast<int>(numbers.size()), kCopies * kTries);
+        std::multiset<std::int32_t> all;
+        for (const auto& [round, times] : timesOfRound) {
+            QVERIFY(times.size() <= 3);
+            QCOMPARE(*times.rbegin() - *times.begin(), static_cast<std::int32_t>(times.size()) - 1);
+            all.insert(times.begin(), times.end());
+        }
+        for (int n = 0; n < kTries; ++n)
+            QCOMPARE(static_cast<int>(all.count(n)), kCopies);
+    }
+
+    void threadWritesReadsAndTells() {
+        HistoryThread thread(path());
+        QSignalSpy added(&thread, &HistoryThread::tryAdded);
+        QSignalSpy ended(&thread, &HistoryThread::roundEnded);
+        QSignalSpy loaded(&thread, &HistoryThread::loaded);
+        QSignalSpy failed(&thread, &HistoryThread::failed);
+
+        for (int n = 1; n <= 3; ++n)
+            thread.AddTry("a", Try(2000, 2000 + n, n));
+        thread.EndRound("a", Finished(2000, 6000, 4));
+        thread.Load();
+        QTRY_COMPARE(loaded.count(), 1);
+        QCOMPARE(added.count(), 3);
+        QCOMPARE(added[2][0].value<history::TryRecord>().roundId, 1);
+        QCOMPARE(added[2][0].value<history::TryRecord>().recordedMs, 2003);
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended[0][0].value<history::RoundRecord>().place, 4);
+        const auto records = loaded[0][0].value<std::shared_ptr<const history::Records>>();
+        QCOMPARE(records->tries.size(), 3u);
+        QCOMPARE(records->rounds.size(), 1u);
+        QCOMPARE(failed.count(), 0);
+    }
+
+    void threadExportsEveryTryAsCsv() {
+        WriteTwoRounds();
+        HistoryThread thread(path());
+        QSignalSpy exported(&thread, &HistoryThread::exported);
+        const QString csv = root_.path() + "/out/成績.csv";
+        QDir().mkpath(root_.path() + "/out");
+        thread.ExportCsv(csv);
+        QTRY_COMPARE(exported.count(), 1);
+        QCOMPARE(exported[0][0].toString(), csv);
+        QCOMPARE(exported[0][1].toString(), QString());
+        HistoryStore store(path());
+        QCOMPARE(ReadAll(csv), QByteArray::fromStdString(history::CsvText(store.Load())));
+        QVERIFY(ReadAll(csv).startsWith(QByteArray(history::kCsvHeader) + "\r\n"));
+
+        thread.ExportCsv(root_.path() + "/no/such/folder/x.csv");
+        QTRY_COMPARE(exported.count(), 2);
+        QVERIFY(!exported[1][1].toString().isEmpty());
+    }
+
+    void threadClears() {
+        WriteTwoRounds();
+        HistoryThread thread(path());
+        QSignalSpy cleared(&thread, &HistoryThread::cleared);
+        QSignalSpy loaded(&thread, &HistoryThread::loaded);
+        thread.Clear();
+        thread.Load();
+        QTRY_COMPARE(loaded.count(), 1);
+        QCOMPARE(cleared.count(), 1);
+        QCOMPARE(*loaded[0][0].value<std::shared_ptr<const history::Records>>(),
+                 history::Records{});
+    }
+
+    // A write that fails waits and goes in, in order, once it can.
+    void threadKeepsFailedWritesForLater() {
+        QDir().mkpath(root_.path());
+        QFile blocker(folder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        HistoryThread thread(path());
+        QSignalSpy failed(&thread, &HistoryThread::failed);
+        QSignalSpy added(&thread, &HistoryThread::tryAdded);
+        thread.AddTry("a", Try(1000, 1001, 1));
+        thread.AddTry("a", Try(1000, 1002, 2));
+        QVERIFY(thread.WaitDone(10000));
+        QTRY_COMPARE(failed.count(), 2);
+        QCOMPARE(added.count(), 0);
+
+        QVERIFY(QFile::remove(folder()));
+        thread.AddTry("a", Try(1000, 1003, 3));
+        QVERIFY(thread.WaitDone(10000));
+        QTRY_COMPARE(added.count(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(added[i][0].value<history::TryRecord>().recordedMs, 1001 + i);
+    }
+
+    void threadReportsDamageOnce() {
+        QDir().mkpath(folder());
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a database at all, but long enough to have a header of sorts....");
+        file.close();
+        HistoryThread thread(path());
+        QSignalSpy moved(&thread, &HistoryThread::movedAside);
+        QSignalSpy failed(&thread, &HistoryThread::failed);
+        thread.AddTry("a", Try(1000, 1001, 1));
+        thread.AddTry("a", Try(1000, 1002, 2));
+        QVERIFY(thread.WaitDone(10000));
+        QTRY_COMPARE(moved.count(), 1);
+        QVERIFY(QFileInfo::exists(moved[0][0].toString()));
+        QCOMPARE(failed.count(), 0);
+    }
+
+    void threadFinishesItsWorkWhenDestroyed() {
+        {
+            HistoryThread thread(path());
+            for (int n = 0; n < 50; ++n)
+                thread.AddTry("r" + std::to_string(n), Try(1000, n, 1));
+        }
+        HistoryStore store(path());
+        QCOMPARE(store.Load().tries.size(), 50u);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHistoryStore)
+#include "test_history_store.moc"

@@ -1,0 +1,623 @@
+// The history window against a seeded history: figures, target choice,
+// pictures, export, clearing and accessible names; and the game's side:
+// every stop and round end recorded, abandoned rounds, and a history that
+// cannot be kept never standing in the game's way.
+
+#include "core/history_csv.h"
+#include "platform/history_store.h"
+#include "platform/history_thread.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/frm_history.h"
+#include "ui/frm_main.h"
+#include "ui/history_charts.h"
+#include "ui/messages.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <numeric>
+
+using pm::FrmHistory;
+using pm::HistoryStore;
+using pm::history::AbandonReason;
+using pm::history::RoundOutcome;
+
+namespace {
+
+struct SeedRound {
+    const char* key;
+    std::int32_t target;
+    std::vector<std::int32_t> errors;
+    std::optional<RoundOutcome> end;
+    std::optional<std::int32_t> place;
+    const char* at; // when its first try stopped; the others a second apart
+};
+
+std::int64_t AtPlus(const char* at, int seconds) {
+    return QDateTime::fromString(QString::fromLatin1(at), Qt::ISODateWithMs)
+        .addSecs(seconds)
+        .toMSecsSinceEpoch();
+}
+
+void Seed(const std::vector<SeedRound>& rounds) {
+    HistoryStore store;
+    for (const SeedRound& r : rounds) {
+        std::int32_t total = 0;
+        for (std::size_t i = 0; i < r.errors.size(); ++i) {
+            const std::int32_t points = 100000 - 10 * std::abs(r.errors[i]);
+            total += points;
+            store.AddTry(r.key,
+                         {AtPlus(r.at, static_cast<int>(i)), r.target, r.target + r.errors[i],
+                          r.errors[i], points, 0, static_cast<std::int32_t>(i + 1)});
+        }
+        if (r.end)
+            store.EndRound(r.key, {r.target, total, *r.end, r.place,
+                                   *r.end == RoundOutcome::Abandoned
+                                       ? std::optional(AbandonReason::TargetChanged)
+                                       : std::nullopt,
+                                   AtPlus(r.at, 2)});
+    }
+}
+
+// Two finished rounds at 1 s and 3 s, and a 3 s round abandoned after a try.
+const std::vector<SeedRound> kMixed = {
+    {"a", 1000, {-30, 10, 50}, RoundOutcome::Finished, 2, "2026-01-01T00:00:01.000Z"},
+    {"b", 3000, {-5, -15, 20}, RoundOutcome::Finished, 1, "2026-01-02T00:00:01.000Z"},
+    {"c", 3000, {-100}, RoundOutcome::Abandoned, std::nullopt, "2026-01-03T00:00:01.000Z"},
+};
+
+QString Local(const char* utc, int seconds = 0) {
+    return QDateTime::fromMSecsSinceEpoch(AtPlus(utc, seconds), Qt::UTC)
+        .toLocalTime()
+        .toString(QStringLiteral("yyyy/MM/dd HH:mm"));
+}
+
+struct FakeDialogs : pm::HistoryDialogs {
+    QString path;
+    bool confirm = false;
+    int asked = 0;
+    QString AskCsvPath(QWidget*, const QString&) override {
+        ++asked;
+        return path;
+    }
+    bool ConfirmClear(QWidget*) override {
+        ++asked;
+        return confirm;
+    }
+};
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool IsJapanese(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() >= 0x3000)
+            return true;
+    return false;
+}
+
+} // namespace
+
+class TestHistoryWindow : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<pm::test::FakeProgram> fake_;
+    QTemporaryDir temp_;
+
+    pm::Program& program() { return fake_->program; }
+    static QString Folder() { return QFileInfo(HistoryStore::DefaultPath()).absolutePath(); }
+
+    FrmHistory* Open() {
+        FrmHistory* w = program().ShowHistory();
+        if (!QTest::qWaitFor([w] { return w->isLoaded(); }, 10000))
+            return nullptr;
+        return w;
+    }
+    static QString Text(QWidget* w, const char* name) {
+        auto* label = w->findChild<QLabel*>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("(none)");
+    }
+    static QStringList Row(FrmHistory* w, int row) {
+        auto* grid = w->findChild<QTableWidget*>(QStringLiteral("grdTargets"));
+        QStringList texts;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            texts << grid->item(row, c)->text();
+        return texts;
+    }
+    pm::FrmMain* Main() {
+        pm::FrmMain* w = program().main() ? program().main() : program().ShowMain();
+        return w;
+    }
+    void Click(const char* button) {
+        QTest::mouseClick(Main()->findChild<QPushButton*>(QString::fromLatin1(button)),
+                          Qt::LeftButton);
+    }
+    // One try, from `start` to `stop` on the fake clock; after a round's
+    // end, in a new round.
+    void Play(std::int32_t start, std::int32_t stop) {
+        pm::FrmMain* w = Main();
+        if (w->findChild<QPushButton*>(QStringLiteral("cmdAgain"))->isVisible())
+            Click("cmdAgain");
+        fake_->ticks.now = start;
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdAction")), Qt::LeftButton);
+        fake_->ticks.now = stop;
+        emit w->timer1()->timeout();
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdStop")), Qt::LeftButton);
+    }
+    void PlayRound(std::int32_t target) {
+        for (int i = 0; i < 3; ++i)
+            Play(0, target + 1);
+    }
+    // What the history file holds once the program is gone.
+    pm::history::Records Stored() {
+        pm::test::CloseAllWindows();
+        fake_.reset();
+        HistoryStore store;
+        return store.Load();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(temp_.isValid()); }
+
+    void init() {
+        QDir(Folder()).removeRecursively();
+        QFile::remove(Folder()); // a blocker left by a test
+        fake_ = std::make_unique<pm::test::FakeProgram>();
+    }
+
+    void cleanup() {
+        pm::test::CloseAllWindows();
+        fake_.reset();
+    }
+
+    void window() {
+        Seed(kMixed);
+        FrmHistory* w = Open();
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        pm::test::VerifyWindow(w, QStringLiteral("frmHistory"), QStringLiteral("成績"),
+                               QSize(640, 650));
+        QCOMPARE(w->font().family(), pm::JapaneseFamily());
+        // Single instance: asked again, the same window comes forward.
+        QCOMPARE(program().ShowHistory(), w);
+        QCOMPARE(pm::test::OpenWindows(), QStringList{"frmHistory"});
+        // Every control inside the window.
+        for (QWidget* child : w->findChildren<QWidget*>())
+            if (child->isVisible() && child->parentWidget() == w)
+                QVERIFY2(w->rect().contains(child->geometry()), qPrintable(child->objectName()));
+    }
+
+    void menuItemOpensIt() {
+        QAction* item = Main()->findChild<QAction*>(QStringLiteral("mnuHistory"));
+        QVERIFY(item);
+        QCOMPARE(item->text(), QStringLiteral("成績"));
+        item->trigger();
+        QVERIFY(program().historyWindow());
+        QVERIFY(program().historyWindow()->isVisible());
+    }
+
+    void nothingIsOpenedBeforeItIsNeeded() {
+        Main();
+        QVERIFY(!QFileInfo::exists(HistoryStore::DefaultPath()));
+        Play(0, 5003);
+        QTRY_VERIFY(QFileInfo::exists(HistoryStore::DefaultPath()));
+    }
+
+    void figuresForAllTargets() {
+        Seed(kMixed);
+        FrmHistory* w = Open();
+        QVERIFY(w);
+        QCOMPARE(Text(w, "lblTries"), QStringLiteral("7 回"));
+        QCOMPARE(Text(w, "lblRounds"), QStringLiteral("2 (途中でやめたもの 1)"));
+        QCOMPARE(Text(w, "lblMeanDistance"), QStringLiteral("32.9 ミリ秒"));
+        QCOMPARE(Text(w, "lblMedianDistance"), QStringLiteral("20.0 ミリ秒"));
+        QCOMPARE(Text(w, "lblTendency"), QStringLiteral("早め 10.0 ミリ秒"));
+        QCOMPARE(Text(w, "lblSpread"), QStringLiteral("43.8 ミリ秒"));
+        QCOMPARE(Text(w, "lblClosest"),
+                 QStringLiteral("5 ミリ秒 早め (%1)").arg(Local("2026-01-02T00:00:01.000Z")));
+        QCOMPARE(Text(w, "lblBestRound"),
+                 QStringLiteral("299600 点 (%1)").arg(Local("2026-01-02T00:00:01.000Z", 2)));
+
+        QCOMPARE(Row(w, 0), (QStringList{"3", "30.0", "遅め 10.0", "299100"}));
+        QCOMPARE(Row(w, 1), (QStringList{"0", "―", "―", "―"}));
+        QCOMPARE(Row(w, 2), (QStringList{"4", "35.0", "早め 25.0", "299600"}));
+        QCOMPARE(Row(w, 4), (QStringList{"0", "―", "―", "―"}));
+
+        auto* errors = w->findChild<pm::ErrorHistogramView*>(QStringLiteral("picErrors"));
+        const pm::history::Histogram& h = errors->histogram();
+        QCOMPARE(h.binWidthMs, FrmHistory::kBinWidthMs);
+        QCOMPARE(h.below + h.beyond, 0);
+        QCOMPARE(std::accumulate(h.bins.begin(), h.bins.end(), 0), 7);
+        QCOMPARE(h.bins[static_cast<std::size_t>(h.binsEachSide)], 2); // -5 and 10
+        auto* rounds = w->findChild<pm::RoundLineView*>(QStringLiteral("picRounds"));
+        QCOMPARE(rounds->points().size(), 2u);
+        QCOMPARE(rounds->points()[0].meanDistanceMs, 30.0);
+    }
+
+    void targetChoice_data() {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<QString>("tries");
+        QTest::addColumn<QString>("tendency");
+        QTest::addColumn<QString>("best");
+        QTest::addColumn<int>("roundPoints");
+        QTest::newRow("すべて") << 0 << "7 回"
+                                << "早め 10.0 ミリ秒"
+                                << "299600 点" << 2;
+        QTest::newRow("１秒") << 1 << "3 回"
+                              << "遅め 10.0 ミリ秒"
+                              << "299100 点" << 1;
+        QTest::newRow("２秒") << 2 << "0 回"
+                              << "―"
+                              << "―" << 0;
+        QTest::newRow("３秒") << 3 << "4 回"
+                              << "早め 25.0 ミリ秒"
+                              << "299600 点" << 1;
+    }
+
+    void targetChoice() {
+        QFETCH(int, option);
+        QFETCH(QString, tries);
+        QFETCH(QString, tendency);
+        QFETCH(QString, best);
+        QFETCH(int, roundPoints);
+        Seed(kMixed);
+        FrmHistory* w = Open();
+        QVERIFY(w);
+        // From another choice first, so that the click changes something.
+        w->setTarget(option == 0 ? std::optional(5000) : std::nullopt);
+        auto* choice = w->findChild<QRadioButton*>(QStringLiteral("optTarget(%1)").arg(option));
+        QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(8, choice->height() / 2));
+        QCOMPARE(w->target(), option == 0 ? pm::history::TargetChoice()
+                                          : pm::history::TargetChoice(1000 * option));
+        QCOMPARE(Text(w, "lblTries"), tries);
+        QCOMPARE(Text(w, "lblTendency"), tendency);
+        QVERIFY2(Text(w, "lblBestRound").startsWith(best), qPrintable(Text(w, "lblBestRound")));
+        auto* rounds = w->findChild<pm::RoundLineView*>(QStringLiteral("picRounds"));
+        QCOMPARE(static_cast<int>(rounds->points().size()), roundPoints);
+        // The table always shows every target.
+        QCOMPARE(Row(w, 0)[0], QStringLiteral("3"));
+    }
+
+    void emptyHistory() {
+        FrmHistory* w = Open();
+        QVERIFY(w);
+        QCOMPARE(Text(w, "lblTries"), QStringLiteral("0 回"));
+        QCOMPARE(Text(w, "lblMeanDistance"), QStringLiteral("―"));
+        QCOMPARE(Text(w, "lblStatus"), QStringLiteral("記録はまだありません。"));
+        auto* errors = w->findChild<pm::ErrorHistogramView*>(QStringLiteral("picErrors"));
+        QCOMPARE(errors->accessibleDescription(), QStringLiteral("記録がありません"));
+    }
+
+    // Every stop and round end reaches the open window; the round's place
+    // comes with it.
+    void followsTheGameWhileOpen() {
+        Seed(kMixed);
+        FrmHistory* w = Open();
+        QVERIFY(w);
+        QSignalSpy refreshed(w, &FrmHistory::refreshed);
+        Play(100, 5100 + 4);
+        QTRY_COMPARE(Text(w, "lblTries"), QStringLiteral("8 回"));
+        Play(0, 5000 - 8);
+        Play(0, 5000 + 2);
+        QTRY_COMPARE(Text(w, "lblRounds"), QStringLiteral("3 (途中でやめたもの 1)"));
+        QCOMPARE(Text(w, "lblTries"), QStringLiteral("10 回"));
+        QCOMPARE(fake_->messages.shown, std::vector<std::string>{pm::PlaceMessage(1)});
+        const pm::history::RoundRecord& last = w->records().rounds.back();
+        QCOMPARE(last.outcome, RoundOutcome::Finished);
+        QCOMPARE(last.place, 1);
+        QCOMPARE(last.total, 100000 + 99999 + 100000);
+        QCOMPARE(last.targetMs, 5000);
+        QCOMPARE(Row(w, 4), (QStringList{"3", "4.7", "早め 0.7", "299999"}));
+        QVERIFY(refreshed.count() >= 4);
+    }
+
+    // While a try is timed the window takes what arrives but works nothing
+    // out; the stop shows it.
+    void waitsForTheStopWhileATryIsTimed() {
+        FrmHistory* w = Open();
+        QVERIFY(w);
+        pm::FrmMain* main = Main();
+        fake_->ticks.now = 0;
+        QTest::mouseClick(main->findChild<QPushButton*>(QStringLiteral("cmdAction")),
+                          Qt::LeftButton);
+        fake_->ticks.now = 5010;
+        emit main->timer1()->timeout();
+        QTest::mouseClick(main->findChild<QPushButton*>(QStringLiteral("cmdStop")), Qt::LeftButton);
+        // The next try starts before the history has written the first.
+        QTest::mouseClick(main->findChild<QPushButton*>(QStringLiteral("cmdAction")),
+                          Qt::LeftButton);
+        QSignalSpy refreshed(w, &FrmHistory::refreshed);
+        QTRY_COMPARE(w->records().tries.size(), 1u);
+        QTest::qWait(50);
+        QCOMPARE(refreshed.count(), 0);
+        QCOMPARE(Text(w, "lblTries"), QStringLiteral("0 回"));
+        fake_->ticks.now = 5000 + 5010;
+        emit main->timer1()->timeout();
+        QTest::mouseClick(main->findChild<QPushButton*>(QStringLiteral("cmdStop")), Qt::LeftButton);
+        QTRY_COMPARE(Text(w, "lblTries"), QStringLiteral("2 回"));
+    }
+
+    void exportWritesEveryTry() {
+        Seed(kMixed);
+        FrmHistory* w = Open();
+        QVERIFY(w);
+        auto dialogs = std::make_unique<FakeDialogs>();
+        FakeDialogs* fake = dialogs.get();
+        fake->path = temp_.path() + "/成績.csv";
+        QFile::remove(fake->path);
+        w->setDialogs(std::move(dialogs));
+
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdExport")), Qt::LeftButton);
+        QCOMPARE(fake->asked, 1);
+        QTRY_VERIFY(Text(w, "lblStatus").startsWith(QStringLiteral("書き出しました")));
+        QFile file(fake->path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.size(), 1 + 7 + 1); // header, tries, nothing after the last line end
+        QCOMPARE(lines[0], QByteArray(pm::history::kCsvHeader) + '\r');
+        QCOMPARE(lines[1], QByteArray("2026-01-01T00:00:01.000Z,1000,970,-30,99700,1,1\r"));
+        QCOMPARE(lines[7], QByteArray("2026-01-03T00:00:01.000Z,3000,2900,-100,99000,3,1\r"));
+
+        // Cancelled: nothing is written.
+        fake->path.clear();
+        QVERIFY(QFile::remove(temp_.path() + "/成績.csv"));
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdExport")), Qt::LeftButton);
+        QTest::qWait(100);
+        QVERIFY(!QFileInfo::exists(temp_.path() + "/成績.csv"));
+        QCOMPARE(fake->asked, 2);
+    }
+
+    void exportFailureIsTold() {
+        Seed(kMixed);
+        FrmHistory* w = Open();
+        QVERIFY(w);
+        auto dialogs = std::make_unique<FakeDialogs>();
+        dialogs->path = temp_.path() + "/no/such/folder/成績.csv";
+        w->setDialogs(std::move(dialogs));
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdExport")), Qt::LeftButton);
+        QTRY_COMPARE(fake_->messages.shown.size(), 1u);
+        QVERIFY(QString::fromStdString(fake_->messages.shown[0]).contains("書き出せませんでした"));
+    }
+
+    void clearingAsksFirst() {
+        Seed(kMixed);
+        fake_->store.SetRanking({"300000", "290000", "280000", "270000", "260000"});
+        FrmHistory* w = Open();
+        QVERIFY(w);
+        auto dialogs = std::make_unique<FakeDialogs>();
+        FakeDialogs* fake = dialogs.get();
+        w->setDialogs(std::move(dialogs));
+
+        fake->confirm = false;
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdClear")), Qt::LeftButton);
+        QCOMPARE(fake->asked, 1);
+        QTest::qWait(100);
+        QCOMPARE(Text(w, "lblTries"), QStringLiteral("7 回"));
+
+        fake->confirm = true;
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdClear")), Qt::LeftButton);
+        QTRY_COMPARE(Text(w, "lblTries"), QStringLiteral("0 回"));
+        QCOMPARE(Text(w, "lblStatus"), QStringLiteral("記録を消しました。"));
+        QCOMPARE(Row(w, 0), (QStringList{"0", "―", "―", "―"}));
+        // The best five are another matter.
+        QCOMPARE(fake_->store.Ranking(),
+                 (std::vector<std::string>{"300000", "290000", "280000", "270000", "260000"}));
+        QCOMPARE(Stored(), pm::history::Records{});
+    }
+
+    void accessibleNames_data() {
+        QTest::addColumn<QAccessible::Role>("role");
+        QTest::addColumn<QString>("name");
+        auto row = [](const char* control, QAccessible::Role role, const QString& name) {
+            QTest::newRow(control) << role << name;
+        };
+        row("frmHistory", QAccessible::Window, "成績");
+        row("fraTarget", QAccessible::Grouping, "目標タイム");
+        row("optTarget(0)", QAccessible::RadioButton, "すべて");
+        row("optTarget(3)", QAccessible::RadioButton, "３秒");
+        row("lblTries", QAccessible::StaticText, "回数 7 回");
+        row("lblTendency", QAccessible::StaticText, "傾向 早め 10.0 ミリ秒");
+        row("grdTargets", QAccessible::Table, "目標タイムごとの成績");
+        row("picErrors", QAccessible::Chart, "ずれの分布のグラフ");
+        row("picRounds", QAccessible::Chart, "ラウンドごとの平均のずれのグラフ");
+        row("cmdExport", QAccessible::Button, "CSV に書き出す");
+        row("cmdClear", QAccessible::Button, "記録を消す");
+        row("cmdClose", QAccessible::Button, "閉じる");
+    }
+
+    void accessibleNames() {
+        QFETCH(QAccessible::Role, role);
+        QFETCH(QString, name);
+        Seed(kMixed);
+        FrmHistory* w = Open();
+        QVERIFY(w);
+        const QString control = QString::fromUtf8(QTest::currentDataTag());
+        QWidget* widget = control == w->objectName() ? w : w->findChild<QWidget*>(control);
+        QVERIFY2(widget, qPrintable(control));
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(iface && iface->isValid());
+        QCOMPARE(iface->role(), role);
+        QCOMPARE(iface->text(QAccessible::Name), name);
+    }
+
+    // Each picture's figures, as a screen reader gets them.
+    void picturesHaveTextEquivalents() {
+        Seed(kMixed);
+        FrmHistory* w = Open();
+        QVERIFY(w);
+        auto* errors = QAccessible::queryAccessibleInterface(
+            w->findChild<QWidget*>(QStringLiteral("picErrors")));
+        QCOMPARE(errors->text(QAccessible::Description),
+                 QStringLiteral("-112〜-88 ミリ秒: 1 回、-37〜-13 ミリ秒: 2 回、"
+                                "-12〜12 ミリ秒: 2 回、13〜37 ミリ秒: 1 回、38〜62 ミリ秒: 1 回"));
+        auto* rounds = QAccessible::queryAccessibleInterface(
+            w->findChild<QWidget*>(QStringLiteral("picRounds")));
+        QCOMPARE(rounds->text(QAccessible::Description),
+                 QStringLiteral("最近 2 ラウンドの平均のずれ、古い順に: 30.0、13.3 ミリ秒"));
+    }
+
+    // Every control a screen reader meets has a Japanese name.
+    void everyControlIsNamedInJapanese() {
+        Seed(kMixed);
+        FrmHistory* w = Open();
+        QVERIFY(w);
+        int named = 0;
+        for (QWidget* child : w->findChildren<QWidget*>()) {
+            const bool control =
+                qobject_cast<QAbstractButton*>(child) || qobject_cast<QGroupBox*>(child) ||
+                qobject_cast<QTableWidget*>(child) ||
+                qobject_cast<pm::ErrorHistogramView*>(child) ||
+                qobject_cast<pm::RoundLineView*>(child) ||
+                (qobject_cast<QLabel*>(child) && !static_cast<QLabel*>(child)->text().isEmpty());
+            if (!control || !child->isVisible())
+                continue;
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(child);
+            QVERIFY(iface);
+            const QString name = iface->text(QAccessible::Name);
+            QVERIFY2(IsJapanese(name), qPrintable(child->objectName() + ": " + name));
+            ++named;
+        }
+        QVERIFY(named >= 30);
+    }
+
+    // The game's side.
+
+    void roundsAndTriesAreRecorded() {
+        const std::int64_t startedAt = pm::History::Now();
+        PlayRound(5000);
+        Play(0, 5020); // a try of a new round
+        Main()->findChild<QAction*>(QStringLiteral("mnuByou(2)"))->trigger(); // abandoned
+        Play(0, 1990);
+        Play(0, 2000);
+        const pm::history::Records records = Stored(); // the program ends mid-round
+        QCOMPARE(records.tries.size(), 6u);
+        QCOMPARE(records.tries[0].errorMs, 1);
+        QCOMPARE(records.tries[3].recordedMs, 5020);
+        QCOMPARE(records.tries[4].targetMs, 2000);
+        QCOMPARE(records.tries[4].errorMs, -10);
+        QCOMPARE(records.tries[4].numberInRound, 1);
+        QCOMPARE(records.tries[5].numberInRound, 2);
+        QVERIFY(records.tries[0].atMs >= startedAt);
+        QVERIFY(records.tries[5].atMs <= pm::History::Now());
+        QCOMPARE(records.rounds.size(), 3u);
+        QCOMPARE(records.rounds[0].outcome, RoundOutcome::Finished);
+        QCOMPARE(records.rounds[0].place, 1);
+        QCOMPARE(records.rounds[1].outcome, RoundOutcome::Abandoned);
+        QCOMPARE(records.rounds[1].abandonReason, AbandonReason::TargetChanged);
+        QCOMPARE(records.rounds[1].total, records.tries[3].points);
+        QCOMPARE(records.rounds[2].outcome, RoundOutcome::Abandoned);
+        QCOMPARE(records.rounds[2].abandonReason, AbandonReason::Closed);
+    }
+
+    void roundWithoutAPlace() {
+        fake_->store.SetRanking({"300000", "300000", "300000", "300000", "300000"});
+        PlayRound(5000);
+        const pm::history::Records records = Stored();
+        QCOMPARE(records.rounds.size(), 1u);
+        QCOMPARE(records.rounds[0].outcome, RoundOutcome::Finished);
+        QCOMPARE(records.rounds[0].place, std::nullopt);
+    }
+
+    void changingTargetBeforeAnyStopAbandonsNothing() {
+        Main()->findChild<QAction*>(QStringLiteral("mnuByou(1)"))->trigger();
+        fake_->ticks.now = 0;
+        QTest::mouseClick(Main()->findChild<QPushButton*>(QStringLiteral("cmdAction")),
+                          Qt::LeftButton);
+        Main()->findChild<QAction*>(QStringLiteral("mnuByou(3)"))->trigger();
+        QCOMPARE(Stored(), pm::history::Records{});
+    }
+
+    void farewellAbandonsTheRound() {
+        Play(0, 5000);
+        Play(0, 5000);
+        Main()->findChild<QAction*>(QStringLiteral("mnuEnd"))->trigger();
+        const pm::history::Records records = Stored();
+        QCOMPARE(records.rounds.size(), 1u);
+        QCOMPARE(records.rounds[0].outcome, RoundOutcome::Abandoned);
+        QCOMPARE(records.rounds[0].abandonReason, AbandonReason::Ended);
+        QCOMPARE(records.rounds[0].total, 200000);
+    }
+
+    // A history that cannot be written: told once, never during a timed
+    // try; the best five and the game go on as ever.
+    void unwritableHistoryIsToldOnce() {
+        QDir().mkpath(QFileInfo(Folder()).absolutePath());
+        QFile blocker(Folder()); // a file where the history's folder should be
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        bool shownWhileTiming = false;
+        fake_->messages.onShow = [&] {
+            shownWhileTiming |= Main()->round().display().timer1Interval != 0;
+        };
+
+        for (int i = 0; i < 4; ++i) {
+            PlayRound(5000);
+            QTest::qWait(20);
+        }
+        QTRY_VERIFY(fake_->messages.shown.size() >= 5);
+        QTest::qWait(100);
+        QVERIFY(!shownWhileTiming);
+        int historyMessages = 0;
+        for (const std::string& text : fake_->messages.shown) {
+            const QString told = QString::fromStdString(text);
+            if (!told.startsWith(pm::History::FailedMessage(QString())))
+                continue;
+            ++historyMessages;
+            QVERIFY2(told.contains(QStringLiteral("フォルダーを作れません")), qPrintable(told));
+        }
+        QCOMPARE(historyMessages, 1);
+        // Every round reached the best five, and was announced.
+        QCOMPARE(fake_->store.commits, 4);
+        QCOMPARE(fake_->messages.shown.size(), 5u);
+        QCOMPARE(Text(Main(), "lblPastTime(3)"), QStringLiteral("5001"));
+    }
+
+    // A failure that comes back while a try is timed waits for its stop.
+    void messageWaitsForTheStop() {
+        QDir().mkpath(QFileInfo(Folder()).absolutePath());
+        QFile blocker(Folder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        pm::FakeMessages messages;
+        bool timing = false;
+        pm::History history(messages, [&] { return timing; });
+        history.RecordTry(1, 5000, 5003, 100000, pm::History::Now());
+        timing = true; // the next try starts before the failure is back
+        QTest::qWait(300);
+        QVERIFY(messages.shown.empty());
+        timing = false;
+        history.RecordTry(2, 5000, 4990, 99999, pm::History::Now());
+        QTRY_COMPARE(messages.shown.size(), 1u);
+        QTest::qWait(100);
+        QCOMPARE(messages.shown.size(), 1u); // the second failure is not told again
+    }
+
+    void damagedHistoryIsMovedAsideAndTold() {
+        QDir().mkpath(Folder());
+        QFile file(HistoryStore::DefaultPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        Play(0, 5000);
+        QTRY_COMPARE(fake_->messages.shown.size(), 1u);
+        const QString told = QString::fromStdString(fake_->messages.shown[0]);
+        QVERIFY2(told.startsWith(pm::History::MovedAsideMessage(QString())), qPrintable(told));
+        const QString aside = told.section(QStringLiteral("古い記録: "), 1);
+        QVERIFY2(QFileInfo::exists(aside), qPrintable(aside));
+        QCOMPARE(ReadAll(aside), QByteArray(4096, 'x'));
+        QCOMPARE(Stored().tries.size(), 1u);
+    }
+};
+
+QTEST_MAIN(TestHistoryWindow)
+#include "test_history_window.moc"

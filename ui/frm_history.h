@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/history.h"
+#include "core/history_stats.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+namespace pm {
+
+class ErrorHistogramView;
+class Program;
+class RoundLineView;
+
+// The questions the history window asks; tests answer them without a dialog.
+class HistoryDialogs {
+public:
+    virtual ~HistoryDialogs() = default;
+    // Where to write the CSV file; empty when the player cancels.
+    virtual QString AskCsvPath(QWidget* parent, const QString& suggested) = 0;
+    // Whether to clear the whole history.
+    virtual bool ConfirmClear(QWidget* parent) = 0;
+};
+
+// The play history window "成績": figures for all targets or one, a table
+// per target, the spread of the errors and the distance per round as
+// pictures, and the CSV export and clearing. It reads the history when it
+// loads, on the history's thread, and follows every try while it is open.
+class FrmHistory : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmHistory(Program& program);
+    ~FrmHistory() override;
+
+    void setDialogs(std::unique_ptr<HistoryDialogs> dialogs);
+
+    // The target shown: none for すべて.
+    history::TargetChoice target() const { return target_; }
+    void setTarget(history::TargetChoice target);
+    // True once the history has been read.
+    bool isLoaded() const { return loaded_; }
+    const history::Records& records() const { return records_; }
+
+    // The picture's bins and rounds.
+    static constexpr std::int32_t kBinWidthMs = 25;
+    static constexpr std::int32_t kBinsEachSide = 16;
+    static constexpr std::size_t kRecentRounds = 30;
+
+signals:
+    // The figures now show the records (after the read, a try, a clearing).
+    void refreshed();
+
+private:
+    void buildControls();
+    void onLoaded(std::shared_ptr<const history::Records> records);
+    void onTryAdded(const history::TryRecord& record);
+    void onRoundEnded(const history::RoundRecord& round);
+    void changed();
+    void refresh();
+    void exportCsv();
+    void clearHistory();
+    void setStatus(const QString& text);
+
+    Program& program_;
+    std::unique_ptr<HistoryDialogs> dialogs_;
+    history::Records records_;
+    history::TargetChoice target_;
+    bool loaded_ = false;
+    bool stale_ = false; // changed while a try was timed
+
+    std::array<QRadioButton*, 6> optTarget_{};
+    std::array<QLabel*, 8> lblFigure_{};
+    QTableWidget* grdTargets_ = nullptr;
+    ErrorHistogramView* picErrors_ = nullptr;
+    RoundLineView* picRounds_ = nullptr;
+    QLabel* lblStatus_ = nullptr;
+    QPushButton* cmdExport_ = nullptr;
+    QPushButton* cmdClear_ = nullptr;
+    QPushButton* cmdClose_ = nullptr;
+};
+
+} // namespace pm

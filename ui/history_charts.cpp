@@ -1,0 +1,202 @@
+#include "ui/history_charts.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pm {
+
+namespace {
+
+const QColor kBar(0, 102, 204);
+const QColor kTarget(255, 0, 0); // the target is red in the game window too
+const QColor kGrid(200, 200, 200);
+
+constexpr int kLeft = 40, kRight = 10, kTop = 22, kBottom = 20;
+
+QString Ms(double ms) { return QString::number(ms, 'f', 1); }
+
+// The top of a scale for `largest`: 1, 2 or 5 times a power of ten.
+double ScaleTop(double largest) {
+    if (largest <= 0)
+        return 1;
+    const double power = std::pow(10.0, std::floor(std::log10(largest)));
+    for (const double step : {1.0, 2.0, 5.0, 10.0})
+        if (largest <= step * power)
+            return step * power;
+    return 10 * power;
+}
+
+void DrawFrame(QPainter& p, const QRect& plot, const QString& topLabel, const QString& unit) {
+    p.setPen(kGrid);
+    p.drawLine(plot.left(), plot.top(), plot.right(), plot.top());
+    p.drawLine(plot.left(), plot.center().y(), plot.right(), plot.center().y());
+    p.setPen(QPalette().color(QPalette::WindowText));
+    p.drawLine(plot.bottomLeft(), plot.bottomRight());
+    p.drawLine(plot.bottomLeft(), plot.topLeft());
+    const QRect labels(0, plot.top() - 8, kLeft - 4, plot.height() + 16);
+    p.drawText(labels, Qt::AlignRight | Qt::AlignTop, topLabel);
+    p.drawText(labels, Qt::AlignRight | Qt::AlignBottom, QStringLiteral("0"));
+    p.drawText(QRect(plot.left() + 4, 2, 200, kTop - 4), Qt::AlignLeft | Qt::AlignVCenter, unit);
+}
+
+void DrawEmpty(QPainter& p, const QRect& area) {
+    p.drawText(area, Qt::AlignCenter, QStringLiteral("記録がありません"));
+}
+
+QFont SmallFont(const QWidget* widget) {
+    QFont font = widget->font();
+    font.setPointSizeF(font.pointSizeF() * 8 / 9);
+    return font;
+}
+
+} // namespace
+
+ErrorHistogramView::ErrorHistogramView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(false);
+}
+
+void ErrorHistogramView::setHistogram(history::Histogram histogram) {
+    histogram_ = std::move(histogram);
+    setAccessibleDescription(HistogramText(histogram_));
+    update();
+}
+
+void ErrorHistogramView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Base));
+    p.setFont(SmallFont(this));
+    const QRect plot(kLeft, kTop, width() - kLeft - kRight, height() - kTop - kBottom);
+    const int largest = histogram_.Largest();
+    const double top = ScaleTop(largest);
+    DrawFrame(p, plot, QString::number(top, 'f', 0), QStringLiteral("回"));
+    p.drawText(QRect(plot.left(), 2, plot.width(), kTop - 4), Qt::AlignHCenter | Qt::AlignVCenter,
+               QStringLiteral("← 早め　　遅め →"));
+
+    const int bars = static_cast<int>(histogram_.bins.size()) + 2;
+    const double barWidth = static_cast<double>(plot.width()) / bars;
+    auto barLeft = [&](int i) { return plot.left() + barWidth * i; };
+    auto drawBar = [&](int i, int count, const QBrush& brush) {
+        if (count == 0)
+            return;
+        const double h = plot.height() * (count / top);
+        const QRectF bar(barLeft(i) + 1, plot.bottom() - h, barWidth - 2, h);
+        p.fillRect(bar, brush);
+    };
+    const QBrush beyondBrush(kBar, Qt::BDiagPattern);
+    drawBar(0, histogram_.below, beyondBrush);
+    for (std::size_t i = 0; i < histogram_.bins.size(); ++i)
+        drawBar(static_cast<int>(i) + 1, histogram_.bins[i], kBar);
+    drawBar(bars - 1, histogram_.beyond, beyondBrush);
+
+    // Labels every 100 ms or so, 0 (the target) among them; none next to
+    // the outer bars, which have their own.
+    const int every = std::max(1, 100 / std::max(1, histogram_.binWidthMs));
+    p.setPen(palette().color(QPalette::WindowText));
+    for (std::size_t i = 0; i < histogram_.bins.size(); ++i) {
+        const int k = static_cast<int>(i) - histogram_.binsEachSide;
+        if (k % every != 0 || std::abs(k) > histogram_.binsEachSide - every / 2)
+            continue;
+        const double centre = barLeft(static_cast<int>(i) + 1) + barWidth / 2;
+        const int ms = histogram_.Centre(i);
+        const QString text = ms > 0 ? QStringLiteral("+%1").arg(ms) : QString::number(ms);
+        p.drawText(QRectF(centre - 30, plot.bottom() + 2, 60, kBottom - 2),
+                   Qt::AlignHCenter | Qt::AlignTop, text);
+    }
+    p.drawText(QRectF(barLeft(0) - 10, plot.bottom() + 2, barWidth + 20, kBottom - 2),
+               Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("以下"));
+    p.drawText(QRectF(barLeft(bars - 1) - 10, plot.bottom() + 2, barWidth + 20, kBottom - 2),
+               Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("以上"));
+
+    // The target.
+    const double zero = barLeft(histogram_.binsEachSide + 1) + barWidth / 2;
+    p.setPen(QPen(kTarget, 1));
+    p.drawLine(QPointF(zero, plot.top()), QPointF(zero, plot.bottom()));
+    if (largest == 0)
+        DrawEmpty(p, plot);
+}
+
+RoundLineView::RoundLineView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void RoundLineView::setPoints(std::vector<history::RoundPoint> points) {
+    points_ = std::move(points);
+    setAccessibleDescription(RoundLineText(points_));
+    update();
+}
+
+void RoundLineView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Base));
+    p.setFont(SmallFont(this));
+    const QRect plot(kLeft, kTop, width() - kLeft - kRight, height() - kTop - kBottom);
+    double largest = 0;
+    for (const auto& point : points_)
+        largest = std::max(largest, point.meanDistanceMs);
+    const double top = ScaleTop(largest);
+    DrawFrame(p, plot, QString::number(top, 'f', 0), QStringLiteral("ミリ秒"));
+    p.drawText(QRect(plot.left(), plot.bottom() + 2, plot.width(), kBottom - 2),
+               Qt::AlignLeft | Qt::AlignTop, QStringLiteral("古い"));
+    p.drawText(QRect(plot.left(), plot.bottom() + 2, plot.width(), kBottom - 2),
+               Qt::AlignRight | Qt::AlignTop, QStringLiteral("新しい"));
+    if (points_.empty()) {
+        DrawEmpty(p, plot);
+        return;
+    }
+
+    p.setRenderHint(QPainter::Antialiasing);
+    const int n = static_cast<int>(points_.size());
+    auto at = [&](int i) {
+        const double x =
+            n == 1 ? plot.center().x() : plot.left() + 6 + (plot.width() - 12.0) * i / (n - 1);
+        const double y = plot.bottom() - plot.height() * (points_[i].meanDistanceMs / top);
+        return QPointF(x, y);
+    };
+    QPainterPath line;
+    line.moveTo(at(0));
+    for (int i = 1; i < n; ++i)
+        line.lineTo(at(i));
+    p.setPen(QPen(kBar, 2));
+    p.drawPath(line);
+    p.setBrush(kBar);
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < n; ++i)
+        p.drawEllipse(at(i), 2.5, 2.5);
+}
+
+QString HistogramText(const history::Histogram& h) {
+    QStringList parts;
+    if (h.below > 0)
+        parts << QStringLiteral("%1 ミリ秒以上早い: %2 回").arg(-h.Low(0) + 1).arg(h.below);
+    for (std::size_t i = 0; i < h.bins.size(); ++i)
+        if (h.bins[i] > 0)
+            parts << QStringLiteral("%1〜%2 ミリ秒: %3 回")
+                         .arg(h.Low(i))
+                         .arg(h.High(i))
+                         .arg(h.bins[i]);
+    if (h.beyond > 0)
+        parts << QStringLiteral("%1 ミリ秒以上遅い: %2 回")
+                     .arg(h.High(h.bins.size() - 1) + 1)
+                     .arg(h.beyond);
+    if (parts.isEmpty())
+        return QStringLiteral("記録がありません");
+    return parts.join(QStringLiteral("、"));
+}
+
+QString RoundLineText(const std::vector<history::RoundPoint>& points) {
+    if (points.empty())
+        return QStringLiteral("記録がありません");
+    QStringList values;
+    for (const auto& point : points)
+        values << Ms(point.meanDistanceMs);
+    return QStringLiteral("最近 %1 ラウンドの平均のずれ、古い順に: %2 ミリ秒")
+        .arg(points.size())
+        .arg(values.join(QStringLiteral("、")));
+}
+
+} // namespace pm

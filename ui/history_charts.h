@@ -1,0 +1,49 @@
+#pragma once
+// The history window's two pictures, drawn with QPainter. Each carries its
+// figures as text for screen readers: its accessible description.
+
+#include "core/history_stats.h"
+
+#include <QWidget>
+
+#include <vector>
+
+namespace pm {
+
+// Signed errors as bars, the target at 0 in the middle, early to the left;
+// the two outer bars gather everything beyond the range.
+class ErrorHistogramView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ErrorHistogramView(QWidget* parent);
+    void setHistogram(history::Histogram histogram);
+    const history::Histogram& histogram() const { return histogram_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    history::Histogram histogram_;
+};
+
+// The mean distance of each recent round as a line, oldest on the left:
+// falling is getting closer.
+class RoundLineView : public QWidget {
+    Q_OBJECT
+public:
+    explicit RoundLineView(QWidget* parent);
+    void setPoints(std::vector<history::RoundPoint> points);
+    const std::vector<history::RoundPoint>& points() const { return points_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::vector<history::RoundPoint> points_;
+};
+
+// The text equivalents.
+QString HistogramText(const history::Histogram& histogram);
+QString RoundLineText(const std::vector<history::RoundPoint>& points);
+
+} // namespace pm
