@@ -51,20 +51,13 @@ public:
 
 } // namespace
 
-class TestProgramLife : public QObject {
+class TestProgramLife : public test::WindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::FakeProgram> fake_;
     Program& program() { return fake_->program; }
 
 private slots:
-    void init() { fake_ = std::make_unique<test::FakeProgram>(); }
-    void cleanup() {
-        test::CloseAllWindows();
-        fake_.reset();
-    }
-
     void startsAtTheOpeningWindowAlone() {
         FrmOpening* opening = program().Start();
         QVERIFY(QTest::qWaitForWindowActive(opening));

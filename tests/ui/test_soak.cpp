@@ -5,6 +5,7 @@
 
 #include "platform/ini_codec.h"
 #include "platform/ini_settings_store.h"
+#include "tests/ui/main_window_driver.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_main.h"
 #include "ui/frm_ranking.h"
@@ -38,10 +39,8 @@ private slots:
         Program program{Services{ticks, store, messages, PeriodicTimer::Source::QtTimer}};
         FrmMain* window = program.ShowMain();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        auto button = [&](const char* name) {
-            return window->findChild<QPushButton*>(QString::fromLatin1(name));
-        };
-        auto* total = window->findChild<QLabel*>(QStringLiteral("lblPoint(4)"));
+        const test::MainWindowDriver player(window, ticks);
+        QLabel* total = player.label(QStringLiteral("lblPoint(4)"));
 
         std::mt19937 random(7);
         std::uniform_int_distribution<std::int32_t> elapsed(4000, 6000);
@@ -50,14 +49,11 @@ private slots:
         [[maybe_unused]] std::size_t warmBytes = 0;
         for (int r = 0; r < kRounds; ++r) {
             for (int k = 0; k < 3; ++k) {
-                ticks.now += 1000;
-                QTest::mouseClick(button("cmdAction"), Qt::LeftButton);
-                ticks.now += elapsed(random);
-                emit window->timer1()->timeout();
-                QTest::mouseClick(button("cmdStop"), Qt::LeftButton);
+                const std::int32_t start = ticks.now + 1000;
+                player.playTry(start, start + elapsed(random));
             }
             totals.push_back(total->text().toInt());
-            QTest::mouseClick(button("cmdAgain"), Qt::LeftButton);
+            player.click("cmdAgain");
             if (r % 10 == 0) {
                 FrmRanking* ranking = program.ShowRanking();
                 QVERIFY(QTest::qWaitForWindowExposed(ranking));

@@ -3,6 +3,7 @@
 // Exits 77, which CTest counts as skipped, when Qt is not on Wayland.
 
 #include "platform/periodic_timer.h"
+#include "tests/ui/main_window_driver.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_main.h"
 #include "ui/frm_opening.h"
@@ -16,24 +17,6 @@
 
 using namespace pm;
 
-namespace {
-
-QPushButton* Button(QWidget* window, const char* name) {
-    return window->findChild<QPushButton*>(QString::fromLatin1(name));
-}
-
-// The score sheet, times then points, left to right.
-QStringList Sheet(QWidget* window) {
-    QStringList cells;
-    for (int k = 1; k <= 3; ++k)
-        cells << window->findChild<QLabel*>(QStringLiteral("lblPastTime(%1)").arg(k))->text();
-    for (int k = 1; k <= 4; ++k)
-        cells << window->findChild<QLabel*>(QStringLiteral("lblPoint(%1)").arg(k))->text();
-    return cells;
-}
-
-} // namespace
-
 class TestWaylandRound : public QObject {
     Q_OBJECT
 
@@ -42,7 +25,8 @@ private slots:
         test::FakeProgram fake;
         FrmOpening* opening = fake.program.Start();
         QVERIFY(QTest::qWaitForWindowExposed(opening));
-        QTest::mouseClick(Button(opening, "cmdStart"), Qt::LeftButton);
+        QTest::mouseClick(opening->findChild<QPushButton*>(QStringLiteral("cmdStart")),
+                          Qt::LeftButton);
         FrmMain* window = fake.program.main();
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -51,20 +35,13 @@ private slots:
         QCOMPARE(window->size(), window->minimumSize());
         QCOMPARE(window->size(), window->maximumSize());
 
-        const std::int32_t starts[] = {1000, 20000, 40000};
-        const std::int32_t stops[] = {6004, 24985, 45465};
-        for (int k = 0; k < 3; ++k) {
-            fake.ticks.now = starts[k];
-            QTest::mouseClick(Button(window, "cmdAction"), Qt::LeftButton);
-            QVERIFY(Button(window, "cmdStop")->isVisible());
-            fake.ticks.now = stops[k];
-            emit window->timer1()->timeout();
-            QTest::mouseClick(Button(window, "cmdStop"), Qt::LeftButton);
-        }
-        QCOMPARE(Sheet(window),
+        const test::MainWindowDriver player(window, fake.ticks);
+        player.playTry(1000, 6004);
+        player.playTry(20000, 24985);
+        player.playTry(40000, 45465);
+        QCOMPARE(player.sheet(),
                  (QStringList{"5004", "4985", "5465", "100000", "99992", "2664", "202656"}));
-        QVERIFY(Button(window, "cmdAgain")->isVisible());
-        QVERIFY(!Button(window, "cmdAction")->isVisible());
+        QCOMPARE(player.visibleButton(), QStringLiteral("cmdAgain"));
         test::CloseAllWindows();
     }
 };
