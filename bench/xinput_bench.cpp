@@ -37,6 +37,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sys/syscall.h>
 #include <thread>
@@ -55,6 +56,23 @@ struct NullMessages : pm::MessageSink {
 };
 
 // Run time and times scheduled in, summed over a process's threads.
+// Times put on a CPU, by thread name, for telling where wake-ups come from.
+std::map<std::string, long long> WakesByThread(pid_t pid, pid_t skipTid) {
+    std::map<std::string, long long> wakes;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (tid.toInt() == skipTid)
+            continue;
+        std::ifstream comm(tasks.filePath(tid).toStdString() + "/comm");
+        std::ifstream stat(tasks.filePath(tid).toStdString() + "/schedstat");
+        std::string name;
+        long long runNs = 0, waitNs = 0, slices = 0;
+        if (std::getline(comm, name) && stat >> runNs >> waitNs >> slices)
+            wakes[name + " " + tid.toStdString()] += slices;
+    }
+    return wakes;
+}
+
 struct Sched {
     double run = 0;      // s
     long long wakes = 0; // times put on a CPU
@@ -132,6 +150,8 @@ struct Results {
     std::vector<double> startLag;  // start tick - input stamp (ms of the monotonic clock)
     std::vector<double> frameGaps; // ms between clock paints while timing
     long long frames = 0;
+    std::vector<double> startTrip, stopTrip; // ms the release's XSync took
+    std::map<std::string, long long> idleWakes, timedWakes;
     int clockMismatches = 0, lost = 0;
     Meter game, idle;
 };
@@ -153,8 +173,9 @@ public:
         XSync(dpy_, False);
     }
     // Presses and releases Space or the left button; the button acts on the
-    // release. Returns the moment the server had the release.
-    Clock::time_point press(bool key) {
+    // release. Returns the moment the server had the release; `trip` is how
+    // long the XSync of the release took.
+    Clock::time_point press(bool key, std::vector<double>* trip = nullptr) {
         const unsigned space = XKeysymToKeycode(dpy_, XK_space);
         if (key)
             XTestFakeKeyEvent(dpy_, space, True, 0);
@@ -166,8 +187,12 @@ public:
             XTestFakeKeyEvent(dpy_, space, False, 0);
         else
             XTestFakeButtonEvent(dpy_, 1, False, 0);
+        const auto sent = Clock::now();
         XSync(dpy_, False);
-        return Clock::now();
+        const auto had = Clock::now();
+        if (trip)
+            trip->push_back(Ms(had - sent));
+        return had;
     }
 
 private:
@@ -238,25 +263,25 @@ void PlayTries(pm::FrmMain* window, PaintLog& log, int tries, pid_t server, Yard
     int tryCount = view().tryCount;
     for (int i = 0; i < tries; ++i) {
         const bool key = i % 2 == 0;
-        if (tryCount >= 3) {
-            x.press(key); // もう一度
-            if (!await([](const GameView& v) { return v.tryCount == 0; }).first)
-                ++r.lost;
-            tryCount = 0;
-        }
         // Idle before the press: the game has nothing to time.
         const Sched i0 = ReadSched(self, inputTid);
+        const auto w0 = WakesByThread(self, inputTid);
         const auto ti0 = Clock::now();
         std::this_thread::sleep_for(milliseconds(pauseMs(random)));
         const Sched i1 = ReadSched(self, inputTid);
+        for (const auto& [name, n] : WakesByThread(self, inputTid))
+            r.idleWakes[name] += n - (w0.count(name) ? w0.at(name) : 0);
         r.idle.add(Seconds(Clock::now() - ti0), i1 - i0, {});
 
-        const auto started = x.press(key);
+        const auto started = x.press(key, &r.startTrip);
         const Sched g0 = ReadSched(self, inputTid), x0 = ReadSched(server);
+        const auto tw0 = WakesByThread(self, inputTid);
         std::this_thread::sleep_until(started + microseconds(holdUs(random)));
         const Sched g1 = ReadSched(self, inputTid), x1 = ReadSched(server);
+        for (const auto& [name, n] : WakesByThread(self, inputTid))
+            r.timedWakes[name] += n - (tw0.count(name) ? tw0.at(name) : 0);
         const auto before = Clock::now();
-        const auto stopped = x.press(key);
+        const auto stopped = x.press(key, &r.stopTrip);
         const auto [seen, v] =
             await([&](const GameView& g) { return g.stopped == 1 && g.tryCount == tryCount + 1; });
         if (!seen) {
@@ -280,6 +305,12 @@ void PlayTries(pm::FrmMain* window, PaintLog& log, int tries, pid_t server, Yard
         for (std::size_t k = 1; k < timed.size(); ++k)
             r.frameGaps.push_back(Ms(timed[k] - timed[k - 1]));
 
+        if (tryCount >= 3) { // the round is over: もう一度, away from the idle measure
+            x.press(key); // もう一度
+            if (!await([](const GameView& v) { return v.tryCount == 0; }).first)
+                ++r.lost;
+            tryCount = 0;
+        }
         MeasureYardstick(bare, server, 0.3);
         MeasureYardstick(naive, server, 0.3);
         if ((i + 1) % 20 == 0)
@@ -419,6 +450,13 @@ int main(int argc, char** argv) {
                 "input stamp: median %.1f ms (0 when the start is read from the input's own "
                 "time). Yardsticks: %.0f s each, in slices between the tries.\n",
                 r.clockMismatches, bench::Median(r.startLag), bare.meter.seconds);
+    std::printf("XSync of the release took %.3f ms at the start and %.3f ms at the stop "
+                "(medians).\n",
+                bench::Median(r.startTrip), bench::Median(r.stopTrip));
+    std::fprintf(stderr, "\nwake-ups by thread, timed / idle (per s):\n");
+    for (const auto& [name, n] : r.timedWakes)
+        std::fprintf(stderr, "  %-24s %8.1f %8.2f\n", name.c_str(), n / r.game.seconds,
+                     r.idleWakes[name] / r.idle.seconds);
     window->close();
     return 0;
 }
