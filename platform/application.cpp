@@ -3,6 +3,7 @@
 #include "core/checked.h"
 #include "platform/app_info.h"
 #include "platform/fonts.h"
+#include "platform/qt_message_sink.h"
 #include "platform/window_services.h"
 
 #include <QMessageBox>
@@ -66,6 +67,7 @@ void ReportErrorAndExit(const QString& description) {
                         description,
                     QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
+    FitToTitle(box);
     box.exec();
     EndProgram(1);
 }

@@ -6,5 +6,5 @@ game="$1"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$game"
 fi
-echo "No display found: starting the game under Xvfb (xvfb-run)." >&2
-exec xvfb-run -a -s "-screen 0 1024x768x24" "$game"
+echo "No display found: starting the game under Xvfb." >&2
+exec "$(dirname "$0")/../tests/run_xvfb.sh" --screen 1024x768x24 "$game"

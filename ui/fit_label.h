@@ -22,6 +22,9 @@ public:
     void setSpokenHeading(const QString& heading);
     const QString& spokenHeading() const { return spokenHeading_; }
 
+protected:
+    QRect designBox() const { return designBox_; }
+
 private:
     void fit();
 

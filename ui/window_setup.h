@@ -19,7 +19,7 @@ void SetUpWindow(QWidget* window, const QString& objectName, const QString& capt
 QIcon ProgramIcon();
 
 // A push button at its design box. No button of the program is a window's
-// default (Enter) button.
+// default (Enter) button: Enter, like Space, presses only the focused one.
 QPushButton* MakeButton(const QString& objectName, const QString& text, QRect box, QWidget* parent);
 
 // Places a window at the centre of its screen; each window does this when it

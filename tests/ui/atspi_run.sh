@@ -1,14 +1,15 @@
 #!/bin/sh
-# Runs a command on a private X display and a private D-Bus session, with
+# Runs a command on an X server of its own and a private D-Bus session, with
 # Qt's AT-SPI bridge always on. Exits 77 (skipped) where that cannot run.
 if [ "$1" != --inside ]; then
-  for tool in xvfb-run dbus-run-session dbus-send; do
+  for tool in dbus-run-session dbus-send; do
     if ! command -v "$tool" >/dev/null; then
       echo "skipped: $tool is not installed"
       exit 77
     fi
   done
-  exec xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- "$0" --inside "$@"
+  exec "$(dirname "$0")/../run_xvfb.sh" --screen 1024x768x24 \
+    dbus-run-session -- "$0" --inside "$@"
 fi
 shift
 # Qt joins the accessibility bus only when it is already there: start it.

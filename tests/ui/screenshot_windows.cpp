@@ -1,6 +1,8 @@
 // Shows each window on a real (virtual) X display, saves what the screen
 // holds as a PNG, and checks a few pixels that only correct drawing gives.
 
+#include "platform/periodic_timer.h"
+#include "tests/ui/ink.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_main.h"
 #include "ui/frm_opening.h"
@@ -120,6 +122,42 @@ private slots:
         QWidget* client = static_cast<QMainWindow*>(w)->centralWidget();
         QCOMPARE(shot.At(w, client, QPoint(100, 184)), ink);
         QCOMPARE(shot.At(w, client, QPoint(56, 230)), ink);
+    }
+
+    // The largest number the clock can show, after a try left running:
+    // every digit on the screen, inside the client area.
+    void clockAtTenDigits() {
+        auto* w = fake_.program.main();
+        QVERIFY(w);
+        fake_.ticks.now = 0;
+        QTest::mouseClick(Child<QPushButton>(w, "cmdAction"), Qt::LeftButton);
+        fake_.ticks.now = 2147483647;
+        emit w->timer1()->timeout();
+        QTest::mouseClick(Child<QPushButton>(w, "cmdStop"), Qt::LeftButton);
+        QWidget* clock = Child(w, "lblTime");
+        QCOMPARE(static_cast<QLabel*>(clock)->text(), QStringLiteral(" 2147483647"));
+        const Shot shot = TakeShot(w, QStringLiteral("frmMain-clock"));
+
+        // The clock's row across the whole client area.
+        QWidget* client = w->centralWidget();
+        const QRect row =
+            shot.Of(w, client) & QRect(shot.Of(w, clock).topLeft(),
+                                       QSize(shot.image.width(), clock->height() * shot.scale));
+        const QRect unit = shot.Of(w, Child(w, "Label8"));
+        QRect ink;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x < unit.left(); ++x)
+                if (pm::test::IsInk(shot.image.pixelColor(x, y)))
+                    ink |= QRect(x, y, 1, 1);
+        QVERIFY(!ink.isEmpty());
+        QVERIFY(ink.left() > row.left()); // not cut at the client's left edge
+        const QRect whole = pm::test::InkOfText(QStringLiteral("2147483647"), clock->font());
+        QVERIFY2(qAbs(pm::test::Aspect(ink) / pm::test::Aspect(whole) - 1) < 0.04,
+                 qPrintable(QStringLiteral("ink %1x%2, whole %3x%4")
+                                .arg(ink.width())
+                                .arg(ink.height())
+                                .arg(whole.width())
+                                .arg(whole.height())));
     }
 
     void ranking() {

@@ -3,6 +3,7 @@
 
 #include "platform/fonts.h"
 #include "platform/periodic_timer.h"
+#include "tests/ui/ink.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/clock_label.h"
 #include "ui/frm_main.h"
@@ -376,25 +377,49 @@ private slots:
         QVERIFY(fake_->store.stored.empty());
     }
 
+    // The focus follows the button on show, so one key alone plays a round:
+    // Space, Enter or the keypad's Enter.
+    void keyboardOnlyRound_data() { test::ButtonKeyRows(); }
     void keyboardOnlyRound() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
         QVERIFY(QTest::qWaitForWindowActive(window_));
-        auto space = [] {
-            QWidget* focus = QApplication::focusWidget();
-            QVERIFY(focus);
-            QTest::keyClick(focus, Qt::Key_Space);
-        };
         for (int k = 0; k < 3; ++k) {
             fake_->ticks.now = 10000 * k;
-            space();
+            test::PressOnFocus(key, modifiers);
             QCOMPARE(QApplication::focusWidget(), button(QStringLiteral("cmdStop")));
+            QCOMPARE(window_->timer1()->interval(), 1);
             tickAt(10000 * k + 5000);
-            space();
+            test::PressOnFocus(key, modifiers);
+            QCOMPARE(QApplication::focusWidget(),
+                     button(QString::fromLatin1(k < 2 ? "cmdAction" : "cmdAgain")));
         }
-        QCOMPARE(QApplication::focusWidget(), button(QStringLiteral("cmdAgain")));
-        QCOMPARE(label(QStringLiteral("lblPoint(4)"))->text(), QStringLiteral("300000"));
-        space();
+        QCOMPARE(sheet(),
+                 (QStringList{"5000", "5000", "5000", "100000", "100000", "100000", "300000"}));
+        QCOMPARE(fake_->messages.shown, std::vector<std::string>{"1位です！"});
+        test::PressOnFocus(key, modifiers);
         QCOMPARE(QApplication::focusWidget(), button(QStringLiteral("cmdAction")));
         QCOMPARE(sheet(), QStringList(7, QString()));
+        for (const char* name : {"cmdAction", "cmdStop", "cmdAgain"}) {
+            QVERIFY(!button(QString::fromLatin1(name))->isDefault());
+            QVERIFY(!button(QString::fromLatin1(name))->autoDefault());
+        }
+    }
+
+    // A key held down repeats: the repeats press nothing, so holding Enter
+    // on the start button does not stop the try it started.
+    void heldEnterStartsOnly() {
+        QVERIFY(QTest::qWaitForWindowActive(window_));
+        fake_->ticks.now = 0;
+        QTest::keyPress(button(QStringLiteral("cmdAction")), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), button(QStringLiteral("cmdStop")));
+        for (int i = 0; i < 3; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(QApplication::focusWidget(), &repeat);
+        }
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(visibleButton(), QStringLiteral("cmdStop"));
+        QCOMPARE(window_->timer1()->interval(), 1);
     }
 
     void menuOpensSingleInstanceWindows() {
@@ -444,6 +469,63 @@ private slots:
             checkClockMatchesRecord(k);
             QCOMPARE(clock->text(), QStringLiteral(" %1").arg(4990 + 37 * k));
         }
+    }
+
+    // A try left running reaches numbers longer than the clock's design box:
+    // every digit stays in the window, the clock keeps its right edge and
+    // stays clear of the unit beside it, and after the stop it reads what
+    // the sheet says.
+    void clockShowsEveryDigit_data() {
+        QTest::addColumn<int>("ms");
+        QTest::newRow("5 digits") << 12345;
+        QTest::newRow("6 digits") << 111425;
+        QTest::newRow("7 digits") << 1234567;
+        QTest::newRow("10 digits") << 2147483647;
+    }
+    void clockShowsEveryDigit() {
+        QFETCH(int, ms);
+        auto* clock = window_->findChild<ClockLabel*>(QStringLiteral("lblTime"));
+        QWidget* client = window_->centralWidget();
+        fake_->ticks.now = 0;
+        QTest::mouseClick(button(QStringLiteral("cmdAction")), Qt::LeftButton);
+        tickAt(ms);
+        QTest::mouseClick(button(QStringLiteral("cmdStop")), Qt::LeftButton);
+        const QString digits = QString::number(ms);
+        QCOMPARE(label(QStringLiteral("lblPastTime(1)"))->text(), digits);
+        QCOMPARE(clock->text(), u' ' + digits);
+
+        const QRect box = clock->geometry();
+        QVERIFY2(client->rect().contains(box), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                              .arg(box.x())
+                                                              .arg(box.y())
+                                                              .arg(box.width())
+                                                              .arg(box.height())));
+        QCOMPARE(box.right(), 3000 / 15 - 1);
+        QCOMPARE(box.top(), 1080 / 15);
+        QVERIFY(!box.intersects(label(QStringLiteral("Label8"))->geometry()));
+
+        // The clock alone, as the window draws it.
+        for (QWidget* other : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (other != clock)
+                other->hide();
+        const QImage shot = client->grab().toImage();
+        const QRect ink = test::InkBounds(shot, shot.rect());
+        QVERIFY(!ink.isEmpty());
+        // Nothing cut off at an edge of the client area...
+        QVERIFY(ink.left() > 0 && ink.right() < shot.width() - 1);
+        QVERIFY(box.contains(ink));
+        // ...and the whole number: its ink has the proportions of the number
+        // drawn whole, which a lost digit would narrow by a tenth or more.
+        const QRect whole = test::InkOfText(digits, JapaneseFont(48));
+        QVERIFY2(qAbs(test::Aspect(ink) / test::Aspect(whole) - 1) < 0.04,
+                 qPrintable(QStringLiteral("ink %1x%2, whole %3x%4")
+                                .arg(ink.width())
+                                .arg(ink.height())
+                                .arg(whole.width())
+                                .arg(whole.height())));
+        // Still large, and standing on the clock's baseline.
+        QVERIFY(ink.height() >= whole.height() / 2);
+        QVERIFY(qAbs(ink.bottom() + 1 - (box.top() + clock->fontMetrics().ascent())) <= 2);
     }
 };
 

@@ -112,6 +112,31 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), Button(w, "cmdStart"));
     }
 
+    // The focused button answers Space, Enter and the keypad's Enter: the
+    // version button opens its window, the start button leads into the game.
+    void keysPressTheFocusedButton_data() { pm::test::ButtonKeyRows(); }
+    void keysPressTheFocusedButton() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QWidget* w = fake_->program.Start();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w, Qt::Key_Tab);
+        pm::test::PressOnFocus(key, modifiers);
+        QVERIFY(fake_->program.version());
+        QVERIFY(!fake_->program.main());
+
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Button(w, "cmdStart"));
+        pm::test::PressOnFocus(key, modifiers);
+        pm::test::ProcessDeferredDeletes();
+        QVERIFY(!fake_->program.opening());
+        QVERIFY(fake_->program.main());
+        QCOMPARE(fake_->program.state().targetTime, 5000);
+        QCOMPARE(pm::test::OpenWindows(), (QStringList{"frmMain", "frmVersion"}));
+    }
+
     void versionTwiceIsOneWindow() {
         QWidget* w = fake_->program.Start();
         QVERIFY(QTest::qWaitForWindowExposed(w));

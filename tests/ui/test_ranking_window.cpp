@@ -188,10 +188,20 @@ private slots:
         QCOMPARE(RankTexts(second), (QStringList{"1", "2", "3", "4", "5"}));
     }
 
+    // By a click or a key on the focused OK button.
+    void okClosesAndDestroys_data() {
+        pm::test::ButtonKeyRows();
+        QTest::newRow("click") << 0 << 0;
+    }
     void okClosesAndDestroys() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
         QPointer<FrmRanking> w = fake_->program.ShowRanking();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-        QTest::mouseClick(w->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        if (key)
+            pm::test::PressOnFocus(key, modifiers);
+        else
+            QTest::mouseClick(w->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
         QVERIFY(!w->isVisible());
         pm::test::ProcessDeferredDeletes();
         QVERIFY(w.isNull());

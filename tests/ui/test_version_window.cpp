@@ -99,17 +99,22 @@ private slots:
         QCOMPARE(versions, 1);
     }
 
+    // By the OK button (a click, Space, Enter, the keypad's Enter) or the
+    // close box.
     void closes_data() {
-        QTest::addColumn<bool>("byButton");
-        QTest::newRow("cmdOK") << true;
-        QTest::newRow("close box") << false;
+        pm::test::ButtonKeyRows();
+        QTest::newRow("click") << 0 << 0;
+        QTest::newRow("close box") << -1 << 0;
     }
 
     void closes() {
-        QFETCH(bool, byButton);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
         QPointer<FrmVersion> w = fake_->program.ShowVersion();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-        if (byButton)
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        if (key > 0)
+            pm::test::PressOnFocus(key, modifiers);
+        else if (key == 0)
             QTest::mouseClick(w->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
         else
             QVERIFY(w->close());

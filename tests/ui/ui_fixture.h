@@ -126,6 +126,23 @@ inline void VerifyControl(const QWidget* window, const QString& name, const QByt
     QCOMPARE(label->focusPolicy(), Qt::NoFocus);
 }
 
+// The keys that press the focused button, as rows of a data table with the
+// columns "key" and "modifiers": Space, Enter, and the keypad's Enter.
+inline void ButtonKeyRows() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
+// Presses and releases a key on the widget that has the focus.
+inline void PressOnFocus(int key, int modifiers) {
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+}
+
 // The base of a window test: a fresh program for every test function, and no
 // window left over after it.
 class WindowTest : public QObject {

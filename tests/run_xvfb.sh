@@ -1,0 +1,102 @@
+#!/bin/sh
+# Runs a command on an X server of its own: Xvfb picks a free display itself
+# and reports it (-displayfd), so runs started side by side never race for a
+# display number. The server, and the window manager if one was asked for,
+# end with the command, whose exit status is passed through.
+#
+#   run_xvfb.sh [--screen WxHxD] [--wm] command [args...]
+#
+# --wm starts openbox on the display first, so windows get frames as on a
+# desktop. Exits 77 (test skipped) when Xvfb, or openbox with --wm, is
+# missing or does not start.
+set -u
+skip=77
+screen=1024x768x24
+wm=
+while [ $# -gt 0 ]; do
+  case "$1" in
+  --screen) screen="$2"; shift 2 ;;
+  --wm) wm=openbox; shift ;;
+  --) shift; break ;;
+  *) break ;;
+  esac
+done
+[ $# -gt 0 ] || { echo "usage: $0 [--screen WxHxD] [--wm] command [args...]" >&2; exit 2; }
+
+for tool in Xvfb xauth mcookie $wm ${wm:+xprop}; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit $skip; }
+done
+
+dir=$(mktemp -d "${TMPDIR:-/tmp}/pellimoran-xvfb.XXXXXX") || exit 1
+server_pid=
+wm_pid=
+command_pid=
+cleanup() {
+  [ -n "$command_pid" ] && kill "$command_pid" 2>/dev/null && wait "$command_pid" 2>/dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# A cookie of our own: the server reads every entry of its file, the client
+# looks one up by display number once the server has told it.
+cookie=$(mcookie)
+: >"$dir/server-auth"
+: >"$dir/client-auth"
+xauth -q -f "$dir/server-auth" add :0 . "$cookie" || exit 1
+
+# The server writes its display number and a new line to descriptor 3 when
+# it is ready for clients.
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -auth "$dir/server-auth" \
+  3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+server_pid=$!
+display=
+for _ in $(seq 200); do # up to 20 s
+  if [ "$(wc -l <"$dir/display")" -ge 1 ]; then
+    display=$(head -n 1 "$dir/display")
+    break
+  fi
+  kill -0 "$server_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$display" ]; then
+  echo "skipped: Xvfb did not start"
+  cat "$dir/xvfb.log"
+  exit $skip
+fi
+
+export DISPLAY=":$display" XAUTHORITY="$dir/client-auth" XSERVER_PID="$server_pid"
+xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie" || exit 1
+
+if [ -n "$wm" ]; then
+  openbox --sm-disable >"$dir/wm.log" 2>&1 &
+  wm_pid=$!
+  # Ready once it has claimed the screen and named itself on the root window.
+  ready=
+  for _ in $(seq 200); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+      ready=1
+      break
+    fi
+    kill -0 "$wm_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$ready" ]; then
+    echo "skipped: $wm did not start"
+    cat "$dir/wm.log"
+    exit $skip
+  fi
+fi
+
+# In the background, so a signal to this script is handled at once (the
+# shell runs traps only between commands, and `wait` is one).
+"$@" &
+command_pid=$!
+wait "$command_pid"
+status=$?
+command_pid=
+exit $status
