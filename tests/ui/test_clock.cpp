@@ -110,6 +110,29 @@ private slots:
         QCOMPARE(window_->round().state().pastTime, recorded.toInt());
     }
 
+    // A frame repaints only the digits that changed: what is on the screen
+    // afterwards is the whole number, as a fresh paint of the label draws it.
+    void framesLeaveTheWholeNumberOnScreen() {
+        auto* clock = window_->findChild<ClockLabel*>(QStringLiteral("lblTime"));
+        startAt(0);
+        QStringList shown;
+        for (int ms : {1234, 1239, 1299, 1300, 9999, 10000, 10001, 123456, 123457, 2147483647}) {
+            QTest::qWait(25); // a frame apart: each tick is a frame of its own
+            frameAt(ms);
+            QTRY_COMPARE(clock->text().trimmed(), QString::number(ms));
+            QCoreApplication::processEvents(); // a resized label's own paint
+            const QRect box(clock->mapTo(window_, QPoint(0, 0)), clock->size());
+            const QImage onScreen =
+                window_->screen()
+                    ->grabWindow(window_->winId(), box.x(), box.y(), box.width(), box.height())
+                    .toImage()
+                    .convertToFormat(QImage::Format_RGB32);
+            const QImage fresh = clock->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QVERIFY2(onScreen == fresh, qPrintable(QString::number(ms)));
+        }
+        stopAt(2147483647);
+    }
+
     // Over a whole round and the next start: a timer runs only while a try
     // is timed.
     void noTimerRunsWhileNoTryIsTimed() {
