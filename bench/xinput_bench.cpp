@@ -145,8 +145,9 @@ struct Yardstick {
 };
 
 struct Results {
-    std::vector<double> errors; // recorded - time between the inputs, ms
-    std::vector<double> queuedErrors;
+    std::vector<double> errors;     // recorded - time between the inputs, ms
+    std::vector<double> sentErrors; // the same, the inputs stamped as they left
+
     std::vector<double> startLag;  // start tick - input stamp (ms of the monotonic clock)
     std::vector<double> frameGaps; // ms between clock paints while timing
     long long frames = 0;
@@ -187,16 +188,21 @@ public:
             XTestFakeKeyEvent(dpy_, space, False, 0);
         else
             XTestFakeButtonEvent(dpy_, 1, False, 0);
-        const auto sent = Clock::now();
+        XFlush(dpy_);
+        sent_ = Clock::now();
         XSync(dpy_, False);
         const auto had = Clock::now();
         if (trip)
-            trip->push_back(Ms(had - sent));
+            trip->push_back(Ms(had - sent_));
         return had;
     }
 
+    // When the last release left for the server, before its reply.
+    Clock::time_point sent() const { return sent_; }
+
 private:
     Display* dpy_;
+    Clock::time_point sent_;
 };
 
 std::int32_t Tick32(Clock::time_point t) {
@@ -274,6 +280,7 @@ void PlayTries(pm::FrmMain* window, PaintLog& log, int tries, pid_t server, Yard
         r.idle.add(Seconds(Clock::now() - ti0), i1 - i0, {});
 
         const auto started = x.press(key, &r.startTrip);
+        const auto startSent = x.sent();
         const Sched g0 = ReadSched(self, inputTid), x0 = ReadSched(server);
         const auto tw0 = WakesByThread(self, inputTid);
         std::this_thread::sleep_until(started + microseconds(holdUs(random)));
@@ -292,6 +299,7 @@ void PlayTries(pm::FrmMain* window, PaintLog& log, int tries, pid_t server, Yard
         tryCount = v.tryCount;
         r.game.add(Seconds(before - started), g1 - g0, x1 - x0);
         r.errors.push_back(v.pastTime - Ms(stopped - started));
+        r.sentErrors.push_back(v.pastTime - Ms(x.sent() - startSent));
         r.startLag.push_back(static_cast<double>(
             static_cast<std::int32_t>(static_cast<std::uint32_t>(v.startTick) -
                                       static_cast<std::uint32_t>(Tick32(started)))));
@@ -306,7 +314,7 @@ void PlayTries(pm::FrmMain* window, PaintLog& log, int tries, pid_t server, Yard
             r.frameGaps.push_back(Ms(timed[k] - timed[k - 1]));
 
         if (tryCount >= 3) { // the round is over: もう一度, away from the idle measure
-            x.press(key); // もう一度
+            x.press(key);    // もう一度
             if (!await([](const GameView& v) { return v.tryCount == 0; }).first)
                 ++r.lost;
             tryCount = 0;
@@ -450,6 +458,15 @@ int main(int argc, char** argv) {
                 "input stamp: median %.1f ms (0 when the start is read from the input's own "
                 "time). Yardsticks: %.0f s each, in slices between the tries.\n",
                 r.clockMismatches, bench::Median(r.startLag), bare.meter.seconds);
+    std::vector<double> absSent;
+    double meanSent = 0;
+    for (double e : r.sentErrors) {
+        absSent.push_back(std::abs(e));
+        meanSent += e / static_cast<double>(r.sentErrors.size());
+    }
+    std::printf("Inputs stamped as they left for the server instead (before XSync): median |e| "
+                "%.3f ms, 99th percentile %.3f ms, signed mean %+.3f ms.\n",
+                bench::Median(absSent), bench::Percentile(absSent, 99), meanSent);
     std::printf("XSync of the release took %.3f ms at the start and %.3f ms at the stop "
                 "(medians).\n",
                 bench::Median(r.startTrip), bench::Median(r.stopTrip));

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     label.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label.setFixedSize(176, 64); // the game's clock box
     label.setWindowTitle(QString::fromLatin1(naive ? "naive" : "bare"));
+    label.move(10, naive ? 110 : 10); // clear of the game's window
     label.show();
 
     QElapsedTimer elapsed;
