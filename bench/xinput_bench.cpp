@@ -48,6 +48,10 @@ using Clock = steady_clock;
 
 namespace {
 
+// A release whose XSync took longer than this was stamped late by the
+// bench: the server or this thread was busy elsewhere.
+constexpr double kQuickTripMs = 0.5;
+
 double Seconds(Clock::duration d) { return duration<double>(d).count(); }
 double Ms(Clock::duration d) { return duration<double, std::milli>(d).count(); }
 
@@ -145,8 +149,9 @@ struct Yardstick {
 };
 
 struct Results {
-    std::vector<double> errors;     // recorded - time between the inputs, ms
-    std::vector<double> sentErrors; // the same, the inputs stamped as they left
+    std::vector<double> errors;      // recorded - time between the inputs, ms
+    std::vector<double> sentErrors;  // the same, the inputs stamped as they left
+    std::vector<double> quickErrors; // the same, tries whose stamps both came quickly
 
     std::vector<double> startLag;  // start tick - input stamp (ms of the monotonic clock)
     std::vector<double> frameGaps; // ms between clock paints while timing
@@ -300,6 +305,8 @@ void PlayTries(pm::FrmMain* window, PaintLog& log, int tries, pid_t server, Yard
         r.game.add(Seconds(before - started), g1 - g0, x1 - x0);
         r.errors.push_back(v.pastTime - Ms(stopped - started));
         r.sentErrors.push_back(v.pastTime - Ms(x.sent() - startSent));
+        if (r.startTrip.back() <= kQuickTripMs && r.stopTrip.back() <= kQuickTripMs)
+            r.quickErrors.push_back(v.pastTime - Ms(stopped - started));
         r.startLag.push_back(static_cast<double>(
             static_cast<std::int32_t>(static_cast<std::uint32_t>(v.startTick) -
                                       static_cast<std::uint32_t>(Tick32(started)))));
@@ -467,6 +474,20 @@ int main(int argc, char** argv) {
     std::printf("Inputs stamped as they left for the server instead (before XSync): median |e| "
                 "%.3f ms, 99th percentile %.3f ms, signed mean %+.3f ms.\n",
                 bench::Median(absSent), bench::Percentile(absSent, 99), meanSent);
+    std::vector<double> absQuick;
+    double meanQuick = 0;
+    for (double e : r.quickErrors) {
+        absQuick.push_back(std::abs(e));
+        meanQuick += e / static_cast<double>(r.quickErrors.size());
+    }
+    std::printf("Tries whose two releases were both stamped within %.1f ms of leaving (%zu of "
+                "%zu): median |e| %.3f ms, 99th percentile %.3f ms, worst %.3f ms, signed mean "
+                "%+.3f ms.\n",
+                kQuickTripMs, r.quickErrors.size(), r.errors.size(), bench::Median(absQuick),
+                bench::Percentile(absQuick, 99), bench::Percentile(absQuick, 100), meanQuick);
+    std::printf("XSync of the release took %.3f / %.3f ms (99th percentile) at the start / "
+                "stop.\n",
+                bench::Percentile(r.startTrip, 99), bench::Percentile(r.stopTrip, 99));
     std::printf("XSync of the release took %.3f ms at the start and %.3f ms at the stop "
                 "(medians).\n",
                 bench::Median(r.startTrip), bench::Median(r.stopTrip));
