@@ -50,7 +50,7 @@ namespace {
 
 // A release whose XSync took longer than this was stamped late by the
 // bench: the server or this thread was busy elsewhere.
-constexpr double kQuickTripMs = 0.5;
+constexpr double kQuickTripMs = 1.0;
 
 double Seconds(Clock::duration d) { return duration<double>(d).count(); }
 double Ms(Clock::duration d) { return duration<double, std::milli>(d).count(); }
