@@ -51,6 +51,11 @@ void RoundController::Tick() {
     display_.lblTime = SignedText(state_.pastTime);
 }
 
+void RoundController::CatchUpTick() {
+    if (ticks_.GetTickCount() != state_.startTick)
+        Tick();
+}
+
 StopOutcome RoundController::StopTry() {
     state_.stopped = 1;
     display_.timer1Interval = 0;

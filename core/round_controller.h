@@ -17,10 +17,15 @@ public:
     RoundController(GameState& state, TickCounter& ticks, SettingsStore& settings)
         : state_(state), ticks_(ticks), settings_(settings) {}
 
-    void LoadMain();                         // the main window loads
-    void Init();                             // reset the round
-    void StartTry();                         // start button
-    void Tick();                             // timer event
+    void LoadMain(); // the main window loads
+    void Init();     // reset the round
+    void StartTry(); // start button
+    void Tick();     // timer event
+    // The tick a 1 ms timer would have run last before now: Tick, but only
+    // once the counter has moved since the start (a 1 ms timer's first tick
+    // comes no sooner), so a stop in the start's own millisecond records
+    // pastTime as it stood.
+    void CatchUpTick();
     StopOutcome StopTry();                   // stop button
     void ChooseTarget(std::int32_t seconds); // target menu, 1 to 5
 

@@ -12,12 +12,17 @@ namespace pm {
 
 namespace {
 
-// Runs before Qt starts. The clock ticks a thousand times a second: Qt's
-// plain Unix event loop waits with sub-millisecond precision and costs less
-// per wake-up than the GLib one.
+// Runs before Qt starts. Qt's plain Unix event loop waits with
+// sub-millisecond precision and costs less per wake-up than the GLib one.
+// On X11 the windows are drawn without shared memory: each shared-memory
+// draw sends back a completion event that wakes the program twice more,
+// three wake-ups per frame of the running clock instead of one, while the
+// few changed digits of a frame cost the X server little to copy.
 int& BeforeQtStarts(int& argc) {
     if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
         qputenv("QT_NO_GLIB", "1");
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     return argc;
 }
 

@@ -2,6 +2,9 @@
 
 #include <QSocketNotifier>
 
+#include <algorithm>
+#include <cmath>
+
 #ifdef Q_OS_LINUX
 #include <sys/timerfd.h>
 #include <time.h>
@@ -35,32 +38,36 @@ PeriodicTimer::~PeriodicTimer() {
 #endif
 }
 
+void PeriodicTimer::setFrameRate(double hz) { frameRate_ = hz > 0 ? hz : 0; }
+
+long long PeriodicTimer::periodNs() const {
+    const long long interval = static_cast<long long>(interval_) * 1000000;
+    if (frameRate_ <= 0)
+        return interval;
+    return std::max(interval, std::llround(1e9 / frameRate_));
+}
+
 void PeriodicTimer::setInterval(int ms) {
     if (ms < 0)
         ms = 0;
     interval_ = ms;
+    const long long period = periodNs();
     if (fd_ < 0) {
         if (ms == 0)
             fallback_.stop();
         else
-            fallback_.start(ms);
+            fallback_.start(static_cast<int>(std::max(1LL, (period + 500000) / 1000000)));
         return;
     }
 #ifdef Q_OS_LINUX
     itimerspec schedule{};
     if (ms > 0) {
-        // First expiry on the next whole millisecond of the monotonic clock,
-        // the clock the tick counter reads.
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        const long long next =
-            (static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + 1) * 1000000;
-        schedule.it_value.tv_sec = static_cast<time_t>(next / 1000000000);
-        schedule.it_value.tv_nsec = static_cast<long>(next % 1000000000);
-        schedule.it_interval.tv_sec = ms / 1000;
-        schedule.it_interval.tv_nsec = static_cast<long>(ms % 1000) * 1000000;
+        // The first event one period after the start, then one every period.
+        schedule.it_value.tv_sec = static_cast<time_t>(period / 1000000000);
+        schedule.it_value.tv_nsec = static_cast<long>(period % 1000000000);
+        schedule.it_interval = schedule.it_value;
     }
-    if (timerfd_settime(fd_, ms > 0 ? TFD_TIMER_ABSTIME : 0, &schedule, nullptr) != 0) {
+    if (timerfd_settime(fd_, 0, &schedule, nullptr) != 0) {
         // The kernel refused the schedule: Qt's timer keeps the clock going.
         notifier_->setEnabled(false);
         ::close(fd_);

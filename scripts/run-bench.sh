@@ -1,22 +1,25 @@
 #!/usr/bin/env bash
-# Runs the timing benchmark and the history benchmark against a real X server
-# (Xvfb), or offscreen where no X server can start. Extra arguments go to the
-# timing benchmark.
+# Runs the benchmarks on a private Xvfb display of their own (with a window
+# manager where openbox is installed): the game played through real X input
+# against the yardsticks, then, with --queued, the older run that clicks
+# through queued calls; then the play history's benchmark. Extra arguments go
+# to the timing benchmarks (a number of tries). The benchmarks never touch the
+# player's table or history.
 set -euo pipefail
 build="$1"; shift
-bench="$(cd "$build" && pwd)/bench/pellimoran_bench"
-history_bench="$(cd "$build" && pwd)/bench/history_bench"
+queued=0
+if [ "${1:-}" = "--queued" ]; then queued=1; shift; fi
+dir="$(cd "$build" && pwd)/bench"
 run_xvfb="$(dirname "$0")/../tests/run_xvfb.sh"
-# The benchmarks' rounds never touch the player's table or history.
-export XDG_CONFIG_HOME XDG_DATA_HOME
-XDG_CONFIG_HOME="$(mktemp -d)"
-XDG_DATA_HOME="$(mktemp -d)"
-trap 'rm -rf "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"' EXIT
-if "$run_xvfb" true >/dev/null 2>&1; then
-  QT_QPA_PLATFORM=xcb "$run_xvfb" --screen 1024x768x24 "$bench" "$@"
-  QT_QPA_PLATFORM=xcb "$run_xvfb" --screen 1024x768x24 "$history_bench"
-else
-  echo "No X server could start: measuring on the offscreen platform." >&2
-  QT_QPA_PLATFORM=offscreen "$bench" "$@"
-  QT_QPA_PLATFORM=offscreen "$history_bench"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=xcb
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+wm=
+command -v openbox >/dev/null && wm=--wm
+
+"$run_xvfb" $wm "$dir/pellimoran_xinput_bench" "$@"
+if [ "$queued" = 1 ]; then
+  "$run_xvfb" "$dir/pellimoran_bench" "$@"
 fi
+"$run_xvfb" "$dir/history_bench"

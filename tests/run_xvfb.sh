@@ -69,7 +69,7 @@ if [ -z "$display" ]; then
   exit 1
 fi
 
-export DISPLAY=":$display" XAUTHORITY="$dir/client-auth"
+export DISPLAY=":$display" XAUTHORITY="$dir/client-auth" XSERVER_PID="$server_pid"
 xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie" || exit 1
 
 if [ -n "$wm" ]; then

@@ -12,7 +12,14 @@ namespace pm {
 
 namespace {
 
-constexpr int kTrailingMs = 2;
+// A tick within this share of a frame after the last one shown is a burst.
+constexpr double kBurstShare = 0.5;
+
+qint64 FrameNs(const QWidget* w) {
+    const qreal hz =
+        w->screen() && w->screen()->refreshRate() > 0 ? w->screen()->refreshRate() : 60.0;
+    return static_cast<qint64>(1e9 / hz);
+}
 
 // The clock's text without the blank that SignedText puts before a number
 // that is not negative: the blank has no ink and may take no room.
@@ -34,38 +41,90 @@ qreal Sum(const QList<QPointF>& advances) {
 
 ClockLabel::ClockLabel(const QString& objectName, const QFont& font, QRect designBox,
                        QWidget* parent)
-    : FitLabel(objectName, QString(), font, designBox, Qt::AlignRight, parent) {
-    frameTimer_.setSingleShot(true);
-    frameTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&frameTimer_, &QTimer::timeout, this, &ClockLabel::showFrame);
+    : FitLabel(objectName, QString(), font, designBox, Qt::AlignRight, parent),
+      frameTimer_(new QTimer(this)) {
+    frameTimer_->setObjectName(QStringLiteral("frameTimer"));
+    frameTimer_->setSingleShot(true);
+    frameTimer_->setTimerType(Qt::PreciseTimer);
+    connect(frameTimer_, &QTimer::timeout, this, &ClockLabel::showFrame);
     // Opaque, so a frame repaints the label alone and not the window under it.
     setAutoFillBackground(true);
 }
 
 void ClockLabel::setPacedText(const std::string& text) {
+    if (text == newest_ && !frameTimer_->isActive())
+        return; // shown already
     newest_ = text;
-    if (!sinceFrame_.isValid() || sinceFrame_.elapsed() >= frameMs_) {
+    const qint64 frame = FrameNs(this);
+    const qint64 since = sinceFrame_.isValid() ? sinceFrame_.nsecsElapsed() : frame;
+    if (since >= static_cast<qint64>(static_cast<double>(frame) * kBurstShare)) {
         showFrame();
         return;
     }
-    // The next ticks show the frame when it is due; this only catches a
-    // last tick that no other follows.
-    if (!frameTimer_.isActive())
-        frameTimer_.start(frameMs_ + kTrailingMs);
+    if (!frameTimer_->isActive())
+        frameTimer_->start(static_cast<int>((frame - since) / 1000000) + 1);
 }
 
 void ClockLabel::setTextNow(const std::string& text) {
     newest_ = text;
-    frameTimer_.stop();
+    frameTimer_->stop();
     setFittedText(QString::fromStdString(text));
 }
 
 void ClockLabel::showFrame() {
-    frameTimer_.stop();
+    frameTimer_->stop();
     sinceFrame_.start();
-    frameMs_ = frameMs();
-    setFittedText(QString::fromStdString(newest_));
-    repaint(); // now, inside the tick: no extra turn of the event loop
+    const QString after = QString::fromStdString(newest_);
+    const QString before = text();
+    if (after == before)
+        return;
+    const QRect box = geometry();
+    // A new text would repaint all of the label; only the digits that
+    // changed need it. The label's size changes only with the number of
+    // digits, and then all of it is repainted.
+    setAttribute(Qt::WA_UpdatesDisabled, true);
+    setFittedText(after);
+    setAttribute(Qt::WA_UpdatesDisabled, false);
+    if (geometry() != box)
+        update();
+    else
+        repaint(changedDigits(before, after)); // now, inside the tick
+}
+
+QList<qreal> ClockLabel::drawnEdges(const QString& text) const {
+    const QRawFont& font = rawFont();
+    const QList<QPointF> advances =
+        font.advancesForGlyphIndexes(font.glyphIndexesForString(Inked(text)));
+    QList<qreal> edges{0};
+    for (const QPointF& advance : advances)
+        edges.append(edges.back() + advance.x());
+    const qreal scale = scaleFor(edges.back());
+    const qreal left = std::round(width() - edges.back() * scale);
+    for (qreal& edge : edges)
+        edge = left + edge * scale;
+    return edges;
+}
+
+QRegion ClockLabel::changedDigits(const QString& before, const QString& after) const {
+    const QString old = Inked(before), now = Inked(after);
+    const QList<qreal> oldEdges = drawnEdges(before), nowEdges = drawnEdges(after);
+    QRegion region;
+    auto add = [&](qreal left, qreal right) { // a pixel more each side for the ink's edges
+        const int l = static_cast<int>(std::floor(left)) - 1;
+        region += QRect(l, 0, static_cast<int>(std::ceil(right)) + 1 - l, height());
+    };
+    // Right-aligned: the characters meet from the right.
+    for (qsizetype k = 1; k <= std::max(old.size(), now.size()); ++k) {
+        const qsizetype i = old.size() - k, j = now.size() - k;
+        if (i >= 0 && j >= 0 && old[i] == now[j] && oldEdges[i] == nowEdges[j] &&
+            oldEdges[i + 1] == nowEdges[j + 1])
+            continue;
+        if (i >= 0)
+            add(oldEdges[i], oldEdges[i + 1]);
+        if (j >= 0)
+            add(nowEdges[j], nowEdges[j + 1]);
+    }
+    return region;
 }
 
 QSize ClockLabel::sizeHint() const {
@@ -119,12 +178,6 @@ void ClockLabel::paintEvent(QPaintEvent*) {
     painter.translate(std::round(width() - x * scale), fontMetrics().ascent());
     painter.scale(scale, scale);
     painter.drawGlyphRun(QPointF(0, 0), run);
-}
-
-int ClockLabel::frameMs() const {
-    const qreal hz = screen() && screen()->refreshRate() > 0 ? screen()->refreshRate() : 60.0;
-    // Rounded up, so the clock never repaints faster than the screen.
-    return std::max(1, static_cast<int>(std::ceil(1000.0 / hz)));
 }
 
 } // namespace pm

@@ -10,11 +10,12 @@
 
 namespace pm {
 
-// The large running clock. The timer ticks every millisecond, far faster
-// than any screen refreshes, so a tick only keeps its text, and once per
-// frame of the screen the tick that finds the frame due shows the newest
-// text and repaints at once. The ticks between two frames cost next to
-// nothing, and no frame shows a stale tick.
+// The large running clock. The round's timer ticks once per frame of the
+// screen, and such a tick is a frame: it shows the tick's text at once and
+// repaints only the digits that changed, so the rest of the label and the
+// window under it are not disturbed. Ticks that come faster (a burst after
+// the loop was busy) still paint at most once a frame: the newest text waits
+// for the rest of the frame, and a stop or reset shows its text at once.
 //
 // Right-aligned at its design box, it grows to the left. A number too long
 // for the room between the window's left edge and that right edge (from
@@ -26,10 +27,10 @@ class ClockLabel : public FitLabel {
 public:
     ClockLabel(const QString& objectName, const QFont& font, QRect designBox, QWidget* parent);
 
-    // Every tick: keeps the newest text, as the round wrote it (no
-    // conversion on the hot path); it is shown at the next frame.
+    // Every tick: shows the text, repainting the digits that changed, or
+    // keeps it for the end of the frame when one was shown within it.
     void setPacedText(const std::string& text);
-    // Shows a text at once (a stop, a reset), dropping any paced one.
+    // Shows a text at once (a stop, a reset), dropping any waiting one.
     void setTextNow(const std::string& text);
 
     // Fits the text without its leading blank, at the size it is drawn.
@@ -42,7 +43,10 @@ protected:
 
 private:
     void showFrame();
-    int frameMs() const;
+    // Where the characters of a text are drawn: their left edges and the
+    // right edge of the last, in the label's pixels.
+    QList<qreal> drawnEdges(const QString& text) const;
+    QRegion changedDigits(const QString& before, const QString& after) const;
     const QRawFont& rawFont() const;
     // The digits' advance at the label's font.
     qreal naturalWidth() const;
@@ -52,8 +56,7 @@ private:
 
     std::string newest_;
     QElapsedTimer sinceFrame_;
-    QTimer frameTimer_; // shows a last tick that no other follows
-    int frameMs_ = 16;
+    QTimer* frameTimer_; // shows a text that waited, then stops
     int paints_ = 0;
     mutable QRawFont rawFont_;
 };

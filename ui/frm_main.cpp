@@ -14,6 +14,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 
 namespace pm {
 
@@ -68,8 +69,8 @@ const char* const kByouTexts[] = {"１秒", "２秒", "３秒", "４秒", "５�
 } // namespace
 
 FrmMain::FrmMain(Program& program)
-    : program_(program),
-      round_(program.state(), program.services().ticks, program.services().settings) {
+    : program_(program), inputClock_(program.services().ticks),
+      round_(program.state(), inputClock_, program.services().settings) {
     SetUpWindow(this, QStringLiteral("frmMain"), QStringLiteral("Ｐｅｌｌｉｍｏｒａｎ！"));
     setFont(JapaneseFont(kDefaultPointSize));
 
@@ -133,10 +134,9 @@ void FrmMain::buildControls(QWidget* client) {
     setTabOrder(cmdAction_, cmdStop_);
     setTabOrder(cmdStop_, cmdAgain_);
 
-    connect(cmdAction_, &QPushButton::clicked, this, [this] {
-        round_.StartTry();
-        sync();
-    });
+    inputClock_.watch(cmdAction_);
+    inputClock_.watch(cmdStop_);
+    connect(cmdAction_, &QPushButton::clicked, this, &FrmMain::start);
     connect(cmdStop_, &QPushButton::clicked, this, &FrmMain::stop);
     connect(cmdAgain_, &QPushButton::clicked, this, [this] {
         round_.Init();
@@ -215,21 +215,36 @@ void FrmMain::sync() {
     mnuStart_->setEnabled(d.mnuStartEnabled);
     for (int n = 1; n <= 5; ++n)
         mnuByou_(n)->setChecked(d.mnuByouChecked(n));
-    if (timer1_->interval() != d.timer1Interval)
+    if (timer1_->interval() != d.timer1Interval) {
+        // Nobody sees the clock between two frames of the screen, so the
+        // timer wakes once a frame; the stop catches up on the rest.
+        const qreal hz = screen()->refreshRate();
+        timer1_->setFrameRate(hz > 0 ? hz : 60);
         timer1_->setInterval(d.timer1Interval);
+    }
+}
+
+void FrmMain::start() {
+    const InputClock::Reading atInput(inputClock_);
+    round_.StartTry();
+    sync();
 }
 
 void FrmMain::onTick() {
-    round_.Tick();
+    round_.CatchUpTick();
     lblTime_->setPacedText(round_.display().lblTime);
 }
 
 void FrmMain::stop() {
-    // A tick that fell due before the click is the last tick of the try,
-    // even when the event loop meets the click first.
-    timer1_->deliverDue();
     const std::int64_t stoppedAt = History::Now();
-    const StopOutcome outcome = round_.StopTry();
+    StopOutcome outcome;
+    {
+        // The last tick of the try is the one a 1 ms timer would have run at
+        // the input's moment, and the clock shows what it records.
+        const InputClock::Reading atInput(inputClock_);
+        round_.CatchUpTick();
+        outcome = round_.StopTry();
+    }
     sync();
     // The history gets the try before any message opens.
     program_.history().RecordStop(outcome, stoppedAt);

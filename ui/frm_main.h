@@ -2,6 +2,7 @@
 
 #include "core/control_array.h"
 #include "core/round_controller.h"
+#include "ui/input_clock.h"
 
 #include <QMainWindow>
 
@@ -31,12 +32,14 @@ private:
     void buildControls(QWidget* client);
     void buildMenus();
     void sync();
+    void start();
     void onTick();
     void stop();
     void announce(const MergeOutcome& roundEnd);
     void farewell();
 
     Program& program_;
+    InputClock inputClock_; // before round_, which reads it
     RoundController round_;
 
     FitLabel* lblMokuhyou_;

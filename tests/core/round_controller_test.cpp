@@ -228,3 +228,53 @@ INSTANTIATE_TEST_SUITE_P(Table, TickWrap,
 
 } // namespace
 } // namespace pm
+
+namespace pm {
+namespace {
+
+struct CatchUpCase {
+    const char* name;
+    std::uint32_t start;
+    std::int32_t elapsed;      // counter at the stop, from the start
+    std::int32_t earlierTicks; // ticks the timer delivered before, at 1 ms each
+};
+
+class CatchUp : public Round, public testing::WithParamInterface<CatchUpCase> {};
+
+// A stop read from the counter records what a tick at that moment records,
+// and a stop before the counter moved records pastTime as it stood.
+TEST_P(CatchUp, StopRecordsTheTickOfItsMoment) {
+    const CatchUpCase& c = GetParam();
+    round.LoadMain();
+    PlayTry(0, 777); // the previous try leaves pastTime at 777
+    const auto start = static_cast<std::int32_t>(c.start);
+    StartAt(start);
+    for (std::int32_t k = 1; k <= c.earlierTicks; ++k)
+        TickAt(static_cast<std::int32_t>(c.start + std::uint32_t(k)));
+    ticks.now = static_cast<std::int32_t>(c.start + std::uint32_t(c.elapsed));
+
+    Module1 twin = module; // the same round, ticked by the timer at the stop's moment
+    FakeTicks twinTicks = ticks;
+    RoundController timerRound(twin.state, twinTicks, store);
+    if (c.elapsed != 0)
+        timerRound.Tick();
+
+    round.CatchUpTick();
+    const StopOutcome outcome = round.StopTry();
+    const std::int32_t expected =
+        c.elapsed != 0 ? c.elapsed : (c.earlierTicks ? c.earlierTicks : 777);
+    EXPECT_EQ(module.state.pastTime, twin.state.pastTime);
+    EXPECT_EQ(outcome.recordedTime, expected);
+    EXPECT_EQ(round.display().lblPastTime(2), std::to_string(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CatchUp,
+                         testing::Values(CatchUpCase{"BeforeTheCounterMoved", 5000, 0, 0},
+                                         CatchUpCase{"FirstMillisecond", 5000, 1, 0},
+                                         CatchUpCase{"BetweenFrames", 5000, 4321, 4000},
+                                         CatchUpCase{"AcrossTheWrap", 0xFFFFFFFFu - 3, 20, 2},
+                                         CatchUpCase{"AtMaxPositive", 0x7FFFFFFFu, 1, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace pm

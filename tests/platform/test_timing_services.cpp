@@ -51,6 +51,46 @@ private slots:
         QCOMPARE(spy.count(), stoppedAt); // 0 stops it
     }
 
+    // Paced to a frame rate, the timer fires once a frame: the period is the
+    // frame's, never shorter than the interval.
+    void framePacing_data() {
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<double>("hz");
+        QTest::addColumn<long long>("periodNs");
+        QTest::newRow("unpaced") << 1 << 0.0 << 1000000LL;
+        QTest::newRow("60 Hz") << 1 << 60.0 << 16666667LL;
+        QTest::newRow("59.94 Hz") << 1 << 59.94 << 16683350LL;
+        QTest::newRow("144 Hz") << 1 << 144.0 << 6944444LL;
+        QTest::newRow("interval longer than a frame") << 20 << 120.0 << 20000000LL;
+        QTest::newRow("stopped") << 0 << 60.0 << 16666667LL;
+    }
+    void framePacing() {
+        QFETCH(int, interval);
+        QFETCH(double, hz);
+        QFETCH(long long, periodNs);
+        for (auto source : {PeriodicTimer::Source::Best, PeriodicTimer::Source::QtTimer}) {
+            PeriodicTimer timer(nullptr, source);
+            timer.setFrameRate(hz);
+            timer.setInterval(interval);
+            QCOMPARE(timer.interval(), interval);
+            QCOMPARE(timer.periodNs(), periodNs);
+            timer.setInterval(0);
+        }
+    }
+
+    void pacedTimerRunsAndStops() {
+        PeriodicTimer timer;
+        QSignalSpy spy(&timer, &PeriodicTimer::timeout);
+        timer.setFrameRate(200);
+        timer.setInterval(1);
+        QTRY_VERIFY(spy.count() >= 3);
+        timer.setInterval(0);
+        QCoreApplication::processEvents();
+        const int stoppedAt = spy.count();
+        QTest::qWait(30);
+        QCOMPARE(spy.count(), stoppedAt);
+    }
+
     void dueEventIsDeliveredOnRequest() {
         PeriodicTimer timer;
         if (!timer.isKernelTimer())

@@ -1,0 +1,224 @@
+// The running clock and the moments a try is timed at: what the clock shows
+// after a stop, the stop's own tick, the timer's pace, and input stamps.
+
+#include "platform/periodic_timer.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/clock_label.h"
+#include "ui/frm_main.h"
+#include "ui/input_clock.h"
+
+#include <QAbstractEventDispatcher>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+
+using namespace pm;
+
+class TestClock : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::FakeProgram> fake_;
+    FrmMain* window_ = nullptr;
+
+    QLabel* label(const QString& name) const { return window_->findChild<QLabel*>(name); }
+    QPushButton* button(const char* name) const {
+        return window_->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    void startAt(std::int32_t ms) {
+        fake_->ticks.now = ms;
+        QTest::mouseClick(button("cmdAction"), Qt::LeftButton);
+    }
+    void frameAt(std::int32_t ms) {
+        fake_->ticks.now = ms;
+        emit window_->timer1()->timeout();
+    }
+    void stopAt(std::int32_t ms) {
+        fake_->ticks.now = ms;
+        QTest::mouseClick(button("cmdStop"), Qt::LeftButton);
+    }
+    // Timers of the window and of every object in it that run now.
+    QStringList runningTimers() const {
+        QStringList running;
+        if (window_->timer1()->interval() != 0)
+            running << QStringLiteral("Timer1");
+        QList<QObject*> objects = window_->findChildren<QObject*>();
+        objects << window_;
+        for (QObject* o : objects) {
+            if (auto* t = qobject_cast<QTimer*>(o); t && t->isActive())
+                running << o->objectName() + QStringLiteral(" (QTimer)");
+            if (!QAbstractEventDispatcher::instance()->registeredTimers(o).isEmpty())
+                running << o->objectName() + QStringLiteral(" (timer event)");
+        }
+        return running;
+    }
+
+private slots:
+    void init() {
+        fake_ = std::make_unique<test::FakeProgram>();
+        window_ = fake_->program.ShowMain();
+        QVERIFY(QTest::qWaitForWindowExposed(window_));
+    }
+    void cleanup() {
+        test::CloseAllWindows();
+        window_ = nullptr;
+        fake_.reset();
+    }
+
+    // The stop records the tick of its own moment, read from the counter;
+    // before the counter moves it records pastTime as it stood. A frame
+    // shown or still due never leaves another number on the clock.
+    void stopRecordsTheTickOfItsMoment_data() {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QList<int>>("frames");
+        QTest::addColumn<int>("stop");
+        QTest::addColumn<bool>("framePending");
+        QTest::addColumn<QString>("recorded");
+        QTest::newRow("no frame yet") << 1000 << QList<int>{} << 1007 << false << "7";
+        QTest::newRow("between frames") << 1000 << QList<int>{1017, 1034} << 1040 << false << "40";
+        QTest::newRow("frame pending") << 1000 << QList<int>{1017} << 1040 << true << "40";
+        QTest::newRow("stop before the frame it beat")
+            << 1000 << QList<int>{1017, 1034} << 1030 << false << "30";
+        QTest::newRow("counter never moved") << 1000 << QList<int>{} << 1000 << false << "0";
+        QTest::newRow("counter never moved, frame pending")
+            << 1000 << QList<int>{} << 1000 << true << "0";
+        QTest::newRow("across the wrap") << -5 << QList<int>{5} << 12 << true << "17";
+    }
+    void stopRecordsTheTickOfItsMoment() {
+        QFETCH(int, start);
+        QFETCH(QList<int>, frames);
+        QFETCH(int, stop);
+        QFETCH(bool, framePending);
+        QFETCH(QString, recorded);
+        startAt(start);
+        for (int ms : frames)
+            frameAt(ms);
+        fake_->ticks.now = stop;
+        if (framePending) // a frame falls due and waits behind the click
+            QTest::qSleep(static_cast<int>(window_->timer1()->periodNs() / 1000000) + 5);
+        stopAt(stop);
+        QCOMPARE(label(QStringLiteral("lblPastTime(1)"))->text(), recorded);
+        QCOMPARE(label(QStringLiteral("lblTime"))->text().trimmed(), recorded);
+        QTest::qWait(50); // whatever was due has run
+        QCOMPARE(label(QStringLiteral("lblTime"))->text().trimmed(), recorded);
+        QCOMPARE(window_->round().state().pastTime, recorded.toInt());
+    }
+
+    // A frame repaints only the digits that changed: what is on the screen
+    // afterwards is the whole number, as a fresh paint of the label draws it.
+    void framesLeaveTheWholeNumberOnScreen() {
+        auto* clock = window_->findChild<ClockLabel*>(QStringLiteral("lblTime"));
+        startAt(0);
+        QStringList shown;
+        for (int ms : {1234, 1239, 1299, 1300, 9999, 10000, 10001, 123456, 123457, 2147483647}) {
+            QTest::qWait(25); // a frame apart: each tick is a frame of its own
+            frameAt(ms);
+            QTRY_COMPARE(clock->text().trimmed(), QString::number(ms));
+            QCoreApplication::processEvents(); // a resized label's own paint
+            const QRect box(clock->mapTo(window_, QPoint(0, 0)), clock->size());
+            const QImage onScreen =
+                window_->screen()
+                    ->grabWindow(window_->winId(), box.x(), box.y(), box.width(), box.height())
+                    .toImage()
+                    .convertToFormat(QImage::Format_RGB32);
+            const QImage fresh = clock->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QVERIFY2(onScreen == fresh, qPrintable(QString::number(ms)));
+        }
+        stopAt(2147483647);
+    }
+
+    // Over a whole round and the next start: a timer runs only while a try
+    // is timed.
+    void noTimerRunsWhileNoTryIsTimed() {
+        QTest::qWait(30);
+        QCOMPARE(runningTimers(), QStringList());
+        for (int k = 0; k < 3; ++k) {
+            startAt(10000 * k);
+            QCOMPARE(runningTimers(), QStringList{QStringLiteral("Timer1")});
+            frameAt(10000 * k + 17);
+            frameAt(10000 * k + 34);
+            stopAt(10000 * k + 40);
+            QCOMPARE(runningTimers(), QStringList());
+            QTest::qWait(30);
+            QCOMPARE(runningTimers(), QStringList());
+        }
+        QTest::mouseClick(button("cmdAgain"), Qt::LeftButton);
+        QCOMPARE(runningTimers(), QStringList());
+    }
+
+    // The clock wakes once per frame of the screen the window is on.
+    void framePacingFollowsTheScreen() {
+        const qreal hz = window_->screen()->refreshRate();
+        QVERIFY(hz > 0);
+        startAt(0);
+        QCOMPARE(window_->timer1()->interval(), 1);
+        QCOMPARE(window_->timer1()->periodNs(), std::llround(1e9 / hz));
+        stopAt(100);
+    }
+};
+
+// The counter read at an input's own time stamp.
+class TestInputClock : public QObject {
+    Q_OBJECT
+
+private slots:
+    void reading_data() {
+        QTest::addColumn<bool>("stampsOnCounterClock");
+        QTest::addColumn<int>("counter");
+        QTest::addColumn<int>("stamp");  // of the release; -1: no input
+        QTest::addColumn<bool>("press"); // a press after the release
+        QTest::addColumn<int>("read");
+        QTest::newRow("stamp on the counter's clock") << true << 1000 << 996 << false << 996;
+        QTest::newRow("stamp of this very millisecond") << true << 1000 << 1000 << false << 1000;
+        QTest::newRow("synthetic stamp") << false << 1000 << 996 << false << 1000;
+        QTest::newRow("stale stamp") << true << 5000 << 996 << false << 5000;
+        QTest::newRow("stamp from the future") << true << 1000 << 1010 << false << 1000;
+        QTest::newRow("no input") << true << 1000 << -1 << false << 1000;
+        QTest::newRow("pressed again since") << true << 1000 << 996 << true << 1000;
+        QTest::newRow("across the wrap") << true << 3 << -4 << false << -4;
+    }
+    void reading() {
+        QFETCH(bool, stampsOnCounterClock);
+        QFETCH(int, counter);
+        QFETCH(int, stamp);
+        QFETCH(bool, press);
+        QFETCH(int, read);
+        FakeTicks ticks;
+        ticks.now = counter;
+        InputClock clock(ticks, stampsOnCounterClock);
+        QObject button;
+        clock.watch(&button);
+        if (stamp != -1) {
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            release.setTimestamp(static_cast<quint32>(stamp));
+            QCoreApplication::sendEvent(&button, &release);
+        }
+        if (press) {
+            QKeyEvent keyPress(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+            QCoreApplication::sendEvent(&button, &keyPress);
+        }
+        {
+            const InputClock::Reading atInput(clock);
+            QCOMPARE(clock.GetTickCount(), read);
+        }
+        QCOMPARE(clock.GetTickCount(), counter); // the reading has ended
+        const InputClock::Reading again(clock);
+        QCOMPARE(clock.GetTickCount(), counter); // one input, one reading
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    TestClock clock;
+    TestInputClock input;
+    return QTest::qExec(&clock, argc, argv) | QTest::qExec(&input, argc, argv);
+}
+
+#include "test_clock.moc"

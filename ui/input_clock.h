@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/services.h"
+
+#include <QObject>
+
+#include <optional>
+
+namespace pm {
+
+// The tick counter as the round reads it. Watching the buttons, it keeps the
+// time stamp of the input that clicks one (a key or mouse button release)
+// when the platform stamps input on the counter's own clock (X11 and
+// Wayland: milliseconds of the monotonic clock). While a Reading is alive
+// the counter reads that stamp, so a start or a stop counts from the moment
+// of the input and no delay inside the program reaches the record; without
+// a usable stamp (synthetic events, other platforms) it reads the counter.
+class InputClock : public QObject, public TickCounter {
+public:
+    // Whether this platform stamps input on the counter's clock.
+    static bool PlatformStampsOnCounterClock();
+
+    explicit InputClock(TickCounter& counter,
+                        bool stampsOnCounterClock = PlatformStampsOnCounterClock());
+
+    void watch(QObject* button) { button->installEventFilter(this); }
+    std::int32_t GetTickCount() override;
+
+    // Pins the counter to the input that is being handled, for one handler.
+    class Reading {
+    public:
+        explicit Reading(InputClock& clock);
+        ~Reading();
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+
+    private:
+        InputClock& clock_;
+    };
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TickCounter& counter_;
+    bool stampsOnCounterClock_;
+    std::optional<std::int32_t> stamp_;  // of the last release
+    std::optional<std::int32_t> pinned_; // while a Reading is alive
+};
+
+} // namespace pm
