@@ -5,6 +5,7 @@
 #include "core/history_csv.h"
 #include "platform/history_store.h"
 #include "platform/history_thread.h"
+#include "tests/platform/small_disk.h"
 #include "tests/platform/store_fixture.h"
 
 #include <QDir>
@@ -79,30 +80,6 @@ public:
 private:
     const QString name_ = QStringLiteral("raw");
     QSqlDatabase db_;
-};
-
-// A small tmpfs of the test's own, where the system lets it mount one.
-class SmallDisk {
-public:
-    explicit SmallDisk(const QString& at, const char* size) : at_(at.toLocal8Bit()) {
-        QDir().mkpath(at);
-        mounted_ = ::mount("tmpfs", at_.constData(), "tmpfs", 0,
-                           (QByteArray("mode=0755,size=") + size).constData()) == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_)
-            ::umount2(at_.constData(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-    bool mounted() const { return mounted_; }
-    bool makeReadOnly() {
-        return ::mount(nullptr, at_.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-private:
-    QByteArray at_;
-    bool mounted_ = false;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/best_five.h"
 #include "platform/ini_codec.h"
 #include "platform/ini_settings_store.h"
+#include "tests/platform/small_disk.h"
 #include "tests/platform/store_fixture.h"
 
 #include <QDir>
@@ -43,39 +44,6 @@ public:
 private:
     rlimit old_{};
     void (*previous_)(int) = nullptr;
-};
-
-// A small tmpfs of the test's own, where the system lets it mount one.
-class SmallDisk {
-public:
-    explicit SmallDisk(const QString& at) : at_(at.toLocal8Bit()) {
-        QDir().mkpath(at);
-        mounted_ = ::mount("tmpfs", at_.constData(), "tmpfs", 0, "size=64k,mode=0755") == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_)
-            ::umount2(at_.constData(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    bool mounted() const { return mounted_; }
-    bool makeReadOnly() {
-        return ::mount(nullptr, at_.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-    // Fills the disk, then frees `pages` pages of 4 KiB.
-    void fill(int pages) {
-        QFile filler(QString::fromLocal8Bit(at_) + "/filler");
-        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size()) {
-        }
-        QVERIFY(filler.resize(filler.size() - 4096LL * pages));
-    }
-
-private:
-    QByteArray at_;
-    bool mounted_ = false;
 };
 
 const QStringList kOldTable{" 300000", " 290000", " 280000", " 270000", " 260000"};
