@@ -112,7 +112,12 @@ class ScreenshotWindows : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb")); }
+    void initTestCase() {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        // Before the first try opens the history: a file replaced under an
+        // open history would not be the one it reads.
+        SeedHistory();
+    }
 
     void opening() {
         QWidget* w = fake_.program.Start();
@@ -216,7 +221,6 @@ private slots:
     }
 
     void history() {
-        SeedHistory();
         auto* w = fake_.program.ShowHistory();
         QVERIFY(QTest::qWaitFor([w] { return w->isLoaded(); }, 10000));
         QVERIFY(QTest::qWaitForWindowExposed(w));
