@@ -5,6 +5,7 @@
 //
 // Usage: pellimoran_bench [tries] [--qt-timer]
 
+#include "bench/startup_probe.h"
 #include "bench/stats.h"
 #include "platform/application.h"
 #include "platform/ini_settings_store.h"
@@ -161,24 +162,8 @@ TimingResult RunTries(pm::FrmMain* window, int tries, unsigned seed, TimingResul
     return result;
 }
 
-struct Startup {
-    std::vector<double> ms;
-    std::vector<double> peakKiB;
-};
-
-void RunProbe(const QString& program, Startup& into) {
-    QProcess process;
-    const auto before = Clock::now();
-    process.start(program, {});
-    process.waitForFinished(30000);
-    long long paintNs = 0;
-    long peak = 0;
-    if (std::sscanf(process.readAllStandardOutput().constData(), "%lld %ld", &paintNs, &peak) != 2)
-        return;
-    into.ms.push_back((paintNs - duration_cast<nanoseconds>(before.time_since_epoch()).count()) /
-                      1e6);
-    into.peakKiB.push_back(static_cast<double>(peak));
-}
+using pm::bench::RunProbe;
+using pm::bench::Startup;
 
 void Row(const char* what, const QString& value, const char* goal) {
     std::printf("| %-44s | %-26s | %-16s |\n", what, qPrintable(value), goal);

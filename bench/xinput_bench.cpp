@@ -13,6 +13,7 @@
 // Usage: pellimoran_xinput_bench [tries]   (needs DISPLAY; XSERVER_PID for
 // the X server's column)
 
+#include "bench/startup_probe.h"
 #include "bench/stats.h"
 #include "platform/application.h"
 #include "platform/ini_settings_store.h"
@@ -333,23 +334,8 @@ void PlayTries(pm::FrmMain* window, PaintLog& log, int tries, pid_t server, Yard
     }
 }
 
-struct Startup {
-    std::vector<double> ms, peakKiB;
-};
-
-void RunProbe(const QString& program, Startup& into) {
-    QProcess process;
-    const auto before = Clock::now();
-    process.start(program, {});
-    process.waitForFinished(30000);
-    long long paintNs = 0;
-    long peak = 0;
-    if (std::sscanf(process.readAllStandardOutput().constData(), "%lld %ld", &paintNs, &peak) != 2)
-        return;
-    into.ms.push_back((paintNs - duration_cast<nanoseconds>(before.time_since_epoch()).count()) /
-                      1e6);
-    into.peakKiB.push_back(static_cast<double>(peak));
-}
+using pm::bench::RunProbe;
+using pm::bench::Startup;
 
 QString Num(double v, int decimals = 3) { return QString::number(v, 'f', decimals); }
 

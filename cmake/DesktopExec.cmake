@@ -4,7 +4,7 @@
 set(entry "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${PELLIMORAN_DESKTOP_ENTRY}")
 set(program "${CMAKE_INSTALL_PREFIX}/${PELLIMORAN_PROGRAM}")
 
-# Quoted as the Desktop Entry Specification asks when the path holds anything
+# Quoted, as desktop entries need when the path holds anything
 # beyond plain name characters: in double quotes, with " ` $ \ escaped, then
 # every \ doubled for the string value; a literal % is written %%.
 if(program MATCHES "[^A-Za-z0-9/._+-]")
