@@ -3,12 +3,15 @@
 #include "platform/fonts.h"
 
 #include <QAccessible>
+#include <QFontMetricsF>
+
+#include <cmath>
 
 namespace pm {
 
 FitLabel::FitLabel(const QString& objectName, const QString& text, const QFont& font,
                    QRect designBox, Qt::Alignment alignment, QWidget* parent)
-    : QLabel(parent), designBox_(designBox) {
+    : QLabel(parent), designFont_(font), designBox_(designBox) {
     setObjectName(objectName);
     setFont(font);
     setAlignment(alignment | Qt::AlignTop);
@@ -32,14 +35,44 @@ void FitLabel::setSpokenHeading(const QString& heading) {
     QAccessible::updateAccessibility(&event);
 }
 
+void FitLabel::setLeftLimit(int x) {
+    leftLimit_ = x;
+    fit();
+}
+
+QFont FitLabel::fontThatFits() const {
+    if (leftLimit_ < 0 || !(alignment() & Qt::AlignRight))
+        return designFont_;
+    const int room = designBox_.right() + 1 - leftLimit_;
+    QFont font = designFont_;
+    // Hinting makes widths not quite proportional to the size: step down
+    // from the proportional guess until the text fits.
+    const auto width = [this](const QFont& f) {
+        return std::ceil(QFontMetricsF(f).horizontalAdvance(text()));
+    };
+    const qreal natural = width(font);
+    if (natural <= room)
+        return font;
+    qreal points = designFont_.pointSizeF() * room / natural;
+    for (font.setPointSizeF(points); points > 1 && width(font) > room; font.setPointSizeF(points))
+        points -= 0.25;
+    return font;
+}
+
 void FitLabel::fit() {
+    const QFont fitting = fontThatFits();
+    if (fitting != font())
+        setFont(fitting);
     const QSize size = sizeHint();
     const int left =
         (alignment() & Qt::AlignRight) ? designBox_.right() + 1 - size.width() : designBox_.left();
+    // A smaller font stands on the design font's baseline.
+    const int top =
+        designBox_.top() + QFontMetrics(designFont_).ascent() - QFontMetrics(fitting).ascent();
     // A fixed size: the label's parent has no layout to tell, so a new text
     // posts no layout request.
     setFixedSize(size);
-    move(left, designBox_.top());
+    move(left, top);
     fitted_ = true;
 }
 

@@ -17,6 +17,11 @@ public:
 
     void setFittedText(const QString& text);
 
+    // The leftmost pixel a right-aligned text may cover (a column's line, a
+    // title beside it). A text too long for that room is drawn smaller, on
+    // the same baseline; a text that fits keeps the label's own font.
+    void setLeftLimit(int x);
+
     // What a screen reader says before the text: a cell of a table its
     // headings ("１回目 得点 100000"), a number its place ("１位 280000").
     void setSpokenHeading(const QString& heading);
@@ -27,8 +32,11 @@ protected:
 
 private:
     void fit();
+    QFont fontThatFits() const;
 
+    QFont designFont_;
     QRect designBox_;
+    int leftLimit_ = -1; // none
     QString spokenHeading_;
     bool fitted_ = false;
 };

@@ -19,6 +19,8 @@ namespace {
 // The place titles and the "点" after each number.
 constexpr qreal kFirstPlacePt = 27.75;
 constexpr qreal kOtherPlacesPt = 12;
+// The least room between a place title and its number.
+constexpr int kTitleGap = 8;
 
 // The numbers speak their place titles too.
 constexpr const char* kPlaceTitles[] = {"１位", "２位", "３位", "４位", "５位"};
@@ -56,6 +58,10 @@ FrmRanking::FrmRanking(Program& program) {
                                    JapaneseFont(i == 0 ? kFirstPlacePt : kOtherPlacesPt),
                                    kRankBoxes[i], Qt::AlignRight, this);
         lblRank_[i]->setSpokenHeading(QString::fromUtf8(kPlaceTitles[i]));
+        // A table edited by hand may hold numbers of up to ten digits, more
+        // than the row has room for beside its title.
+        const auto* title = findChild<QLabel*>(QStringLiteral("Label%1").arg(i + 1));
+        lblRank_[i]->setLeftLimit(title->geometry().right() + 1 + kTitleGap);
     }
 
     cmdOK_ = MakeButton(QStringLiteral("cmdOK"), QStringLiteral("Ｏ．Ｋ！"),

@@ -160,7 +160,8 @@ private slots:
     }
 
     // The largest number the clock can show, after a try left running:
-    // every digit on the screen, inside the client area.
+    // every digit on the screen, inside the client area, and in its column
+    // of the sheet.
     void clockAtTenDigits() {
         auto* w = fake_.program.main();
         QVERIFY(w);
@@ -193,6 +194,18 @@ private slots:
                                 .arg(ink.height())
                                 .arg(whole.width())
                                 .arg(whole.height())));
+
+        // On the sheet, nothing of the time between the row title and the
+        // line that starts the time's column.
+        const QRect cell = shot.Of(w, Child(w, "lblPastTime(1)"));
+        const int lineX = shot.Of(w, client).left() + 56 * shot.scale;
+        int between = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = shot.Of(w, Child(w, "Label12")).right() + 1; x < lineX; ++x)
+                between += pm::test::IsInk(shot.image.pixelColor(x, y));
+        QCOMPARE(between, 0);
+        QCOMPARE(shot.image.pixelColor(lineX, cell.center().y()),
+                 w->palette().color(QPalette::WindowText));
     }
 
     void ranking() {

@@ -185,7 +185,7 @@ private slots:
     // A try left running reaches numbers longer than the clock's design box:
     // every digit stays in the window, the clock keeps its right edge and
     // stays clear of the unit beside it, and after the stop it reads what
-    // the sheet says.
+    // the sheet says. The sheet's time stays in its column.
     void clockShowsEveryDigit_data() {
         QTest::addColumn<int>("ms");
         QTest::newRow("5 digits") << 12345;
@@ -215,6 +215,19 @@ private slots:
         QCOMPARE(box.right(), 3000 / 15 - 1);
         QCOMPARE(box.top(), 1080 / 15);
         QVERIFY(!box.intersects(label(QStringLiteral("Label8"))->geometry()));
+
+        // The sheet's time keeps its column's right edge and baseline, and
+        // stays right of the column's line, clear of the row title.
+        QLabel* past = label(QStringLiteral("lblPastTime(1)"));
+        const QRect cell = past->geometry();
+        QCOMPARE(cell.right(), (1080 + 780) / 15 - 1);
+        QVERIFY2(cell.left() > 840 / 15, qPrintable(QString::number(cell.left())));
+        QVERIFY(!cell.intersects(label(QStringLiteral("Label12"))->geometry()));
+        QVERIFY(cell.width() >= past->fontMetrics().horizontalAdvance(digits));
+        QCOMPARE(cell.top() + past->fontMetrics().ascent(),
+                 3240 / 15 + QFontMetrics(JapaneseFont(12)).ascent());
+        if (ms < 1000000) // room enough at the design's size
+            QCOMPARE(past->font().pointSizeF(), 12.0);
 
         // The clock alone, as the window draws it.
         for (QWidget* other : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))

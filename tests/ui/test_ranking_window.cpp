@@ -168,6 +168,36 @@ private slots:
         QCOMPARE(widths.size(), 5);
     }
 
+    // The longest number a table can hold, edited in by hand, keeps the
+    // column's right edge and baseline in every place and stays clear of
+    // the place title.
+    void longestNumberStaysBesideItsTitle_data() {
+        QTest::addColumn<int>("place");
+        for (int place = 0; place < 5; ++place)
+            QTest::addRow("place %d", place + 1) << place;
+    }
+
+    void longestNumberStaysBesideItsTitle() {
+        QFETCH(int, place);
+        std::vector<std::string> table{"280000", "270000", "260000", "250000", "240000"};
+        table[std::size_t(place)] = "2147483647";
+        fake_->store.SetRanking(table);
+        QWidget* w = fake_->program.ShowRanking();
+        QLabel* number = Rank(w, place);
+        const QRect g = number->geometry();
+        const QRect title =
+            w->findChild<QLabel*>(QStringLiteral("Label%1").arg(place + 1))->geometry();
+        QVERIFY2(
+            g.left() > title.right(),
+            qPrintable(
+                QStringLiteral("number from %1, title to %2").arg(g.left()).arg(title.right())));
+        QCOMPARE(g.x() + g.width(), place == 0 ? 246 : 244);
+        QVERIFY(g.width() >= number->fontMetrics().horizontalAdvance(number->text()));
+        const QFont design = pm::JapaneseFont(place == 0 ? 27.75 : 12);
+        QCOMPARE(g.top() + number->fontMetrics().ascent(),
+                 title.top() + QFontMetrics(design).ascent());
+    }
+
     void reopenWhileOpenKeepsWindowAndNumbers() {
         FrmRanking* first = fake_->program.ShowRanking();
         fake_->store.SetRanking({"1", "2", "3", "4", "5"});
