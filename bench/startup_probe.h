@@ -30,4 +30,19 @@ inline void RunProbe(const QString& program, Startup& into) {
     into.peakKiB.push_back(static_cast<double>(peak));
 }
 
+// The game's probe and a minimal Qt program's, in `dir`, started in turn so
+// that drift of the machine hits both alike.
+struct Startups {
+    Startup game, minimal;
+};
+
+inline Startups RunProbes(const QString& dir, int rounds = 15) {
+    Startups s;
+    for (int i = 0; i < rounds; ++i) {
+        RunProbe(dir + "/startup_game", s.game);
+        RunProbe(dir + "/startup_minimal", s.minimal);
+    }
+    return s;
+}
+
 } // namespace pm::bench

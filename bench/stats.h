@@ -19,4 +19,22 @@ inline double Percentile(std::vector<double> values, double p) {
 
 inline double Median(std::vector<double> values) { return Percentile(std::move(values), 50); }
 
+// Signed errors, told as how far off (|e|) and to which side (the mean).
+struct Spread {
+    std::vector<double> magnitudes;
+    double mean = NAN;
+};
+
+inline Spread SpreadOf(const std::vector<double>& errors) {
+    Spread s;
+    double sum = 0;
+    for (double e : errors) {
+        s.magnitudes.push_back(std::abs(e));
+        sum += e;
+    }
+    if (!errors.empty())
+        s.mean = sum / static_cast<double>(errors.size());
+    return s;
+}
+
 } // namespace bench

@@ -162,8 +162,7 @@ TimingResult RunTries(pm::FrmMain* window, int tries, unsigned seed, TimingResul
     return result;
 }
 
-using pm::bench::RunProbe;
-using pm::bench::Startup;
+using pm::bench::RunProbes;
 
 void Row(const char* what, const QString& value, const char* goal) {
     std::printf("| %-44s | %-26s | %-16s |\n", what, qPrintable(value), goal);
@@ -201,16 +200,9 @@ int main(int argc, char** argv) {
     const TimingResult game = RunTries(window, tries, 20261213, bare);
 
     std::fprintf(stderr, "start-up...\n");
-    Startup gameStart, minimalStart;
-    const QString dir = QCoreApplication::applicationDirPath();
-    for (int i = 0; i < 15; ++i) { // alternate, so drift hits both alike
-        RunProbe(dir + "/startup_game", gameStart);
-        RunProbe(dir + "/startup_minimal", minimalStart);
-    }
+    const auto [gameStart, minimalStart] = RunProbes(QCoreApplication::applicationDirPath());
 
-    std::vector<double> absErrors;
-    for (double e : game.errorsMs)
-        absErrors.push_back(std::abs(e));
+    const std::vector<double> absErrors = bench::SpreadOf(game.errorsMs).magnitudes;
     const double gameCpu = game.cpuSeconds / game.timingSeconds;
     const double bareCpu = bare.cpuSeconds / bare.timingSeconds;
     const double paintsPerSecond = game.clockPaints / game.timingSeconds;

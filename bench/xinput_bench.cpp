@@ -334,8 +334,7 @@ void PlayTries(pm::FrmMain* window, PaintLog& log, int tries, pid_t server, Yard
     }
 }
 
-using pm::bench::RunProbe;
-using pm::bench::Startup;
+using pm::bench::RunProbes;
 
 QString Num(double v, int decimals = 3) { return QString::number(v, 'f', decimals); }
 
@@ -393,18 +392,9 @@ int main(int argc, char** argv) {
     }
 
     std::fprintf(stderr, "start-up...\n");
-    Startup gameStart, minimalStart;
-    for (int i = 0; i < 15; ++i) { // alternate, so drift hits both alike
-        RunProbe(dir + "/startup_game", gameStart);
-        RunProbe(dir + "/startup_minimal", minimalStart);
-    }
+    const auto [gameStart, minimalStart] = RunProbes(dir);
 
-    std::vector<double> absErrors;
-    for (double e : r.errors)
-        absErrors.push_back(std::abs(e));
-    double mean = 0;
-    for (double e : r.errors)
-        mean += e / static_cast<double>(r.errors.size());
+    const auto [absErrors, mean] = bench::SpreadOf(r.errors);
     const double period = 1000.0 / refresh;
     const double fps = static_cast<double>(r.frames) / r.game.seconds;
     const double gap99 = bench::Percentile(r.frameGaps, 99);
@@ -451,21 +441,11 @@ int main(int argc, char** argv) {
                 "input stamp: median %.1f ms (0 when the start is read from the input's own "
                 "time). Yardsticks: %.0f s each, in slices between the tries.\n",
                 r.clockMismatches, bench::Median(r.startLag), bare.meter.seconds);
-    std::vector<double> absSent;
-    double meanSent = 0;
-    for (double e : r.sentErrors) {
-        absSent.push_back(std::abs(e));
-        meanSent += e / static_cast<double>(r.sentErrors.size());
-    }
+    const auto [absSent, meanSent] = bench::SpreadOf(r.sentErrors);
     std::printf("Inputs stamped as they left for the server instead (before XSync): median |e| "
                 "%.3f ms, 99th percentile %.3f ms, signed mean %+.3f ms.\n",
                 bench::Median(absSent), bench::Percentile(absSent, 99), meanSent);
-    std::vector<double> absQuick;
-    double meanQuick = 0;
-    for (double e : r.quickErrors) {
-        absQuick.push_back(std::abs(e));
-        meanQuick += e / static_cast<double>(r.quickErrors.size());
-    }
+    const auto [absQuick, meanQuick] = bench::SpreadOf(r.quickErrors);
     std::printf("Tries whose two releases were both stamped within %.1f ms of leaving (%zu of "
                 "%zu): median |e| %.3f ms, 99th percentile %.3f ms, worst %.3f ms, signed mean "
                 "%+.3f ms.\n",
