@@ -41,7 +41,7 @@ void FitLabel::setLeftLimit(int x) {
 }
 
 QFont FitLabel::fontThatFits() const {
-    if (leftLimit_ < 0 || !(alignment() & Qt::AlignRight))
+    if (!(alignment() & Qt::AlignRight))
         return designFont_;
     const int room = designBox_.right() + 1 - leftLimit_;
     QFont font = designFont_;
@@ -60,15 +60,17 @@ QFont FitLabel::fontThatFits() const {
 }
 
 void FitLabel::fit() {
-    const QFont fitting = fontThatFits();
-    if (fitting != font())
-        setFont(fitting);
+    int top = designBox_.top();
+    if (leftLimit_ >= 0) { // not for every tick of the clock, which has no limit
+        const QFont fitting = fontThatFits();
+        if (fitting != font())
+            setFont(fitting);
+        // A smaller font stands on the design font's baseline.
+        top += QFontMetrics(designFont_).ascent() - fontMetrics().ascent();
+    }
     const QSize size = sizeHint();
     const int left =
         (alignment() & Qt::AlignRight) ? designBox_.right() + 1 - size.width() : designBox_.left();
-    // A smaller font stands on the design font's baseline.
-    const int top =
-        designBox_.top() + QFontMetrics(designFont_).ascent() - QFontMetrics(fitting).ascent();
     // A fixed size: the label's parent has no layout to tell, so a new text
     // posts no layout request.
     setFixedSize(size);
