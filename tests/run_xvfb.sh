@@ -50,8 +50,10 @@ cookie=$(mcookie)
 xauth -q -f "$dir/server-auth" add :0 . "$cookie" || exit 1
 
 # The server writes its display number and a new line to descriptor 3 when
-# it is ready for clients.
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -auth "$dir/server-auth" \
+# it is ready for clients. -noreset: by default the server resets when its
+# last client leaves, and a client that connects meanwhile is turned away
+# (a helper of the screen-reader bus comes and goes just as the game starts).
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset -auth "$dir/server-auth" \
   3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
 server_pid=$!
 display=
