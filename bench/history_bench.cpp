@@ -210,9 +210,10 @@ int main(int argc, char** argv) {
             for (int n = 1; n <= 3; ++n) {
                 const double cpu0 = ThreadCpuMs();
                 const auto t0 = Clock::now();
-                history.RecordTry(n, 5000, 5000 + n * 7 - 10, 100000, pm::History::Now());
+                pm::StopOutcome stop{n, 5000, 5000 + n * 7 - 10, 100000, 100000 * n, std::nullopt};
                 if (n == 3)
-                    history.RecordRound(std::nullopt);
+                    stop.roundEnd = pm::MergeOutcome{};
+                history.RecordStop(stop, pm::History::Now());
                 callMs.push_back(MsSince(t0));
                 // The answer, taken as the event loop would between tries.
                 history.thread().WaitDone(10000);

@@ -10,6 +10,7 @@
 #include "ui/frm_history.h"
 #include "ui/frm_main.h"
 #include "ui/history_charts.h"
+#include "ui/message_gate.h"
 #include "ui/messages.h"
 
 #include <QAccessible>
@@ -18,6 +19,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -137,6 +140,13 @@ private:
     pm::FrmMain* Main() {
         pm::FrmMain* w = program().main() ? program().main() : program().ShowMain();
         return w;
+    }
+    QString VisibleButton() {
+        QStringList names;
+        for (const char* name : {"cmdAction", "cmdStop", "cmdAgain"})
+            if (Main()->findChild<QPushButton*>(QString::fromLatin1(name))->isVisible())
+                names << QString::fromLatin1(name);
+        return names.join(u',');
     }
     void Click(const char* button) {
         QTest::mouseClick(Main()->findChild<QPushButton*>(QString::fromLatin1(button)),
@@ -556,9 +566,7 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         bool shownWhileTiming = false;
-        fake_->messages.onShow = [&] {
-            shownWhileTiming |= Main()->round().display().timer1Interval != 0;
-        };
+        fake_->messages.onShow = [&] { shownWhileTiming |= Main()->round().TryTimed(); };
 
         for (int i = 0; i < 4; ++i) {
             PlayRound(5000);
@@ -570,10 +578,13 @@ private slots:
         int historyMessages = 0;
         for (const std::string& text : fake_->messages.shown) {
             const QString told = QString::fromStdString(text);
-            if (!told.startsWith(pm::History::FailedMessage(QString())))
+            if (!told.startsWith(QStringLiteral("成績の記録を読み書きできませんでした。")))
                 continue;
             ++historyMessages;
-            QVERIFY2(told.contains(QStringLiteral("フォルダーを作れません")), qPrintable(told));
+            QCOMPARE(told, QStringLiteral("成績の記録を読み書きできませんでした。ゲームはこのまま"
+                                          "続けられます。\n理由: フォルダーの場所にファイルがあり"
+                                          "ます。\nファイル: ") +
+                               QDir::toNativeSeparators(Folder()));
         }
         QCOMPARE(historyMessages, 1);
         // Every round reached the best five, and was announced.
@@ -589,17 +600,68 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         pm::FakeMessages messages;
+        pm::MessageGate gate(messages);
         bool timing = false;
-        pm::History history(messages, [&] { return timing; });
-        history.RecordTry(1, 5000, 5003, 100000, pm::History::Now());
+        pm::History history(gate, [&] { return timing; });
+        history.RecordStop({1, 5000, 5003, 100000, 100000, std::nullopt}, pm::History::Now());
         timing = true; // the next try starts before the failure is back
-        QTest::qWait(300);
+        QVERIFY(history.thread().WaitDone(10000));
+        QTest::qWait(100);
         QVERIFY(messages.shown.empty());
         timing = false;
-        history.RecordTry(2, 5000, 4990, 99999, pm::History::Now());
+        history.RecordStop({2, 5000, 4990, 99999, 199999, std::nullopt}, pm::History::Now());
         QTRY_COMPARE(messages.shown.size(), 1u);
         QTest::qWait(100);
         QCOMPARE(messages.shown.size(), 1u); // the second failure is not told again
+    }
+
+    // The history fails at the third stop, while the place message is open
+    // (another copy of the game holds the file's write lock): the history's
+    // message waits until the place message has closed and the window shows
+    // the round's end, then opens alone, in the player's words alone.
+    void historyMessageWaitsForThePlaceMessage() {
+        Play(0, 5000);
+        Play(0, 5000);
+        QVERIFY(program().history().thread().WaitDone(10000));
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                           QStringLiteral("another copy"));
+            other.setDatabaseName(HistoryStore::DefaultPath());
+            QVERIFY(other.open());
+            QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
+        }
+        struct Shown {
+            QString text;
+            QString button; // the button of the game window behind it
+        };
+        std::vector<Shown> shown;
+        int open = 0, mostOpen = 0;
+        fake_->messages.onShow = [&] {
+            mostOpen = std::max(mostOpen, ++open);
+            shown.push_back({QString::fromStdString(fake_->messages.shown.back()),
+                             VisibleButton()});
+            if (shown.size() == 1) { // while the place message is open, the failure comes back
+                QVERIFY(program().history().thread().WaitDone(30000));
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents();
+            }
+            --open;
+        };
+        Play(0, 5000);
+        QTRY_COMPARE(shown.size(), 2u);
+        QCOMPARE(mostOpen, 1);
+        QCOMPARE(shown[0].text, QStringLiteral("1位です！"));
+        QCOMPARE(shown[0].button, QStringLiteral("cmdStop"));
+        QCOMPARE(shown[1].text,
+                 QStringLiteral("成績の記録を読み書きできませんでした。ゲームはこのまま続けられ"
+                                "ます。\n理由: 別に起動しているこのゲームが保存中です。\nファイル: ") +
+                     QDir::toNativeSeparators(HistoryStore::DefaultPath()));
+        QCOMPARE(shown[1].button, QStringLiteral("cmdAgain"));
+        QTest::qWait(100);
+        QCOMPARE(shown.size(), 2u); // once
+        QSqlDatabase::database(QStringLiteral("another copy")).rollback();
+        QSqlDatabase::database(QStringLiteral("another copy")).close();
+        QSqlDatabase::removeDatabase(QStringLiteral("another copy"));
     }
 
     void damagedHistoryIsMovedAsideAndTold() {
@@ -611,7 +673,9 @@ private slots:
         Play(0, 5000);
         QTRY_COMPARE(fake_->messages.shown.size(), 1u);
         const QString told = QString::fromStdString(fake_->messages.shown[0]);
-        QVERIFY2(told.startsWith(pm::History::MovedAsideMessage(QString())), qPrintable(told));
+        QVERIFY2(told.startsWith(QStringLiteral("成績の記録のファイルが壊れていたので、別の名前で"
+                                                "残し、新しい記録を始めました。\n古い記録: ")),
+                 qPrintable(told));
         const QString aside = told.section(QStringLiteral("古い記録: "), 1);
         QVERIFY2(QFileInfo::exists(aside), qPrintable(aside));
         QCOMPARE(ReadAll(aside), QByteArray(4096, 'x'));
