@@ -6,6 +6,7 @@
 #include "core/history_csv.h"
 #include "platform/history_store.h"
 #include "platform/history_thread.h"
+#include "tests/ui/history_seed.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_history.h"
 #include "ui/frm_main.h"
@@ -31,53 +32,24 @@ using pm::FrmHistory;
 using pm::HistoryStore;
 using pm::history::AbandonReason;
 using pm::history::RoundOutcome;
+using pm::test::SeedRound;
+using pm::test::UtcMs;
 
 namespace {
 
-struct SeedRound {
-    const char* key;
-    std::int32_t target;
-    std::vector<std::int32_t> errors;
-    std::optional<RoundOutcome> end;
-    std::optional<std::int32_t> place;
-    const char* at; // when its first try stopped; the others a second apart
-};
-
-std::int64_t AtPlus(const char* at, int seconds) {
-    return QDateTime::fromString(QString::fromLatin1(at), Qt::ISODateWithMs)
-        .addSecs(seconds)
-        .toMSecsSinceEpoch();
-}
-
-void Seed(const std::vector<SeedRound>& rounds) {
-    HistoryStore store;
-    for (const SeedRound& r : rounds) {
-        std::int32_t total = 0;
-        for (std::size_t i = 0; i < r.errors.size(); ++i) {
-            const std::int32_t points = 100000 - 10 * std::abs(r.errors[i]);
-            total += points;
-            store.AddTry(r.key,
-                         {AtPlus(r.at, static_cast<int>(i)), r.target, r.target + r.errors[i],
-                          r.errors[i], points, 0, static_cast<std::int32_t>(i + 1)});
-        }
-        if (r.end)
-            store.EndRound(r.key, {r.target, total, *r.end, r.place,
-                                   *r.end == RoundOutcome::Abandoned
-                                       ? std::optional(AbandonReason::TargetChanged)
-                                       : std::nullopt,
-                                   AtPlus(r.at, 2)});
-    }
-}
-
 // Two finished rounds at 1 s and 3 s, and a 3 s round abandoned after a try.
+// Points by the game's rules: a: 99973, 99999, 99875 (299847); b: 100000,
+// 99992, 99992 (299984); c: 99000.
 const std::vector<SeedRound> kMixed = {
-    {"a", 1000, {-30, 10, 50}, RoundOutcome::Finished, 2, "2026-01-01T00:00:01.000Z"},
-    {"b", 3000, {-5, -15, 20}, RoundOutcome::Finished, 1, "2026-01-02T00:00:01.000Z"},
-    {"c", 3000, {-100}, RoundOutcome::Abandoned, std::nullopt, "2026-01-03T00:00:01.000Z"},
+    {"a", 1000, {-30, 10, 50}, RoundOutcome::Finished, 2, UtcMs("2026-01-01T00:00:01.000Z")},
+    {"b", 3000, {-5, -15, 20}, RoundOutcome::Finished, 1, UtcMs("2026-01-02T00:00:01.000Z")},
+    {"c", 3000, {-100}, RoundOutcome::Abandoned, std::nullopt, UtcMs("2026-01-03T00:00:01.000Z")},
 };
+
+void Seed(const std::vector<SeedRound>& rounds) { pm::test::SeedHistory(rounds); }
 
 QString Local(const char* utc, int seconds = 0) {
-    return QDateTime::fromMSecsSinceEpoch(AtPlus(utc, seconds), Qt::UTC)
+    return QDateTime::fromMSecsSinceEpoch(UtcMs(utc) + 1000 * seconds, Qt::UTC)
         .toLocalTime()
         .toString(QStringLiteral("yyyy/MM/dd HH:mm"));
 }
@@ -236,11 +208,11 @@ private slots:
         QCOMPARE(Text(w, "lblClosest"),
                  QStringLiteral("5 ミリ秒 早め (%1)").arg(Local("2026-01-02T00:00:01.000Z")));
         QCOMPARE(Text(w, "lblBestRound"),
-                 QStringLiteral("299600 点 (%1)").arg(Local("2026-01-02T00:00:01.000Z", 2)));
+                 QStringLiteral("299984 点 (%1)").arg(Local("2026-01-02T00:00:01.000Z", 2)));
 
-        QCOMPARE(Row(w, 0), (QStringList{"3", "30.0", "遅め 10.0", "299100"}));
+        QCOMPARE(Row(w, 0), (QStringList{"3", "30.0", "遅め 10.0", "299847"}));
         QCOMPARE(Row(w, 1), (QStringList{"0", "―", "―", "―"}));
-        QCOMPARE(Row(w, 2), (QStringList{"4", "35.0", "早め 25.0", "299600"}));
+        QCOMPARE(Row(w, 2), (QStringList{"4", "35.0", "早め 25.0", "299984"}));
         QCOMPARE(Row(w, 4), (QStringList{"0", "―", "―", "―"}));
 
         auto* errors = w->findChild<pm::ErrorHistogramView*>(QStringLiteral("picErrors"));
@@ -262,16 +234,16 @@ private slots:
         QTest::addColumn<int>("roundPoints");
         QTest::newRow("すべて") << 0 << "7 回"
                                 << "早め 10.0 ミリ秒"
-                                << "299600 点" << 2;
+                                << "299984 点" << 2;
         QTest::newRow("１秒") << 1 << "3 回"
                               << "遅め 10.0 ミリ秒"
-                              << "299100 点" << 1;
+                              << "299847 点" << 1;
         QTest::newRow("２秒") << 2 << "0 回"
                               << "―"
                               << "―" << 0;
         QTest::newRow("３秒") << 3 << "4 回"
                               << "早め 25.0 ミリ秒"
-                              << "299600 点" << 1;
+                              << "299984 点" << 1;
     }
 
     void targetChoice() {
@@ -375,7 +347,7 @@ private slots:
         const QList<QByteArray> lines = file.readAll().split('\n');
         QCOMPARE(lines.size(), 1 + 7 + 1); // header, tries, nothing after the last line end
         QCOMPARE(lines[0], QByteArray(pm::history::kCsvHeader) + '\r');
-        QCOMPARE(lines[1], QByteArray("2026-01-01T00:00:01.000Z,1000,970,-30,99700,1,1\r"));
+        QCOMPARE(lines[1], QByteArray("2026-01-01T00:00:01.000Z,1000,970,-30,99973,1,1\r"));
         QCOMPARE(lines[7], QByteArray("2026-01-03T00:00:01.000Z,3000,2900,-100,99000,3,1\r"));
 
         // Cancelled: nothing is written.
