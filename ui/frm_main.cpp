@@ -73,7 +73,8 @@ const char* const kByouTexts[] = {"１秒", "２秒", "３秒", "４秒", "５�
 } // namespace
 
 FrmMain::FrmMain(Program& program)
-    : program_(program), inputClock_(program.services().ticks, program.services().inputStampedOnTicks),
+    : program_(program),
+      inputClock_(program.services().ticks, program.services().inputStampedOnTicks),
       round_(program.state(), inputClock_, program.services().settings) {
     SetUpWindow(this, QStringLiteral("frmMain"), QStringLiteral("Ｐｅｌｌｉｍｏｒａｎ！"));
     setFont(JapaneseFont(kDefaultPointSize));

@@ -47,9 +47,9 @@ void History::RecordStop(const StopOutcome& outcome, std::int64_t stoppedAtMs) {
                                 outcome.recordedTime - outcome.targetTime, outcome.point, 0,
                                 outcome.tryNumber});
     if (outcome.endedRound()) {
-        thread().EndRound(roundKey_, {outcome.targetTime, outcome.roundTotal,
-                                      history::RoundOutcome::Finished, outcome.roundEnd->place,
-                                      std::nullopt, stoppedAtMs});
+        thread().EndRound(roundKey_,
+                          {outcome.targetTime, outcome.roundTotal, history::RoundOutcome::Finished,
+                           outcome.roundEnd->place, std::nullopt, stoppedAtMs});
         roundKey_.clear();
     }
     emit tryRecorded();

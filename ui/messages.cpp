@@ -60,8 +60,8 @@ std::string LoadFailedMessage(const StoreFailure& failure) {
 }
 
 std::string HistoryFailedMessage(const StoreFailure& failure) {
-    return std::string(kHistoryFailedHeading) + "ゲームはこのまま続けられます。\n理由: " +
-           FailureReason(failure);
+    return std::string(kHistoryFailedHeading) +
+           "ゲームはこのまま続けられます。\n理由: " + FailureReason(failure);
 }
 
 std::string HistoryMovedAsideMessage(const std::string& aside) {

@@ -10,9 +10,9 @@
 namespace pm {
 
 Program::Program(Services services)
-    : messageGate_(services.messages),
-      services_{services.ticks, services.settings, messageGate_, services.timerSource,
-                services.inputStampedOnTicks},
+    : messageGate_(services.messages), services_{services.ticks, services.settings, messageGate_,
+                                                 services.timerSource,
+                                                 services.inputStampedOnTicks},
       history_(messageGate_, [this] { return main_ && main_->round().TryTimed(); }) {}
 
 FrmOpening* Program::Start() { return ShowModeless(opening_, *this); }

@@ -298,7 +298,8 @@ private slots:
             QFAIL("a newer layout was written to");
         } catch (const HistoryError& error) {
             QCOMPARE(error.failure().cause, StoreFailure::Cause::NewerVersion);
-            QCOMPARE(QString::fromStdString(error.failure().path), QDir::toNativeSeparators(path()));
+            QCOMPARE(QString::fromStdString(error.failure().path),
+                     QDir::toNativeSeparators(path()));
         }
         store.Close();
         QCOMPARE(ReadAll(path()), before);
@@ -415,7 +416,8 @@ private slots:
             QFAIL("written to a read-only folder");
         } catch (const HistoryError& error) {
             QCOMPARE(error.failure().cause, StoreFailure::Cause::NotAllowed);
-            QCOMPARE(QString::fromStdString(error.failure().path), QDir::toNativeSeparators(path()));
+            QCOMPARE(QString::fromStdString(error.failure().path),
+                     QDir::toNativeSeparators(path()));
         }
         store.Close();
         QCOMPARE(ReadAll(path()), before);

@@ -18,8 +18,8 @@ namespace pm::test {
 
 struct SeedRound {
     std::string key;
-    std::int32_t target = 5000;        // ms
-    std::vector<std::int32_t> errors;  // recorded - target of each try, ms
+    std::int32_t target = 5000;       // ms
+    std::vector<std::int32_t> errors; // recorded - target of each try, ms
     std::optional<history::RoundOutcome> end;
     std::optional<std::int32_t> place; // when finished
     std::int64_t atMs = 0;             // its first stop; the next a second apart each

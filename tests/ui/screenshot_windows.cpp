@@ -3,8 +3,8 @@
 
 #include "platform/history_store.h"
 #include "platform/periodic_timer.h"
-#include "tests/ui/ink.h"
 #include "tests/ui/history_seed.h"
+#include "tests/ui/ink.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_history.h"
 #include "ui/frm_main.h"

@@ -251,9 +251,9 @@ private:
             deliver(up, downAt + 40, lateMs);
             return;
         }
-        const Qt::Key key = input == QLatin1String("Enter")  ? Qt::Key_Return
-                            : input == QLatin1String("pad")  ? Qt::Key_Enter
-                                                             : Qt::Key_Space;
+        const Qt::Key key = input == QLatin1String("Enter") ? Qt::Key_Return
+                            : input == QLatin1String("pad") ? Qt::Key_Enter
+                                                            : Qt::Key_Space;
         const Qt::KeyboardModifiers modifiers =
             key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
         QKeyEvent down(QEvent::KeyPress, key, modifiers);
@@ -280,14 +280,30 @@ private slots:
         QTest::addColumn<QString>("stopBy");
         QTest::addColumn<QString>("recorded");
         // Down at 1000 and at 3000, each up 40 ms later.
-        QTest::newRow("Enter, Enter") << "Enter" << "Enter" << "2000";
-        QTest::newRow("keypad Enter, keypad Enter") << "pad" << "pad" << "2000";
-        QTest::newRow("Space, Space") << "Space" << "Space" << "2000";
-        QTest::newRow("Space, Enter") << "Space" << "Enter" << "1960";
-        QTest::newRow("Enter, Space") << "Enter" << "Space" << "2040";
-        QTest::newRow("mouse, Enter") << "mouse" << "Enter" << "1960";
-        QTest::newRow("Enter, mouse") << "Enter" << "mouse" << "2040";
-        QTest::newRow("mouse, keypad Enter") << "mouse" << "pad" << "1960";
+        QTest::newRow("Enter, Enter") << "Enter"
+                                      << "Enter"
+                                      << "2000";
+        QTest::newRow("keypad Enter, keypad Enter") << "pad"
+                                                    << "pad"
+                                                    << "2000";
+        QTest::newRow("Space, Space") << "Space"
+                                      << "Space"
+                                      << "2000";
+        QTest::newRow("Space, Enter") << "Space"
+                                      << "Enter"
+                                      << "1960";
+        QTest::newRow("Enter, Space") << "Enter"
+                                      << "Space"
+                                      << "2040";
+        QTest::newRow("mouse, Enter") << "mouse"
+                                      << "Enter"
+                                      << "1960";
+        QTest::newRow("Enter, mouse") << "Enter"
+                                      << "mouse"
+                                      << "2040";
+        QTest::newRow("mouse, keypad Enter") << "mouse"
+                                             << "pad"
+                                             << "1960";
     }
     void recordsTheStampsDifference() {
         QFETCH(QString, startBy);

@@ -7,6 +7,7 @@
 #include "platform/history_store.h"
 #include "platform/history_thread.h"
 #include "tests/ui/history_seed.h"
+#include "tests/ui/main_window_driver.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_history.h"
 #include "ui/frm_main.h"
@@ -87,6 +88,7 @@ class TestHistoryWindow : public QObject {
 
 private:
     std::unique_ptr<pm::test::FakeProgram> fake_;
+    pm::test::MainWindowDriver game_;
     QTemporaryDir temp_;
 
     pm::Program& program() { return fake_->program; }
@@ -109,32 +111,19 @@ private:
             texts << grid->item(row, c)->text();
         return texts;
     }
-    pm::FrmMain* Main() {
-        pm::FrmMain* w = program().main() ? program().main() : program().ShowMain();
-        return w;
+    // The game window, opened at first use, and a player at it.
+    pm::test::MainWindowDriver& Game() {
+        if (!program().main())
+            game_.attach(program().ShowMain(), fake_->ticks);
+        return game_;
     }
-    QString VisibleButton() {
-        QStringList names;
-        for (const char* name : {"cmdAction", "cmdStop", "cmdAgain"})
-            if (Main()->findChild<QPushButton*>(QString::fromLatin1(name))->isVisible())
-                names << QString::fromLatin1(name);
-        return names.join(u',');
-    }
-    void Click(const char* button) {
-        QTest::mouseClick(Main()->findChild<QPushButton*>(QString::fromLatin1(button)),
-                          Qt::LeftButton);
-    }
+    pm::FrmMain* Main() { return Game().window(); }
     // One try, from `start` to `stop` on the fake clock; after a round's
     // end, in a new round.
     void Play(std::int32_t start, std::int32_t stop) {
-        pm::FrmMain* w = Main();
-        if (w->findChild<QPushButton*>(QStringLiteral("cmdAgain"))->isVisible())
-            Click("cmdAgain");
-        fake_->ticks.now = start;
-        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdAction")), Qt::LeftButton);
-        fake_->ticks.now = stop;
-        emit w->timer1()->timeout();
-        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdStop")), Qt::LeftButton);
+        if (Game().visibleButton() == QLatin1String("cmdAgain"))
+            Game().click("cmdAgain");
+        Game().playTry(start, stop);
     }
     void PlayRound(std::int32_t target) {
         for (int i = 0; i < 3; ++i)
@@ -180,7 +169,7 @@ private slots:
     }
 
     void menuItemOpensIt() {
-        QAction* item = Main()->findChild<QAction*>(QStringLiteral("mnuHistory"));
+        QAction* item = Game().action(QStringLiteral("mnuHistory"));
         QVERIFY(item);
         QCOMPARE(item->text(), QStringLiteral("成績"));
         item->trigger();
@@ -308,24 +297,16 @@ private slots:
     void waitsForTheStopWhileATryIsTimed() {
         FrmHistory* w = Open();
         QVERIFY(w);
-        pm::FrmMain* main = Main();
-        fake_->ticks.now = 0;
-        QTest::mouseClick(main->findChild<QPushButton*>(QStringLiteral("cmdAction")),
-                          Qt::LeftButton);
-        fake_->ticks.now = 5010;
-        emit main->timer1()->timeout();
-        QTest::mouseClick(main->findChild<QPushButton*>(QStringLiteral("cmdStop")), Qt::LeftButton);
+        Game().playTry(0, 5010);
         // The next try starts before the history has written the first.
-        QTest::mouseClick(main->findChild<QPushButton*>(QStringLiteral("cmdAction")),
-                          Qt::LeftButton);
+        Game().click("cmdAction");
         QSignalSpy refreshed(w, &FrmHistory::refreshed);
         QTRY_COMPARE(w->records().tries.size(), 1u);
         QTest::qWait(50);
         QCOMPARE(refreshed.count(), 0);
         QCOMPARE(Text(w, "lblTries"), QStringLiteral("0 回"));
-        fake_->ticks.now = 5000 + 5010;
-        emit main->timer1()->timeout();
-        QTest::mouseClick(main->findChild<QPushButton*>(QStringLiteral("cmdStop")), Qt::LeftButton);
+        Game().tickAt(5000 + 5010);
+        Game().click("cmdStop");
         QTRY_COMPARE(Text(w, "lblTries"), QStringLiteral("2 回"));
     }
 
@@ -477,8 +458,8 @@ private slots:
     void roundsAndTriesAreRecorded() {
         const std::int64_t startedAt = pm::History::Now();
         PlayRound(5000);
-        Play(0, 5020); // a try of a new round
-        Main()->findChild<QAction*>(QStringLiteral("mnuByou(2)"))->trigger(); // abandoned
+        Play(0, 5020);                                          // a try of a new round
+        Game().action(QStringLiteral("mnuByou(2)"))->trigger(); // abandoned
         Play(0, 1990);
         Play(0, 2000);
         const pm::history::Records records = Stored(); // the program ends mid-round
@@ -511,18 +492,17 @@ private slots:
     }
 
     void changingTargetBeforeAnyStopAbandonsNothing() {
-        Main()->findChild<QAction*>(QStringLiteral("mnuByou(1)"))->trigger();
+        Game().action(QStringLiteral("mnuByou(1)"))->trigger();
         fake_->ticks.now = 0;
-        QTest::mouseClick(Main()->findChild<QPushButton*>(QStringLiteral("cmdAction")),
-                          Qt::LeftButton);
-        Main()->findChild<QAction*>(QStringLiteral("mnuByou(3)"))->trigger();
+        Game().click("cmdAction");
+        Game().action(QStringLiteral("mnuByou(3)"))->trigger();
         QCOMPARE(Stored(), pm::history::Records{});
     }
 
     void farewellAbandonsTheRound() {
         Play(0, 5000);
         Play(0, 5000);
-        Main()->findChild<QAction*>(QStringLiteral("mnuEnd"))->trigger();
+        Game().action(QStringLiteral("mnuEnd"))->trigger();
         const pm::history::Records records = Stored();
         QCOMPARE(records.rounds.size(), 1u);
         QCOMPARE(records.rounds[0].outcome, RoundOutcome::Abandoned);
@@ -610,8 +590,8 @@ private slots:
         int open = 0, mostOpen = 0;
         fake_->messages.onShow = [&] {
             mostOpen = std::max(mostOpen, ++open);
-            shown.push_back({QString::fromStdString(fake_->messages.shown.back()),
-                             VisibleButton()});
+            shown.push_back(
+                {QString::fromStdString(fake_->messages.shown.back()), Game().visibleButton()});
             if (shown.size() == 1) { // while the place message is open, the failure comes back
                 QVERIFY(program().history().thread().WaitDone(30000));
                 QCoreApplication::processEvents();
@@ -624,10 +604,11 @@ private slots:
         QCOMPARE(mostOpen, 1);
         QCOMPARE(shown[0].text, QStringLiteral("1位です！"));
         QCOMPARE(shown[0].button, QStringLiteral("cmdStop"));
-        QCOMPARE(shown[1].text,
-                 QStringLiteral("成績の記録を読み書きできませんでした。ゲームはこのまま続けられ"
-                                "ます。\n理由: 別に起動しているこのゲームが保存中です。\nファイル: ") +
-                     QDir::toNativeSeparators(HistoryStore::DefaultPath()));
+        QCOMPARE(
+            shown[1].text,
+            QStringLiteral("成績の記録を読み書きできませんでした。ゲームはこのまま続けられ"
+                           "ます。\n理由: 別に起動しているこのゲームが保存中です。\nファイル: ") +
+                QDir::toNativeSeparators(HistoryStore::DefaultPath()));
         QCOMPARE(shown[1].button, QStringLiteral("cmdAgain"));
         QTest::qWait(100);
         QCOMPARE(shown.size(), 2u); // once

@@ -32,8 +32,8 @@ private slots:
         QTest::newRow("no folder") << Cause::NoFolder << "フォルダーがありません。";
         QTest::newRow("cannot open") << Cause::CannotOpen << "ファイルを開けません。";
         QTest::newRow("disk error") << Cause::DiskError << "ディスクの読み書きに失敗しました。";
-        QTest::newRow("damaged")
-            << Cause::Damaged << "ファイルが壊れていて、別の名前にして残すこともできません。";
+        QTest::newRow("damaged") << Cause::Damaged
+                                 << "ファイルが壊れていて、別の名前にして残すこともできません。";
         QTest::newRow("newer version")
             << Cause::NewerVersion
             << "新しい版のプログラムが作ったファイルなので、この版では読み書きできません。";
