@@ -64,9 +64,15 @@ StoreFailure FailureOf(const SqlFailure& failure, const QString& path) {
     case kSqliteFull:
         told.cause = Cause::NoSpace;
         break;
-    case kSqliteCantOpen:
-        told.cause = Cause::CannotOpen;
+    case kSqliteCantOpen: {
+        // The file, or its journal beside it, could not be made or opened:
+        // most often the folder or the file may not be written.
+        const QFileInfo file(path);
+        const bool allowed = QFileInfo(file.absolutePath()).isWritable() &&
+                             (!file.exists() || file.isWritable());
+        told.cause = allowed ? Cause::CannotOpen : Cause::NotAllowed;
         break;
+    }
     case kSqliteIoErr:
         told.cause = Cause::DiskError;
         break;
