@@ -12,6 +12,7 @@
 #include "platform/history_thread.h"
 #include "platform/ini_settings_store.h"
 #include "platform/qt_tick_counter.h"
+#include "tests/ui/history_seed.h"
 #include "ui/frm_history.h"
 #include "ui/frm_main.h"
 #include "ui/program.h"
@@ -19,8 +20,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QRadioButton>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVariant>
@@ -55,56 +54,23 @@ double MsSince(Clock::time_point t0) {
     return duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-// `tries` tries in rounds of three over the five targets, written in one
-// transaction into the file the store made.
+// `tries` tries in rounds of three over the five targets, written through
+// the history store as the game writes them.
 void Seed(int tries) {
-    {
-        pm::HistoryStore store;
-        store.Load(); // makes the file and its layout
-    }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("seed"));
-    db.setDatabaseName(pm::HistoryStore::DefaultPath());
-    db.open();
-    QSqlQuery(db).exec(QStringLiteral("BEGIN"));
-    QSqlQuery round(db), attempt(db);
-    round.prepare(QStringLiteral("INSERT INTO rounds (id, uid, target_ms, total, place, outcome,"
-                                 " ended_at) VALUES (?, ?, ?, ?, NULL, 1, ?)"));
-    attempt.prepare(QStringLiteral("INSERT INTO tries (round_id, number, at, target_ms,"
-                                   " recorded_ms, error_ms, points) VALUES (?, ?, ?, ?, ?, ?, ?)"));
     std::mt19937 random(100000);
     std::normal_distribution<double> error(-20, 80);
-    const qint64 start = QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    const std::int64_t start = pm::test::UtcMs("2024-01-01T00:00:00.000Z");
+    std::vector<pm::test::SeedRound> rounds;
     for (int r = 0; r * 3 < tries; ++r) {
-        const int target = 1000 * (r % 5 + 1);
-        int total = 0;
-        for (int n = 1; n <= 3 && r * 3 + n <= tries; ++n) {
-            const int e = static_cast<int>(std::lround(error(random)));
-            const int points = std::max(0, 100000 - std::abs(e) * 20);
-            total += points;
-            attempt.addBindValue(r + 1);
-            attempt.addBindValue(n);
-            attempt.addBindValue(QString::fromStdString(
-                pm::history::IsoUtcText(start + qint64(r) * 60000 + n * 7000)));
-            attempt.addBindValue(target);
-            attempt.addBindValue(target + e);
-            attempt.addBindValue(e);
-            attempt.addBindValue(points);
-            attempt.exec();
-        }
-        round.addBindValue(r + 1);
-        round.addBindValue(QStringLiteral("seed-%1").arg(r));
-        round.addBindValue(target);
-        round.addBindValue(total);
-        round.addBindValue(
-            QString::fromStdString(pm::history::IsoUtcText(start + qint64(r) * 60000 + 21000)));
-        round.exec();
+        pm::test::SeedRound& round = rounds.emplace_back();
+        round.key = "seed-" + std::to_string(r);
+        round.target = 1000 * (r % 5 + 1);
+        for (int n = 1; n <= 3 && r * 3 + n <= tries; ++n)
+            round.errors.push_back(static_cast<std::int32_t>(std::lround(error(random))));
+        round.end = pm::history::RoundOutcome::Finished;
+        round.atMs = start + std::int64_t(r) * 60000;
     }
-    QSqlQuery(db).exec(QStringLiteral("COMMIT"));
-    round = QSqlQuery();
-    attempt = QSqlQuery();
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("seed"));
+    pm::test::SeedHistory(rounds);
 }
 
 // Times the paints of one window: the first, and the first after the
@@ -210,9 +176,10 @@ int main(int argc, char** argv) {
             for (int n = 1; n <= 3; ++n) {
                 const double cpu0 = ThreadCpuMs();
                 const auto t0 = Clock::now();
-                history.RecordTry(n, 5000, 5000 + n * 7 - 10, 100000, pm::History::Now());
+                pm::StopOutcome stop{n, 5000, 5000 + n * 7 - 10, 100000, 100000 * n, std::nullopt};
                 if (n == 3)
-                    history.RecordRound(std::nullopt);
+                    stop.roundEnd = pm::MergeOutcome{};
+                history.RecordStop(stop, pm::History::Now());
                 callMs.push_back(MsSince(t0));
                 // The answer, taken as the event loop would between tries.
                 history.thread().WaitDone(10000);

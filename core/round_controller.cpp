@@ -30,6 +30,7 @@ void RoundController::Init() {
         display_.lblPoint(k).clear();
     state_.stopped = 0;
     state_.totalPoint = 0;
+    tryTimed_ = false;
 }
 
 void RoundController::StartTry() {
@@ -40,6 +41,7 @@ void RoundController::StartTry() {
     state_.startTick = ticks_.GetTickCount();
     display_.cmdStopVisible = true;
     display_.cmdActionVisible = false;
+    tryTimed_ = true;
 }
 
 void RoundController::Tick() {
@@ -58,6 +60,7 @@ void RoundController::CatchUpTick() {
 
 StopOutcome RoundController::StopTry() {
     state_.stopped = 1;
+    tryTimed_ = false;
     display_.timer1Interval = 0;
     // The recorded time is what the last tick showed; the counter is not read.
     display_.lblPastTime(state_.tryCount) = PlainText(state_.pastTime);
@@ -67,6 +70,7 @@ StopOutcome RoundController::StopTry() {
     outcome.targetTime = state_.targetTime;
     outcome.recordedTime = state_.pastTime;
     outcome.point = state_.point;
+    outcome.roundTotal = state_.totalPoint;
     display_.cmdStopVisible = false;
     if (state_.tryCount >= kLastTry) {
         display_.cmdAgainVisible = true;

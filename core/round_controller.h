@@ -29,6 +29,10 @@ public:
     StopOutcome StopTry();                   // stop button
     void ChooseTarget(std::int32_t seconds); // target menu, 1 to 5
 
+    // Whether a try is being timed: from its start to its stop, while the
+    // round it belongs to is in play (choosing a target ends the round).
+    bool TryTimed() const { return tryTimed_; }
+
     const MainDisplay& display() const { return display_; }
     const GameState& state() const { return state_; }
 
@@ -37,6 +41,7 @@ private:
     TickCounter& ticks_;
     SettingsStore& settings_;
     MainDisplay display_;
+    bool tryTimed_ = false;
 };
 
 } // namespace pm

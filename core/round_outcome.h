@@ -21,13 +21,16 @@ struct MergeOutcome {
     bool operator==(const MergeOutcome&) const = default;
 };
 
-// A stopped try.
+// A stopped try, and where its round stands.
 struct StopOutcome {
-    std::int32_t tryNumber = 0;
+    std::int32_t tryNumber = 0;    // 1 begins a round
     std::int32_t targetTime = 0;   // ms
     std::int32_t recordedTime = 0; // ms
     std::int32_t point = 0;
-    std::optional<MergeOutcome> roundEnd; // after the last try of a round
+    std::int32_t roundTotal = 0;          // the points of the round's tries so far
+    std::optional<MergeOutcome> roundEnd; // set exactly when the try ended its round
+
+    bool endedRound() const { return roundEnd.has_value(); }
 
     bool operator==(const StopOutcome&) const = default;
 };

@@ -1,6 +1,7 @@
 #pragma once
-// Why the settings store could not do what it was asked. The store names the
-// cause; the window says it to the player in the player's words.
+// Why a file of the program (the settings or the play history) could not be
+// read or written. The store names the cause; the window says it to the
+// player in the player's words.
 
 #include <string>
 
@@ -16,6 +17,12 @@ struct StoreFailure {
         OtherCopySaving,     // another copy of the program holds the lock
         Unreadable,          // the file exists but cannot be read
         NotAsWritten,        // the saved file does not read back as written
+        NoFolder,            // the folder of a file to write is not there
+        CannotOpen,          // the system cannot open the file
+        DiskError,           // the disk failed a read or write
+        Damaged,             // the file is damaged, and could not be set aside
+        NewerVersion,        // a newer version of the program made the file
+        NoDatabase,          // the database the history needs is not installed
         Unforeseen,          // anything else: `systemText` says what
     };
 

@@ -37,6 +37,9 @@ StoreFailure FailureOf(int error, const QString& path, Cause otherwise = Cause::
     case EFBIG:
         cause = Cause::FileTooLarge;
         break;
+    case ENOENT:
+        cause = Cause::NoFolder;
+        break;
     default:
         break;
     }

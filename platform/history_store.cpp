@@ -1,5 +1,7 @@
 #include "platform/history_store.h"
 
+#include "platform/file_system.h"
+
 #include <QAtomicInteger>
 #include <QDateTime>
 #include <QDir>
@@ -45,32 +47,49 @@ bool IsDamage(const SqlFailure& failure) {
     return failure.code == kSqliteCorrupt || failure.code == kSqliteNotADb;
 }
 
-QString Reason(const SqlFailure& failure, const QString& path) {
-    QString reason;
+// Why a statement failed, as the player is told it; SQLite's own words only
+// for what is not foreseen here.
+StoreFailure FailureOf(const SqlFailure& failure, const QString& path) {
+    using Cause = StoreFailure::Cause;
+    StoreFailure told{Cause::Unforeseen, QDir::toNativeSeparators(path).toStdString(),
+                      failure.text.toStdString()};
     switch (failure.code) {
     case kSqlitePerm:
     case kSqliteReadOnly:
     case kSqliteAuth:
-        reason = QStringLiteral("書き込みが許されていません。");
+        told.cause = Cause::NotAllowed;
         break;
     case kSqliteBusy:
     case kSqliteLocked:
-        reason = QStringLiteral("ほかのゲームが記録を使い続けていて、待ちきれませんでした。");
+        told.cause = Cause::OtherCopySaving;
         break;
     case kSqliteFull:
-        reason = QStringLiteral("ディスクがいっぱいです。");
+        told.cause = Cause::NoSpace;
         break;
-    case kSqliteCantOpen:
-        reason = QStringLiteral("ファイルを開けません。");
-        break;
-    case kSqliteIoErr:
-        reason = QStringLiteral("読み書きに失敗しました。");
-        break;
-    default:
-        reason = QStringLiteral("データベースのエラーです。");
+    case kSqliteCantOpen: {
+        // The file, or its journal beside it, could not be made or opened:
+        // most often the folder or the file may not be written.
+        const QFileInfo file(path);
+        const bool allowed = QFileInfo(file.absolutePath()).isWritable() &&
+                             (!file.exists() || file.isWritable());
+        told.cause = allowed ? Cause::CannotOpen : Cause::NotAllowed;
         break;
     }
-    return reason + QStringLiteral("\n%1\n(%2)").arg(QDir::toNativeSeparators(path), failure.text);
+    case kSqliteIoErr:
+        told.cause = Cause::DiskError;
+        break;
+    case kSqliteCorrupt:
+    case kSqliteNotADb:
+        told.cause = Cause::Damaged;
+        break;
+    default:
+        break;
+    }
+    return told;
+}
+
+HistoryError Failed(StoreFailure::Cause cause, const QString& path) {
+    return HistoryError({cause, QDir::toNativeSeparators(path).toStdString(), {}});
 }
 
 QSqlQuery Exec(const QSqlDatabase& db, const QString& sql) {
@@ -258,10 +277,7 @@ QString AsideName(const QString& path) {
 }
 
 HistoryError NewerVersion(const QString& path) {
-    return HistoryError(QStringLiteral("新しい版のプログラムが作った記録なので、この版では"
-                                       "読み書きできません。\n%1")
-                            .arg(QDir::toNativeSeparators(path))
-                            .toStdString());
+    return Failed(StoreFailure::Cause::NewerVersion, path);
 }
 
 } // namespace
@@ -296,16 +312,14 @@ void HistoryStore::Open() {
     if (open_)
         return;
     const QString folder = QFileInfo(path_).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw HistoryError(QStringLiteral("フォルダーを作れません。\n%1")
-                               .arg(QDir::toNativeSeparators(folder))
-                               .toStdString());
+    if (std::optional<StoreFailure> failure = MakeFolders(folder))
+        throw HistoryError(*failure);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
         if (!db.isValid()) {
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(connection_);
-            throw HistoryError("SQLite のドライバー (Qt の QSQLITE) がありません。");
+            throw Failed(StoreFailure::Cause::NoDatabase, path_);
         }
         db.setDatabaseName(path_);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs_));
@@ -363,10 +377,7 @@ void HistoryStore::MoveAside() {
         return;
     const QString aside = AsideName(path_);
     if (!QFile::rename(path_, aside))
-        throw HistoryError(QStringLiteral("記録のファイルが壊れていますが、別の名前に"
-                                          "できませんでした。\n%1")
-                               .arg(QDir::toNativeSeparators(path_))
-                               .toStdString());
+        throw Failed(StoreFailure::Cause::Damaged, path_);
     // Its journal belongs to it, and must not be read into the new file.
     for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
         if (QFileInfo::exists(path_ + suffix))
@@ -386,7 +397,7 @@ template <typename F> auto HistoryStore::Run(F&& work) {
             }
             // Open again next time: the cause may pass (a full disk, a lock).
             Close();
-            throw HistoryError(Reason(failure, path_).toStdString());
+            throw HistoryError(FailureOf(failure, path_));
         } catch (const HistoryError&) {
             Close();
             throw;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/history.h"
+#include "core/store_failure.h"
 
 #include <QString>
 
@@ -11,11 +12,15 @@
 
 namespace pm {
 
-// The history could not be opened, read or written; what() says why, in
-// Japanese, for the player.
+// The history could not be opened, read or written; failure() says why.
 class HistoryError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit HistoryError(StoreFailure failure)
+        : std::runtime_error(failure.systemText), failure_(std::move(failure)) {}
+    const StoreFailure& failure() const { return failure_; }
+
+private:
+    StoreFailure failure_;
 };
 
 // The play history in an SQLite file, $XDG_DATA_HOME/Pellimoran/history.sqlite3

@@ -1,10 +1,9 @@
 #include "platform/history_thread.h"
 
 #include "core/history_csv.h"
+#include "platform/file_system.h"
 #include "platform/history_store.h"
 
-#include <QDir>
-#include <QSaveFile>
 #include <QSemaphore>
 
 #include <deque>
@@ -49,18 +48,12 @@ public:
 
     void ExportCsv(const QString& path) {
         Flush();
-        QString failure;
+        std::optional<StoreFailure> failure;
         try {
-            const std::string text = history::CsvText(store().Load());
-            QSaveFile file(path);
-            if (!file.open(QIODevice::WriteOnly) ||
-                file.write(text.data(), static_cast<qint64>(text.size())) !=
-                    static_cast<qint64>(text.size()) ||
-                !file.commit())
-                failure = QStringLiteral("ファイルに書き出せませんでした。\n%1\n(%2)")
-                              .arg(QDir::toNativeSeparators(path), file.errorString());
+            failure =
+                ReplaceFile(path, QByteArray::fromStdString(history::CsvText(store().Load())));
         } catch (const HistoryError& error) {
-            failure = QString::fromStdString(error.what());
+            failure = error.failure();
         }
         TellMovedAside();
         Tell([path, failure](HistoryThread& owner) { emit owner.exported(path, failure); });
@@ -116,8 +109,7 @@ private:
     }
 
     void Failed(const HistoryError& error) {
-        const QString reason = QString::fromStdString(error.what());
-        Tell([reason](HistoryThread& owner) { emit owner.failed(reason); });
+        Tell([failure = error.failure()](HistoryThread& owner) { emit owner.failed(failure); });
     }
 
     void TellMovedAside() {

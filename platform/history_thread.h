@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/history.h"
+#include "core/store_failure.h"
 
 #include <QObject>
 #include <QString>
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pm {
@@ -52,9 +54,9 @@ signals:
     void loaded(std::shared_ptr<const pm::history::Records> records);
     void cleared();
     // `failure` is empty when the file was written.
-    void exported(const QString& path, const QString& failure);
-    // A write or read failed: `reason` says why, in Japanese.
-    void failed(const QString& reason);
+    void exported(const QString& path, const std::optional<pm::StoreFailure>& failure);
+    // A write or read failed, and why.
+    void failed(const pm::StoreFailure& failure);
     // A damaged file was moved to `aside`, and a new history begun.
     void movedAside(const QString& aside);
 

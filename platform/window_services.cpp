@@ -17,6 +17,8 @@
 namespace pm {
 
 void BringToFront(QWidget* window) {
+    // A window the window manager minimised comes back as it was.
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
     window->activateWindow();

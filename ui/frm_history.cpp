@@ -6,6 +6,7 @@
 #include "ui/history.h"
 #include "ui/history_accessibility.h"
 #include "ui/history_charts.h"
+#include "ui/messages.h"
 #include "ui/program.h"
 #include "ui/window_setup.h"
 
@@ -159,14 +160,15 @@ FrmHistory::FrmHistory(Program& program)
         setStatus(QStringLiteral("記録を消しました。"));
         changed();
     });
-    connect(&thread, &HistoryThread::failed, this, [this](const QString& reason) {
-        setStatus(QStringLiteral("記録を読み書きできません: ") + reason.section(u'\n', 0, 0));
+    connect(&thread, &HistoryThread::failed, this, [this](const StoreFailure& failure) {
+        setStatus(QStringLiteral("記録を読み書きできません: ") +
+                  QString::fromStdString(CauseText(failure)));
     });
     connect(&thread, &HistoryThread::exported, this,
-            [this](const QString& path, const QString& failure) {
-                if (!failure.isEmpty()) {
+            [this](const QString& path, const std::optional<StoreFailure>& failure) {
+                if (failure) {
                     setStatus(QStringLiteral("書き出せませんでした。"));
-                    program_.history().Tell(failure);
+                    program_.history().Tell(ExportFailedMessage(*failure));
                     return;
                 }
                 setStatus(QStringLiteral("書き出しました: ") + QDir::toNativeSeparators(path));
@@ -318,7 +320,7 @@ void FrmHistory::onRoundEnded(const history::RoundRecord& round) {
 // Working out the figures takes a few milliseconds over a long history:
 // never while a try is timed.
 void FrmHistory::changed() {
-    if (program_.history().timing()) {
+    if (program_.history().tryTimed()) {
         stale_ = true;
         return;
     }
@@ -368,7 +370,10 @@ void FrmHistory::exportCsv() {
     const QString suggested =
         QDir::homePath() + QStringLiteral("/成績-%1.csv")
                                .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
-    const QString path = dialogs_->AskCsvPath(this, suggested);
+    const QString path = [&] {
+        const MessageGate::Open dialog(program_.messageGate());
+        return dialogs_->AskCsvPath(this, suggested);
+    }();
     if (path.isEmpty())
         return;
     setStatus(QStringLiteral("書き出し中…"));
@@ -376,8 +381,11 @@ void FrmHistory::exportCsv() {
 }
 
 void FrmHistory::clearHistory() {
-    if (!dialogs_->ConfirmClear(this))
-        return;
+    {
+        const MessageGate::Open box(program_.messageGate());
+        if (!dialogs_->ConfirmClear(this))
+            return;
+    }
     program_.history().thread().Clear();
 }
 

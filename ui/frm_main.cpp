@@ -73,7 +73,8 @@ const char* const kByouTexts[] = {"１秒", "２秒", "３秒", "４秒", "５�
 } // namespace
 
 FrmMain::FrmMain(Program& program)
-    : program_(program), inputClock_(program.services().ticks),
+    : program_(program),
+      inputClock_(program.services().ticks, program.services().inputStampedOnTicks),
       round_(program.state(), inputClock_, program.services().settings) {
     SetUpWindow(this, QStringLiteral("frmMain"), QStringLiteral("Ｐｅｌｌｉｍｏｒａｎ！"));
     setFont(JapaneseFont(kDefaultPointSize));
@@ -194,6 +195,11 @@ void FrmMain::buildMenus() {
 }
 
 void FrmMain::sync() {
+    syncSheet();
+    syncControls();
+}
+
+void FrmMain::syncSheet() {
     const MainDisplay& d = round_.display();
     lblMokuhyou_->setFittedText(QString::fromStdString(d.lblMokuhyou));
     lblTime_->setTextNow(d.lblTime);
@@ -201,7 +207,17 @@ void FrmMain::sync() {
         lblPastTime_(k)->setFittedText(QString::fromStdString(d.lblPastTime(k)));
     for (int k = 1; k <= 4; ++k)
         lblPoint_(k)->setFittedText(QString::fromStdString(d.lblPoint(k)));
+    if (timer1_->interval() != d.timer1Interval) {
+        // Nobody sees the clock between two frames of the screen, so the
+        // timer wakes once a frame; the stop catches up on the rest.
+        const qreal hz = screen()->refreshRate();
+        timer1_->setFrameRate(hz > 0 ? hz : 60);
+        timer1_->setInterval(d.timer1Interval);
+    }
+}
 
+void FrmMain::syncControls() {
+    const MainDisplay& d = round_.display();
     // Show the new button and give it the focus before hiding the old one,
     // so the focus is never nowhere and Space alone plays a round.
     const std::pair<QPushButton*, bool> buttons[] = {{cmdAction_, d.cmdActionVisible},
@@ -220,13 +236,6 @@ void FrmMain::sync() {
     mnuStart_->setEnabled(d.mnuStartEnabled);
     for (int n = 1; n <= 5; ++n)
         mnuByou_(n)->setChecked(d.mnuByouChecked(n));
-    if (timer1_->interval() != d.timer1Interval) {
-        // Nobody sees the clock between two frames of the screen, so the
-        // timer wakes once a frame; the stop catches up on the rest.
-        const qreal hz = screen()->refreshRate();
-        timer1_->setFrameRate(hz > 0 ? hz : 60);
-        timer1_->setInterval(d.timer1Interval);
-    }
 }
 
 void FrmMain::start() {
@@ -250,15 +259,17 @@ void FrmMain::stop() {
         round_.CatchUpTick();
         outcome = round_.StopTry();
     }
-    sync();
+    syncSheet();
     // The history gets the try before any message opens.
     program_.history().RecordStop(outcome, stoppedAt);
-    if (outcome.roundEnd)
+    // At a round's end the player reads the place over the finished sheet,
+    // with the table already saved and the stop button still there; the
+    // window turns to the round's end when the message is closed.
+    if (outcome.endedRound())
         announce(*outcome.roundEnd);
+    syncControls();
 }
 
-// The sheet shows the round's total and the table is already saved when the
-// player reads the place.
 void FrmMain::announce(const MergeOutcome& roundEnd) {
     MessageSink& messages = program_.services().messages;
     if (roundEnd.place)

@@ -31,7 +31,9 @@ public:
 private:
     void buildControls(QWidget* client);
     void buildMenus();
-    void sync();
+    void sync(); // the whole window from the round's display
+    void syncSheet();
+    void syncControls();
     void start();
     void onTick();
     void stop();

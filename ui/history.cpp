@@ -1,6 +1,8 @@
 #include "ui/history.h"
 
 #include "platform/history_thread.h"
+#include "ui/message_gate.h"
+#include "ui/messages.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,12 +11,10 @@
 
 namespace pm {
 
-namespace {
-constexpr std::int32_t kLastTry = 3;
+History::History(MessageGate& messages, std::function<bool()> tryTimed, QString path)
+    : messages_(messages), tryTimed_(std::move(tryTimed)), path_(std::move(path)) {
+    connect(&messages_, &MessageGate::allClosed, this, &History::showWaiting);
 }
-
-History::History(MessageSink& messages, std::function<bool()> timing, QString path)
-    : messages_(messages), timing_(std::move(timing)), path_(std::move(path)) {}
 
 History::~History() {
     AbandonRound(history::AbandonReason::Closed);
@@ -26,93 +26,67 @@ std::int64_t History::Now() { return QDateTime::currentMSecsSinceEpoch(); }
 HistoryThread& History::thread() {
     if (!thread_) {
         thread_ = std::make_unique<HistoryThread>(path_);
-        connect(thread_.get(), &HistoryThread::failed, this, &History::onFailed);
-        connect(thread_.get(), &HistoryThread::movedAside, this,
-                [this](const QString& aside) { Tell(MovedAsideMessage(aside)); });
+        connect(thread_.get(), &HistoryThread::failed, this, [this](const StoreFailure& failure) {
+            if (std::exchange(failureTold_, true))
+                return;
+            Tell(HistoryFailedMessage(failure));
+        });
+        connect(thread_.get(), &HistoryThread::movedAside, this, [this](const QString& aside) {
+            Tell(HistoryMovedAsideMessage(QDir::toNativeSeparators(aside).toStdString()));
+        });
     }
     return *thread_;
 }
 
-void History::RecordTry(std::int32_t tryNumber, std::int32_t targetTime, std::int32_t recordedTime,
-                        std::int32_t point, std::int64_t stoppedAtMs) {
-    if (tryNumber == 1 || roundKey_.empty()) {
-        roundKey_ = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-        roundTarget_ = targetTime;
-        roundTotal_ = 0;
-        roundTries_ = 0;
-    }
-    roundTotal_ += point;
-    ++roundTries_;
-    lastStopMs_ = stoppedAtMs;
-    thread().AddTry(roundKey_, {stoppedAtMs, targetTime, recordedTime, recordedTime - targetTime,
-                                point, 0, tryNumber});
-    emit tryRecorded();
-    if (!waiting_.empty())
-        showWaiting();
-}
-
 void History::RecordStop(const StopOutcome& outcome, std::int64_t stoppedAtMs) {
-    RecordTry(outcome.tryNumber, outcome.targetTime, outcome.recordedTime, outcome.point,
-              stoppedAtMs);
-    if (outcome.roundEnd)
-        RecordRound(outcome.roundEnd->place);
-}
-
-void History::RecordRound(std::optional<std::int32_t> place) {
-    if (roundKey_.empty())
-        return;
-    thread().EndRound(roundKey_, {roundTarget_, roundTotal_, history::RoundOutcome::Finished, place,
-                                  std::nullopt, lastStopMs_});
-    roundKey_.clear();
-    roundTries_ = 0;
+    if (outcome.tryNumber == 1 || roundKey_.empty())
+        roundKey_ = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    lastStop_ = outcome;
+    lastStopMs_ = stoppedAtMs;
+    thread().AddTry(roundKey_, {stoppedAtMs, outcome.targetTime, outcome.recordedTime,
+                                outcome.recordedTime - outcome.targetTime, outcome.point, 0,
+                                outcome.tryNumber});
+    if (outcome.endedRound()) {
+        thread().EndRound(roundKey_,
+                          {outcome.targetTime, outcome.roundTotal, history::RoundOutcome::Finished,
+                           outcome.roundEnd->place, std::nullopt, stoppedAtMs});
+        roundKey_.clear();
+    }
+    emit tryRecorded();
+    showWaiting();
 }
 
 void History::AbandonRound(history::AbandonReason reason) {
-    if (roundKey_.empty() || roundTries_ == 0 || roundTries_ >= kLastTry)
+    if (roundKey_.empty())
         return;
-    thread().EndRound(roundKey_, {roundTarget_, roundTotal_, history::RoundOutcome::Abandoned,
-                                  std::nullopt, reason, Now()});
+    thread().EndRound(roundKey_, {lastStop_.targetTime, lastStop_.roundTotal,
+                                  history::RoundOutcome::Abandoned, std::nullopt, reason, Now()});
     roundKey_.clear();
-    roundTries_ = 0;
+    showWaiting();
 }
 
-QString History::FailedMessage(const QString& reason) {
-    return QStringLiteral("成績の記録を読み書きできませんでした。ゲームはこのまま続けられます。\n"
-                          "理由: ") +
-           reason;
-}
-
-QString History::MovedAsideMessage(const QString& aside) {
-    return QStringLiteral("成績の記録のファイルが壊れていたので、別の名前で残し、新しい記録を"
-                          "始めました。\n古い記録: ") +
-           QDir::toNativeSeparators(aside);
-}
-
-void History::onFailed(const QString& reason) {
-    if (failureTold_)
-        return;
-    failureTold_ = true;
-    Tell(FailedMessage(reason));
-}
-
-void History::Tell(const QString& text) {
+void History::Tell(const std::string& text) {
     waiting_.push_back(text);
     showWaiting();
 }
 
 // A modal message during a timed try would stand between the player and the
-// stop button: it waits for the stop. It opens from the event loop, after
-// whatever handler is running has finished.
+// stop button, and one over another box would be read first: it waits.
+bool History::mayShow() const { return !tryTimed() && !messages_.anyOpen(); }
+
+// Opens from the event loop, after whatever handler is running has finished
+// (a stop that ends a round shows the round-over window first); when it is
+// still not the time then, the next stop or closed box tries again.
 void History::showWaiting() {
-    if (showPosted_ || timing())
+    if (showPosted_ || waiting_.empty() || !mayShow())
         return;
     showPosted_ = true;
     QTimer::singleShot(0, this, [this] {
         showPosted_ = false;
-        while (!waiting_.empty() && !timing()) {
-            const QString text = waiting_.front();
+        while (!waiting_.empty() && mayShow()) {
+            const std::string text = waiting_.front();
             waiting_.erase(waiting_.begin());
-            messages_.ShowMessage(text.toStdString());
+            messages_.ShowMessage(text);
         }
     });
 }

@@ -1,5 +1,7 @@
 #include "ui/input_clock.h"
 
+#include "ui/button_keys.h"
+
 #include <QGuiApplication>
 #include <QInputEvent>
 
@@ -22,20 +24,28 @@ std::int32_t InputClock::GetTickCount() { return pinned_ ? *pinned_ : counter_.G
 
 bool InputClock::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
     case QEvent::KeyPress:
+        if (ClicksOnPress(*static_cast<QKeyEvent*>(event))) {
+            keepStamp(*static_cast<QInputEvent*>(event));
+            break;
+        }
+        [[fallthrough]];
+    case QEvent::MouseButtonPress:
         stamp_.reset();
         break;
     case QEvent::MouseButtonRelease:
     case QEvent::KeyRelease:
-        if (stampsOnCounterClock_)
-            stamp_ = static_cast<std::int32_t>(
-                static_cast<std::uint32_t>(static_cast<QInputEvent*>(event)->timestamp()));
+        keepStamp(*static_cast<QInputEvent*>(event));
         break;
     default:
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void InputClock::keepStamp(const QInputEvent& event) {
+    if (stampsOnCounterClock_)
+        stamp_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(event.timestamp()));
 }
 
 InputClock::Reading::Reading(InputClock& clock) : clock_(clock) {

@@ -4,8 +4,6 @@
 
 namespace pm {
 
-namespace {
-
 std::string CauseText(const StoreFailure& failure) {
     using Cause = StoreFailure::Cause;
     switch (failure.cause) {
@@ -25,14 +23,24 @@ std::string CauseText(const StoreFailure& failure) {
         return "ファイルを読み込めません。";
     case Cause::NotAsWritten:
         return "保存した内容を読み返せません。";
+    case Cause::NoFolder:
+        return "フォルダーがありません。";
+    case Cause::CannotOpen:
+        return "ファイルを開けません。";
+    case Cause::DiskError:
+        return "ディスクの読み書きに失敗しました。";
+    case Cause::Damaged:
+        return "ファイルが壊れていて、別の名前にして残すこともできません。";
+    case Cause::NewerVersion:
+        return "新しい版のプログラムが作ったファイルなので、この版では読み書きできません。";
+    case Cause::NoDatabase:
+        return "記録に使うデータベースの部品が入っていません。";
     case Cause::Unforeseen:
         break;
     }
     // The system's own words are all there is to say.
     return "予期しないエラーです（" + failure.systemText + "）。";
 }
-
-} // namespace
 
 std::string PlaceMessage(std::int32_t place) { return PlainText(place) + "位です！"; }
 
@@ -49,6 +57,19 @@ std::string SaveFailedMessage(const StoreFailure& failure) {
 
 std::string LoadFailedMessage(const StoreFailure& failure) {
     return "ベスト５を読み込めませんでした。\n理由: " + FailureReason(failure);
+}
+
+std::string HistoryFailedMessage(const StoreFailure& failure) {
+    return std::string(kHistoryFailedHeading) +
+           "ゲームはこのまま続けられます。\n理由: " + FailureReason(failure);
+}
+
+std::string HistoryMovedAsideMessage(const std::string& aside) {
+    return std::string(kHistoryMovedAsideHeading) + "\n古い記録: " + aside;
+}
+
+std::string ExportFailedMessage(const StoreFailure& failure) {
+    return "ファイルに書き出せませんでした。\n理由: " + FailureReason(failure);
 }
 
 } // namespace pm

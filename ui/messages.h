@@ -18,6 +18,19 @@ std::string PlaceMessage(std::int32_t place);
 std::string SaveFailedMessage(const StoreFailure& failure);
 std::string LoadFailedMessage(const StoreFailure& failure);
 
+// The play history could not be read or written; the game goes on.
+inline constexpr const char* kHistoryFailedHeading = "成績の記録を読み書きできませんでした。";
+std::string HistoryFailedMessage(const StoreFailure& failure);
+// A damaged history file was kept under the name `aside` and a new one begun.
+inline constexpr const char* kHistoryMovedAsideHeading =
+    "成績の記録のファイルが壊れていたので、別の名前で残し、新しい記録を始めました。";
+std::string HistoryMovedAsideMessage(const std::string& aside);
+// The history could not be written out to a CSV file.
+std::string ExportFailedMessage(const StoreFailure& failure);
+
+// The cause of a failure in a sentence: the system's own words only for a
+// cause not foreseen.
+std::string CauseText(const StoreFailure& failure);
 // A short reason for the failure, then the file it concerns.
 std::string FailureReason(const StoreFailure& failure);
 

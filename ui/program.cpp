@@ -10,10 +10,10 @@
 namespace pm {
 
 Program::Program(Services services)
-    : services_(services), history_(services.messages, [this] {
-          // A try is being timed while the game window's timer runs.
-          return main_ && main_->round().display().timer1Interval != 0;
-      }) {}
+    : messageGate_(services.messages), services_{services.ticks, services.settings, messageGate_,
+                                                 services.timerSource,
+                                                 services.inputStampedOnTicks},
+      history_(messageGate_, [this] { return main_ && main_->round().TryTimed(); }) {}
 
 FrmOpening* Program::Start() { return ShowModeless(opening_, *this); }
 

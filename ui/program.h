@@ -5,6 +5,8 @@
 #include "platform/message_sink.h"
 #include "platform/periodic_timer.h"
 #include "ui/history.h"
+#include "ui/input_clock.h"
+#include "ui/message_gate.h"
 
 #include <QPointer>
 
@@ -22,6 +24,8 @@ struct Services {
     SettingsStore& settings;
     MessageSink& messages;
     PeriodicTimer::Source timerSource = PeriodicTimer::Source::Best;
+    // Whether input events carry stamps of the tick counter's clock.
+    bool inputStampedOnTicks = InputClock::PlatformStampsOnCounterClock();
 };
 
 // The program's single-instance windows and the state they share. The
@@ -40,7 +44,9 @@ public:
     FrmHistory* ShowHistory();
 
     GameState& state() { return module1_.state; }
+    // The outside world; every message goes through messageGate().
     const Services& services() const { return services_; }
+    MessageGate& messageGate() { return messageGate_; }
     // The play history, which the game window records into.
     History& history() { return history_; }
 
@@ -52,6 +58,7 @@ public:
     FrmHistory* historyWindow() const;
 
 private:
+    MessageGate messageGate_;
     Services services_;
     Module1 module1_;
     History history_;

@@ -2,6 +2,7 @@
 
 #include "platform/window_services.h"
 #include "ui/accessibility.h"
+#include "ui/button_keys.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -19,10 +20,8 @@ namespace pm {
 
 namespace {
 
-// Enter and the keypad's Enter press the focused button, as Space does. The
-// button clicks when the key goes down, as a focused button does on the
-// design's platform; a held key repeats nothing, so the button that takes
-// the focus next is not pressed by the same stroke.
+// Enter and the keypad's Enter press the focused button (see ClicksOnPress),
+// so the button that takes the focus next is not pressed by the same stroke.
 class EnterClicks : public QObject {
 public:
     using QObject::QObject;
@@ -32,11 +31,9 @@ protected:
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        if (!IsEnterKey(*key))
             return false;
-        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-            return false;
-        if (event->type() == QEvent::KeyPress && !key->isAutoRepeat())
+        if (ClicksOnPress(*key))
             static_cast<QPushButton*>(watched)->click();
         return true;
     }

@@ -282,7 +282,20 @@ INSTANTIATE_TEST_SUITE_P(Table, IsoTimes,
                                          IsoCase{-1, "1969-12-31T23:59:59.999Z"},
                                          IsoCase{951782400000, "2000-02-29T00:00:00.000Z"},
                                          IsoCase{1781345700123, "2026-06-13T10:15:00.123Z"},
-                                         IsoCase{4102444799999, "2099-12-31T23:59:59.999Z"}));
+                                         IsoCase{4102444799999, "2099-12-31T23:59:59.999Z"},
+                                         // leap days, and the turns of centuries that are
+                                         // leap years and that are not
+                                         IsoCase{1709251199999, "2024-02-29T23:59:59.999Z"},
+                                         IsoCase{978307199999, "2000-12-31T23:59:59.999Z"},
+                                         IsoCase{978307200000, "2001-01-01T00:00:00.000Z"},
+                                         IsoCase{4107542399999, "2100-02-28T23:59:59.999Z"},
+                                         IsoCase{4107542400001, "2100-03-01T00:00:00.001Z"},
+                                         // before 1970
+                                         IsoCase{-14182940000, "1969-07-20T20:17:40.000Z"},
+                                         IsoCase{-2208988800001, "1899-12-31T23:59:59.999Z"},
+                                         IsoCase{-2203891200001, "1900-02-28T23:59:59.999Z"},
+                                         IsoCase{-2203891200000, "1900-03-01T00:00:00.000Z"},
+                                         IsoCase{-11670955199500, "1600-02-29T12:00:00.500Z"}));
 
 TEST(Csv, HeaderThenEveryTryOldestFirst) {
     const std::string csv = CsvText(Mixed());

@@ -77,7 +77,8 @@ TEST_F(Round, WholeRoundStepByStep) {
     want.mnuStartEnabled = true;
     EXPECT_EQ(round.display(), want);
     EXPECT_EQ(module.state.totalPoint, 202656);
-    EXPECT_EQ(last, (StopOutcome{3, 5000, 5465, 2664, MergeOutcome{}})); // no place
+    EXPECT_EQ(last, (StopOutcome{3, 5000, 5465, 2664, 202656, MergeOutcome{}})); // no place
+    EXPECT_TRUE(last.endedRound());
     EXPECT_EQ(store.Ranking(),
               (std::vector<std::string>{" 280000", " 270000", " 260000", " 250000", " 240000"}));
 
@@ -173,28 +174,50 @@ TEST_F(Round, ChooseTargetMovesTheCheckAndResets) {
     EXPECT_THROW(round.ChooseTarget(6), SubscriptError);
 }
 
-TEST_F(Round, MenuStartIsEnabledOnlyOutsideARound) {
+// The file menu's once-more item is enabled only outside a round, and a try
+// is timed only from its start to its stop or a new target.
+TEST_F(Round, MenuStartAndTimedTryFollowTheRound) {
     round.LoadMain();
     struct Step {
         const char* what;
         std::function<void()> run;
         bool enabled;
+        bool timed;
     };
     const std::vector<Step> steps{
-        {"load", [] {}, true},
-        {"target at start", [&] { round.ChooseTarget(3); }, true},
-        {"start", [&] { StartAt(0); }, false},
-        {"stop 1", [&] { round.StopTry(); }, false},
-        {"try 2", [&] { PlayTry(10, 10); }, false},
-        {"try 3", [&] { PlayTry(20, 10); }, true},
-        {"once more", [&] { round.Init(); }, true},
-        {"start", [&] { StartAt(30); }, false},
-        {"target", [&] { round.ChooseTarget(1); }, false},
+        {"load", [] {}, true, false},
+        {"target at start", [&] { round.ChooseTarget(3); }, true, false},
+        {"start", [&] { StartAt(0); }, false, true},
+        {"tick", [&] { TickAt(5); }, false, true},
+        {"stop 1", [&] { round.StopTry(); }, false, false},
+        {"start 2", [&] { StartAt(10); }, false, true},
+        {"stop 2", [&] { round.StopTry(); }, false, false},
+        {"try 3", [&] { PlayTry(20, 10); }, true, false},
+        {"once more", [&] { round.Init(); }, true, false},
+        {"start", [&] { StartAt(30); }, false, true},
+        {"target", [&] { round.ChooseTarget(1); }, false, false},
     };
     for (const auto& step : steps) {
         step.run();
         EXPECT_EQ(round.display().mnuStartEnabled, step.enabled) << step.what;
+        EXPECT_EQ(round.TryTimed(), step.timed) << step.what;
     }
+}
+
+// Each stop carries the round's total so far; only the third ends the round.
+TEST_F(Round, StopsCarryTheRoundsTotal) {
+    round.LoadMain();
+    const StopOutcome first = PlayTry(0, 5004);      // 100000
+    const StopOutcome second = PlayTry(10000, 4985); // 99992
+    const StopOutcome third = PlayTry(20000, 5465);  // 2664
+    EXPECT_EQ(first.roundTotal, 100000);
+    EXPECT_EQ(second.roundTotal, 199992);
+    EXPECT_EQ(third.roundTotal, 202656);
+    EXPECT_FALSE(first.endedRound());
+    EXPECT_FALSE(second.endedRound());
+    EXPECT_TRUE(third.endedRound());
+    round.ChooseTarget(2); // a new round
+    EXPECT_EQ(PlayTry(30000, 2000).roundTotal, 100000);
 }
 
 struct WrapCase {

@@ -26,9 +26,9 @@ int main(int argc, char** argv) {
     int failures = 0;
     {
         pm::HistoryThread history;
-        QObject::connect(&history, &pm::HistoryThread::failed, [&](const QString& reason) {
+        QObject::connect(&history, &pm::HistoryThread::failed, [&](const pm::StoreFailure& f) {
             ++failures;
-            std::fprintf(stderr, "%s\n", qPrintable(reason));
+            std::fprintf(stderr, "%d %s\n", static_cast<int>(f.cause), f.systemText.c_str());
         });
         std::mt19937 random(static_cast<unsigned>(std::hash<std::string>{}(name)));
         for (int n = 0; n < count; ++n) {

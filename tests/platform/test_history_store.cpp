@@ -27,6 +27,7 @@ using history::AbandonReason;
 using history::RoundOutcome;
 
 Q_DECLARE_METATYPE(std::shared_ptr<const pm::history::Records>)
+Q_DECLARE_METATYPE(std::optional<pm::StoreFailure>)
 
 namespace {
 
@@ -296,7 +297,9 @@ private slots:
             store.AddTry("a", Try(1000, 1000, 1));
             QFAIL("a newer layout was written to");
         } catch (const HistoryError& error) {
-            QVERIFY2(QString::fromStdString(error.what()).contains("新しい版"), error.what());
+            QCOMPARE(error.failure().cause, StoreFailure::Cause::NewerVersion);
+            QCOMPARE(QString::fromStdString(error.failure().path),
+                     QDir::toNativeSeparators(path()));
         }
         store.Close();
         QCOMPARE(ReadAll(path()), before);
@@ -378,8 +381,9 @@ private slots:
             store.AddTry("a", Try(1000, 1000, 1));
             QFAIL("written without a folder");
         } catch (const HistoryError& error) {
-            QVERIFY2(QString::fromStdString(error.what()).contains("フォルダーを作れません"),
-                     error.what());
+            QCOMPARE(error.failure().cause, StoreFailure::Cause::FileInPlaceOfFolder);
+            QCOMPARE(QString::fromStdString(error.failure().path),
+                     QDir::toNativeSeparators(folder()));
         }
         QVERIFY(!store.isOpen());
         QFile::remove(folder());
@@ -411,9 +415,9 @@ private slots:
             store.AddTry("c", Try(1000, 1000, 1));
             QFAIL("written to a read-only folder");
         } catch (const HistoryError& error) {
-            QVERIFY2(
-                QString::fromStdString(error.what()).contains(QDir::toNativeSeparators(path())),
-                error.what());
+            QCOMPARE(error.failure().cause, StoreFailure::Cause::NotAllowed);
+            QCOMPARE(QString::fromStdString(error.failure().path),
+                     QDir::toNativeSeparators(path()));
         }
         store.Close();
         QCOMPARE(ReadAll(path()), before);
@@ -425,15 +429,16 @@ private slots:
         if (!disk.mounted())
             QSKIP("this system does not let the test mount a tmpfs");
         HistoryStore store(path(), 200);
-        QString reason;
+        std::optional<StoreFailure> failure;
         int written = 0;
         try {
             for (; written < 100000; ++written)
                 store.AddTry("r" + std::to_string(written), Try(1000, 1000 + written, 1));
         } catch (const HistoryError& error) {
-            reason = QString::fromStdString(error.what());
+            failure = error.failure();
         }
-        QVERIFY2(reason.contains("ディスクがいっぱい"), qPrintable(reason));
+        QVERIFY(failure);
+        QCOMPARE(failure->cause, StoreFailure::Cause::NoSpace);
         QVERIFY(written > 0);
         QVERIFY(store.TakeMovedAside().isEmpty());
         // What was written before stays whole.
@@ -451,7 +456,7 @@ private slots:
             store.AddTry("c", Try(1000, 1000, 1));
             QFAIL("written past another copy's lock");
         } catch (const HistoryError& error) {
-            QVERIFY2(QString::fromStdString(error.what()).contains("ほかのゲーム"), error.what());
+            QCOMPARE(error.failure().cause, StoreFailure::Cause::OtherCopySaving);
         }
         QVERIFY(other.Exec("ROLLBACK"));
         store.AddTry("c", Try(1000, 1000, 1));
@@ -537,14 +542,16 @@ private slots:
         thread.ExportCsv(csv);
         QTRY_COMPARE(exported.count(), 1);
         QCOMPARE(exported[0][0].toString(), csv);
-        QCOMPARE(exported[0][1].toString(), QString());
+        QVERIFY(!exported[0][1].value<std::optional<StoreFailure>>());
         HistoryStore store(path());
         QCOMPARE(ReadAll(csv), QByteArray::fromStdString(history::CsvText(store.Load())));
         QVERIFY(ReadAll(csv).startsWith(QByteArray(history::kCsvHeader) + "\r\n"));
 
         thread.ExportCsv(root_.path() + "/no/such/folder/x.csv");
         QTRY_COMPARE(exported.count(), 2);
-        QVERIFY(!exported[1][1].toString().isEmpty());
+        const auto failure = exported[1][1].value<std::optional<StoreFailure>>();
+        QVERIFY(failure);
+        QCOMPARE(failure->cause, StoreFailure::Cause::NoFolder);
     }
 
     void threadClears() {

@@ -3,6 +3,7 @@
 
 #include "platform/history_store.h"
 #include "platform/periodic_timer.h"
+#include "tests/ui/history_seed.h"
 #include "tests/ui/ink.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_history.h"
@@ -82,27 +83,21 @@ template <typename T = QWidget> T* Child(QWidget* window, const char* name) {
 // closer and steadier later. The same every run.
 void SeedHistory() {
     QDir(QFileInfo(pm::HistoryStore::DefaultPath()).absolutePath()).removeRecursively();
-    pm::HistoryStore store;
     std::mt19937 random(20261213);
-    const QDateTime start(QDate(2026, 12, 1), QTime(20, 0), Qt::UTC);
+    const std::int64_t start = pm::test::UtcMs("2026-12-01T20:00:00.000Z");
+    std::vector<pm::test::SeedRound> rounds;
     for (int round = 0; round < 46; ++round) {
-        const std::int32_t target = round % 8 == 7 ? 2000 : 5000;
         const double skill = 1.0 - round / 60.0;
         std::normal_distribution<double> error(-40 * skill, 25 + 90 * skill);
-        const std::string key = "shot-" + std::to_string(round);
-        std::int32_t total = 0;
-        for (int n = 1; n <= 3; ++n) {
-            const auto e = static_cast<std::int32_t>(std::lround(error(random)));
-            const auto hundredths = std::lround(std::abs(e) / 10.0);
-            const std::int32_t points =
-                hundredths >= 47 ? 0 : static_cast<std::int32_t>(100000 - std::pow(hundredths, 3));
-            total += points;
-            const QDateTime at = start.addSecs(round * 1800 + n * 8);
-            store.AddTry(key, {at.toMSecsSinceEpoch(), target, target + e, e, points, 0, n});
-        }
-        store.EndRound(key, {target, total, pm::history::RoundOutcome::Finished, std::nullopt,
-                             std::nullopt, start.addSecs(round * 1800 + 24).toMSecsSinceEpoch()});
+        pm::test::SeedRound& r = rounds.emplace_back();
+        r.key = "shot-" + std::to_string(round);
+        r.target = round % 8 == 7 ? 2000 : 5000;
+        for (int n = 1; n <= 3; ++n)
+            r.errors.push_back(static_cast<std::int32_t>(std::lround(error(random))));
+        r.end = pm::history::RoundOutcome::Finished;
+        r.atMs = start + round * 1800000LL;
     }
+    pm::test::SeedHistory(rounds);
 }
 
 } // namespace

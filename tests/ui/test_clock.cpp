@@ -214,11 +214,118 @@ private slots:
     }
 };
 
+// Tries played with input stamped on the counter's clock, as X11 and Wayland
+// stamp it, while each handler runs a little late: every start and stop
+// counts from the stamp of the event that clicked the button (the press of
+// Enter, the release of Space or of the mouse button).
+class TestStampedTries : public QObject {
+    Q_OBJECT
+
+private:
+    FakeTicks ticks_;
+    FakeStore store_;
+    FakeMessages messages_;
+    std::unique_ptr<Program> program_;
+    FrmMain* window_ = nullptr;
+
+    // Sends `event` stamped `stamp` to the focused button; the program gets
+    // to it `lateMs` later.
+    void deliver(QInputEvent& event, std::int32_t stamp, std::int32_t lateMs) {
+        event.setTimestamp(static_cast<quint32>(stamp));
+        ticks_.now = stamp + lateMs;
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &event);
+    }
+
+    // One stroke of `input` ("Enter", "Space", "mouse"): down at `downAt`,
+    // up 40 ms later.
+    void stroke(const QString& input, std::int32_t downAt, std::int32_t lateMs) {
+        auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        QVERIFY(button);
+        if (input == QLatin1String("mouse")) {
+            const QPointF at = button->rect().center();
+            QMouseEvent down(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent up(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton,
+                           Qt::NoButton, Qt::NoModifier);
+            deliver(down, downAt, lateMs);
+            deliver(up, downAt + 40, lateMs);
+            return;
+        }
+        const Qt::Key key = input == QLatin1String("Enter") ? Qt::Key_Return
+                            : input == QLatin1String("pad") ? Qt::Key_Enter
+                                                            : Qt::Key_Space;
+        const Qt::KeyboardModifiers modifiers =
+            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QKeyEvent down(QEvent::KeyPress, key, modifiers);
+        QKeyEvent up(QEvent::KeyRelease, key, modifiers);
+        deliver(down, downAt, lateMs);
+        deliver(up, downAt + 40, lateMs);
+    }
+
+private slots:
+    void init() {
+        program_ = std::make_unique<Program>(
+            Services{ticks_, store_, messages_, PeriodicTimer::Source::QtTimer, true});
+        window_ = program_->ShowMain();
+        QVERIFY(QTest::qWaitForWindowExposed(window_));
+        QApplication::setActiveWindow(window_);
+    }
+    void cleanup() {
+        test::CloseAllWindows();
+        program_.reset();
+    }
+
+    void recordsTheStampsDifference_data() {
+        QTest::addColumn<QString>("startBy");
+        QTest::addColumn<QString>("stopBy");
+        QTest::addColumn<QString>("recorded");
+        // Down at 1000 and at 3000, each up 40 ms later.
+        QTest::newRow("Enter, Enter") << "Enter"
+                                      << "Enter"
+                                      << "2000";
+        QTest::newRow("keypad Enter, keypad Enter") << "pad"
+                                                    << "pad"
+                                                    << "2000";
+        QTest::newRow("Space, Space") << "Space"
+                                      << "Space"
+                                      << "2000";
+        QTest::newRow("Space, Enter") << "Space"
+                                      << "Enter"
+                                      << "1960";
+        QTest::newRow("Enter, Space") << "Enter"
+                                      << "Space"
+                                      << "2040";
+        QTest::newRow("mouse, Enter") << "mouse"
+                                      << "Enter"
+                                      << "1960";
+        QTest::newRow("Enter, mouse") << "Enter"
+                                      << "mouse"
+                                      << "2040";
+        QTest::newRow("mouse, keypad Enter") << "mouse"
+                                             << "pad"
+                                             << "1960";
+    }
+    void recordsTheStampsDifference() {
+        QFETCH(QString, startBy);
+        QFETCH(QString, stopBy);
+        QFETCH(QString, recorded);
+        stroke(startBy, 1000, 90);
+        QVERIFY(window_->round().TryTimed());
+        ticks_.now = 2000;
+        emit window_->timer1()->timeout();
+        stroke(stopBy, 3000, 15);
+        QVERIFY(!window_->round().TryTimed());
+        QCOMPARE(window_->findChild<QLabel*>(QStringLiteral("lblPastTime(1)"))->text(), recorded);
+    }
+};
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     TestClock clock;
     TestInputClock input;
-    return QTest::qExec(&clock, argc, argv) | QTest::qExec(&input, argc, argv);
+    TestStampedTries stamped;
+    return QTest::qExec(&clock, argc, argv) | QTest::qExec(&input, argc, argv) |
+           QTest::qExec(&stamped, argc, argv);
 }
 
 #include "test_clock.moc"

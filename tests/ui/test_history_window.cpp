@@ -6,10 +6,13 @@
 #include "core/history_csv.h"
 #include "platform/history_store.h"
 #include "platform/history_thread.h"
+#include "tests/ui/history_seed.h"
+#include "tests/ui/main_window_driver.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_history.h"
 #include "ui/frm_main.h"
 #include "ui/history_charts.h"
+#include "ui/message_gate.h"
 #include "ui/messages.h"
 
 #include <QAccessible>
@@ -18,6 +21,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -28,53 +33,24 @@ using pm::FrmHistory;
 using pm::HistoryStore;
 using pm::history::AbandonReason;
 using pm::history::RoundOutcome;
+using pm::test::SeedRound;
+using pm::test::UtcMs;
 
 namespace {
 
-struct SeedRound {
-    const char* key;
-    std::int32_t target;
-    std::vector<std::int32_t> errors;
-    std::optional<RoundOutcome> end;
-    std::optional<std::int32_t> place;
-    const char* at; // when its first try stopped; the others a second apart
-};
-
-std::int64_t AtPlus(const char* at, int seconds) {
-    return QDateTime::fromString(QString::fromLatin1(at), Qt::ISODateWithMs)
-        .addSecs(seconds)
-        .toMSecsSinceEpoch();
-}
-
-void Seed(const std::vector<SeedRound>& rounds) {
-    HistoryStore store;
-    for (const SeedRound& r : rounds) {
-        std::int32_t total = 0;
-        for (std::size_t i = 0; i < r.errors.size(); ++i) {
-            const std::int32_t points = 100000 - 10 * std::abs(r.errors[i]);
-            total += points;
-            store.AddTry(r.key,
-                         {AtPlus(r.at, static_cast<int>(i)), r.target, r.target + r.errors[i],
-                          r.errors[i], points, 0, static_cast<std::int32_t>(i + 1)});
-        }
-        if (r.end)
-            store.EndRound(r.key, {r.target, total, *r.end, r.place,
-                                   *r.end == RoundOutcome::Abandoned
-                                       ? std::optional(AbandonReason::TargetChanged)
-                                       : std::nullopt,
-                                   AtPlus(r.at, 2)});
-    }
-}
-
 // Two finished rounds at 1 s and 3 s, and a 3 s round abandoned after a try.
+// Points by the game's rules: a: 99973, 99999, 99875 (299847); b: 100000,
+// 99992, 99992 (299984); c: 99000.
 const std::vector<SeedRound> kMixed = {
-    {"a", 1000, {-30, 10, 50}, RoundOutcome::Finished, 2, "2026-01-01T00:00:01.000Z"},
-    {"b", 3000, {-5, -15, 20}, RoundOutcome::Finished, 1, "2026-01-02T00:00:01.000Z"},
-    {"c", 3000, {-100}, RoundOutcome::Abandoned, std::nullopt, "2026-01-03T00:00:01.000Z"},
+    {"a", 1000, {-30, 10, 50}, RoundOutcome::Finished, 2, UtcMs("2026-01-01T00:00:01.000Z")},
+    {"b", 3000, {-5, -15, 20}, RoundOutcome::Finished, 1, UtcMs("2026-01-02T00:00:01.000Z")},
+    {"c", 3000, {-100}, RoundOutcome::Abandoned, std::nullopt, UtcMs("2026-01-03T00:00:01.000Z")},
 };
+
+void Seed(const std::vector<SeedRound>& rounds) { pm::test::SeedHistory(rounds); }
 
 QString Local(const char* utc, int seconds = 0) {
-    return QDateTime::fromMSecsSinceEpoch(AtPlus(utc, seconds), Qt::UTC)
+    return QDateTime::fromMSecsSinceEpoch(UtcMs(utc) + 1000 * seconds, Qt::UTC)
         .toLocalTime()
         .toString(QStringLiteral("yyyy/MM/dd HH:mm"));
 }
@@ -112,6 +88,7 @@ class TestHistoryWindow : public QObject {
 
 private:
     std::unique_ptr<pm::test::FakeProgram> fake_;
+    pm::test::MainWindowDriver game_;
     QTemporaryDir temp_;
 
     pm::Program& program() { return fake_->program; }
@@ -134,25 +111,19 @@ private:
             texts << grid->item(row, c)->text();
         return texts;
     }
-    pm::FrmMain* Main() {
-        pm::FrmMain* w = program().main() ? program().main() : program().ShowMain();
-        return w;
+    // The game window, opened at first use, and a player at it.
+    pm::test::MainWindowDriver& Game() {
+        if (!program().main())
+            game_.attach(program().ShowMain(), fake_->ticks);
+        return game_;
     }
-    void Click(const char* button) {
-        QTest::mouseClick(Main()->findChild<QPushButton*>(QString::fromLatin1(button)),
-                          Qt::LeftButton);
-    }
+    pm::FrmMain* Main() { return Game().window(); }
     // One try, from `start` to `stop` on the fake clock; after a round's
     // end, in a new round.
     void Play(std::int32_t start, std::int32_t stop) {
-        pm::FrmMain* w = Main();
-        if (w->findChild<QPushButton*>(QStringLiteral("cmdAgain"))->isVisible())
-            Click("cmdAgain");
-        fake_->ticks.now = start;
-        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdAction")), Qt::LeftButton);
-        fake_->ticks.now = stop;
-        emit w->timer1()->timeout();
-        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdStop")), Qt::LeftButton);
+        if (Game().visibleButton() == QLatin1String("cmdAgain"))
+            Game().click("cmdAgain");
+        Game().playTry(start, stop);
     }
     void PlayRound(std::int32_t target) {
         for (int i = 0; i < 3; ++i)
@@ -198,7 +169,7 @@ private slots:
     }
 
     void menuItemOpensIt() {
-        QAction* item = Main()->findChild<QAction*>(QStringLiteral("mnuHistory"));
+        QAction* item = Game().action(QStringLiteral("mnuHistory"));
         QVERIFY(item);
         QCOMPARE(item->text(), QStringLiteral("成績"));
         item->trigger();
@@ -226,11 +197,11 @@ private slots:
         QCOMPARE(Text(w, "lblClosest"),
                  QStringLiteral("5 ミリ秒 早め (%1)").arg(Local("2026-01-02T00:00:01.000Z")));
         QCOMPARE(Text(w, "lblBestRound"),
-                 QStringLiteral("299600 点 (%1)").arg(Local("2026-01-02T00:00:01.000Z", 2)));
+                 QStringLiteral("299984 点 (%1)").arg(Local("2026-01-02T00:00:01.000Z", 2)));
 
-        QCOMPARE(Row(w, 0), (QStringList{"3", "30.0", "遅め 10.0", "299100"}));
+        QCOMPARE(Row(w, 0), (QStringList{"3", "30.0", "遅め 10.0", "299847"}));
         QCOMPARE(Row(w, 1), (QStringList{"0", "―", "―", "―"}));
-        QCOMPARE(Row(w, 2), (QStringList{"4", "35.0", "早め 25.0", "299600"}));
+        QCOMPARE(Row(w, 2), (QStringList{"4", "35.0", "早め 25.0", "299984"}));
         QCOMPARE(Row(w, 4), (QStringList{"0", "―", "―", "―"}));
 
         auto* errors = w->findChild<pm::ErrorHistogramView*>(QStringLiteral("picErrors"));
@@ -252,16 +223,16 @@ private slots:
         QTest::addColumn<int>("roundPoints");
         QTest::newRow("すべて") << 0 << "7 回"
                                 << "早め 10.0 ミリ秒"
-                                << "299600 点" << 2;
+                                << "299984 点" << 2;
         QTest::newRow("１秒") << 1 << "3 回"
                               << "遅め 10.0 ミリ秒"
-                              << "299100 点" << 1;
+                              << "299847 点" << 1;
         QTest::newRow("２秒") << 2 << "0 回"
                               << "―"
                               << "―" << 0;
         QTest::newRow("３秒") << 3 << "4 回"
                               << "早め 25.0 ミリ秒"
-                              << "299600 点" << 1;
+                              << "299984 点" << 1;
     }
 
     void targetChoice() {
@@ -326,24 +297,16 @@ private slots:
     void waitsForTheStopWhileATryIsTimed() {
         FrmHistory* w = Open();
         QVERIFY(w);
-        pm::FrmMain* main = Main();
-        fake_->ticks.now = 0;
-        QTest::mouseClick(main->findChild<QPushButton*>(QStringLiteral("cmdAction")),
-                          Qt::LeftButton);
-        fake_->ticks.now = 5010;
-        emit main->timer1()->timeout();
-        QTest::mouseClick(main->findChild<QPushButton*>(QStringLiteral("cmdStop")), Qt::LeftButton);
+        Game().playTry(0, 5010);
         // The next try starts before the history has written the first.
-        QTest::mouseClick(main->findChild<QPushButton*>(QStringLiteral("cmdAction")),
-                          Qt::LeftButton);
+        Game().click("cmdAction");
         QSignalSpy refreshed(w, &FrmHistory::refreshed);
         QTRY_COMPARE(w->records().tries.size(), 1u);
         QTest::qWait(50);
         QCOMPARE(refreshed.count(), 0);
         QCOMPARE(Text(w, "lblTries"), QStringLiteral("0 回"));
-        fake_->ticks.now = 5000 + 5010;
-        emit main->timer1()->timeout();
-        QTest::mouseClick(main->findChild<QPushButton*>(QStringLiteral("cmdStop")), Qt::LeftButton);
+        Game().tickAt(5000 + 5010);
+        Game().click("cmdStop");
         QTRY_COMPARE(Text(w, "lblTries"), QStringLiteral("2 回"));
     }
 
@@ -365,7 +328,7 @@ private slots:
         const QList<QByteArray> lines = file.readAll().split('\n');
         QCOMPARE(lines.size(), 1 + 7 + 1); // header, tries, nothing after the last line end
         QCOMPARE(lines[0], QByteArray(pm::history::kCsvHeader) + '\r');
-        QCOMPARE(lines[1], QByteArray("2026-01-01T00:00:01.000Z,1000,970,-30,99700,1,1\r"));
+        QCOMPARE(lines[1], QByteArray("2026-01-01T00:00:01.000Z,1000,970,-30,99973,1,1\r"));
         QCOMPARE(lines[7], QByteArray("2026-01-03T00:00:01.000Z,3000,2900,-100,99000,3,1\r"));
 
         // Cancelled: nothing is written.
@@ -495,8 +458,8 @@ private slots:
     void roundsAndTriesAreRecorded() {
         const std::int64_t startedAt = pm::History::Now();
         PlayRound(5000);
-        Play(0, 5020); // a try of a new round
-        Main()->findChild<QAction*>(QStringLiteral("mnuByou(2)"))->trigger(); // abandoned
+        Play(0, 5020);                                          // a try of a new round
+        Game().action(QStringLiteral("mnuByou(2)"))->trigger(); // abandoned
         Play(0, 1990);
         Play(0, 2000);
         const pm::history::Records records = Stored(); // the program ends mid-round
@@ -529,18 +492,17 @@ private slots:
     }
 
     void changingTargetBeforeAnyStopAbandonsNothing() {
-        Main()->findChild<QAction*>(QStringLiteral("mnuByou(1)"))->trigger();
+        Game().action(QStringLiteral("mnuByou(1)"))->trigger();
         fake_->ticks.now = 0;
-        QTest::mouseClick(Main()->findChild<QPushButton*>(QStringLiteral("cmdAction")),
-                          Qt::LeftButton);
-        Main()->findChild<QAction*>(QStringLiteral("mnuByou(3)"))->trigger();
+        Game().click("cmdAction");
+        Game().action(QStringLiteral("mnuByou(3)"))->trigger();
         QCOMPARE(Stored(), pm::history::Records{});
     }
 
     void farewellAbandonsTheRound() {
         Play(0, 5000);
         Play(0, 5000);
-        Main()->findChild<QAction*>(QStringLiteral("mnuEnd"))->trigger();
+        Game().action(QStringLiteral("mnuEnd"))->trigger();
         const pm::history::Records records = Stored();
         QCOMPARE(records.rounds.size(), 1u);
         QCOMPARE(records.rounds[0].outcome, RoundOutcome::Abandoned);
@@ -556,9 +518,7 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         bool shownWhileTiming = false;
-        fake_->messages.onShow = [&] {
-            shownWhileTiming |= Main()->round().display().timer1Interval != 0;
-        };
+        fake_->messages.onShow = [&] { shownWhileTiming |= Main()->round().TryTimed(); };
 
         for (int i = 0; i < 4; ++i) {
             PlayRound(5000);
@@ -570,10 +530,13 @@ private slots:
         int historyMessages = 0;
         for (const std::string& text : fake_->messages.shown) {
             const QString told = QString::fromStdString(text);
-            if (!told.startsWith(pm::History::FailedMessage(QString())))
+            if (!told.startsWith(QStringLiteral("成績の記録を読み書きできませんでした。")))
                 continue;
             ++historyMessages;
-            QVERIFY2(told.contains(QStringLiteral("フォルダーを作れません")), qPrintable(told));
+            QCOMPARE(told, QStringLiteral("成績の記録を読み書きできませんでした。ゲームはこのまま"
+                                          "続けられます。\n理由: フォルダーの場所にファイルがあり"
+                                          "ます。\nファイル: ") +
+                               QDir::toNativeSeparators(Folder()));
         }
         QCOMPARE(historyMessages, 1);
         // Every round reached the best five, and was announced.
@@ -589,17 +552,69 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         pm::FakeMessages messages;
+        pm::MessageGate gate(messages);
         bool timing = false;
-        pm::History history(messages, [&] { return timing; });
-        history.RecordTry(1, 5000, 5003, 100000, pm::History::Now());
+        pm::History history(gate, [&] { return timing; });
+        history.RecordStop({1, 5000, 5003, 100000, 100000, std::nullopt}, pm::History::Now());
         timing = true; // the next try starts before the failure is back
-        QTest::qWait(300);
+        QVERIFY(history.thread().WaitDone(10000));
+        QTest::qWait(100);
         QVERIFY(messages.shown.empty());
         timing = false;
-        history.RecordTry(2, 5000, 4990, 99999, pm::History::Now());
+        history.RecordStop({2, 5000, 4990, 99999, 199999, std::nullopt}, pm::History::Now());
         QTRY_COMPARE(messages.shown.size(), 1u);
         QTest::qWait(100);
         QCOMPARE(messages.shown.size(), 1u); // the second failure is not told again
+    }
+
+    // The history fails at the third stop, while the place message is open
+    // (another copy of the game holds the file's write lock): the history's
+    // message waits until the place message has closed and the window shows
+    // the round's end, then opens alone, in the player's words alone.
+    void historyMessageWaitsForThePlaceMessage() {
+        Play(0, 5000);
+        Play(0, 5000);
+        QVERIFY(program().history().thread().WaitDone(10000));
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                           QStringLiteral("another copy"));
+            other.setDatabaseName(HistoryStore::DefaultPath());
+            QVERIFY(other.open());
+            QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
+        }
+        struct Shown {
+            QString text;
+            QString button; // the button of the game window behind it
+        };
+        std::vector<Shown> shown;
+        int open = 0, mostOpen = 0;
+        fake_->messages.onShow = [&] {
+            mostOpen = std::max(mostOpen, ++open);
+            shown.push_back(
+                {QString::fromStdString(fake_->messages.shown.back()), Game().visibleButton()});
+            if (shown.size() == 1) { // while the place message is open, the failure comes back
+                QVERIFY(program().history().thread().WaitDone(30000));
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents();
+            }
+            --open;
+        };
+        Play(0, 5000);
+        QTRY_COMPARE(shown.size(), 2u);
+        QCOMPARE(mostOpen, 1);
+        QCOMPARE(shown[0].text, QStringLiteral("1位です！"));
+        QCOMPARE(shown[0].button, QStringLiteral("cmdStop"));
+        QCOMPARE(
+            shown[1].text,
+            QStringLiteral("成績の記録を読み書きできませんでした。ゲームはこのまま続けられ"
+                           "ます。\n理由: 別に起動しているこのゲームが保存中です。\nファイル: ") +
+                QDir::toNativeSeparators(HistoryStore::DefaultPath()));
+        QCOMPARE(shown[1].button, QStringLiteral("cmdAgain"));
+        QTest::qWait(100);
+        QCOMPARE(shown.size(), 2u); // once
+        QSqlDatabase::database(QStringLiteral("another copy")).rollback();
+        QSqlDatabase::database(QStringLiteral("another copy")).close();
+        QSqlDatabase::removeDatabase(QStringLiteral("another copy"));
     }
 
     void damagedHistoryIsMovedAsideAndTold() {
@@ -611,7 +626,9 @@ private slots:
         Play(0, 5000);
         QTRY_COMPARE(fake_->messages.shown.size(), 1u);
         const QString told = QString::fromStdString(fake_->messages.shown[0]);
-        QVERIFY2(told.startsWith(pm::History::MovedAsideMessage(QString())), qPrintable(told));
+        QVERIFY2(told.startsWith(QStringLiteral("成績の記録のファイルが壊れていたので、別の名前で"
+                                                "残し、新しい記録を始めました。\n古い記録: ")),
+                 qPrintable(told));
         const QString aside = told.section(QStringLiteral("古い記録: "), 1);
         QVERIFY2(QFileInfo::exists(aside), qPrintable(aside));
         QCOMPARE(ReadAll(aside), QByteArray(4096, 'x'));

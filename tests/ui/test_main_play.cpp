@@ -63,17 +63,22 @@ private slots:
 
     void placeMessageShowsTheFinishedSheet() {
         // The place message opens inside the stop: the sheet behind it
-        // already shows the third try and the total, and the table is
-        // already saved, with the store free.
+        // already shows the third try and the total, the table is already
+        // saved, with the store free, and the stop button still shows; the
+        // window turns to the round's end once the message is closed.
         QStringList sheetAtMessage;
         QString clockAtMessage;
         std::vector<std::string> storedAtMessage;
         bool lockedAtMessage = true;
+        QString buttonAtMessage;
+        bool onceMoreAtMessage = true;
         fake_->messages.onShow = [&] {
             sheetAtMessage = sheet();
             clockAtMessage = label(QStringLiteral("lblTime"))->text();
             storedAtMessage = fake_->store.Ranking();
             lockedAtMessage = fake_->store.locked;
+            buttonAtMessage = visibleButton();
+            onceMoreAtMessage = action(QStringLiteral("mnuStart"))->isEnabled();
         };
         for (int k = 0; k < 3; ++k) {
             fake_->ticks.now = 10000 * k;
@@ -88,6 +93,11 @@ private slots:
         QCOMPARE(storedAtMessage,
                  (std::vector<std::string>{" 300000", " 280000", " 270000", " 260000", " 250000"}));
         QVERIFY(!lockedAtMessage);
+        QCOMPARE(buttonAtMessage, QStringLiteral("cmdStop"));
+        QVERIFY(!onceMoreAtMessage);
+        QCOMPARE(visibleButton(), QStringLiteral("cmdAgain"));
+        QVERIFY(action(QStringLiteral("mnuStart"))->isEnabled());
+        QVERIFY(button(QStringLiteral("cmdAgain"))->hasFocus());
     }
 
     // A round end whose table cannot be saved, or not even read: the place

@@ -10,6 +10,7 @@
 #include "ui/frm_ranking.h"
 #include "ui/frm_version.h"
 
+#include <QAction>
 #include <QDir>
 #include <QMap>
 #include <QMessageBox>
@@ -20,6 +21,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -32,21 +34,79 @@ xcb_connection_t* X() {
     return x11 ? x11->connection() : nullptr;
 }
 
-// The window manager's frame around a top-level window, as the X server has
-// it: the window's ancestor that is a child of the root, in logical pixels.
-// The client's own rectangle when it is not framed.
-QRect FrameOnScreen(const QWidget* w) {
-    xcb_connection_t* x = X();
+using Tree = std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)>;
+
+Tree QueryTree(xcb_window_t window) {
+    return Tree(xcb_query_tree_reply(X(), xcb_query_tree(X(), window), nullptr), &std::free);
+}
+
+// The window manager's frame around a top-level window: the window's
+// ancestor that is a child of the root (the window itself when unframed).
+xcb_window_t FrameWindow(const QWidget* w) {
     auto window = static_cast<xcb_window_t>(w->winId());
     for (;;) {
-        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
-            xcb_query_tree_reply(x, xcb_query_tree(x, window), nullptr), &std::free);
+        const Tree tree = QueryTree(window);
         if (!tree)
-            return {};
+            return XCB_WINDOW_NONE;
         if (tree->parent == tree->root)
-            break;
+            return window;
         window = tree->parent;
     }
+}
+
+// Whether the X server shows the window: mapped, and every window above it.
+bool Viewable(const QWidget* w) {
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+        xcb_get_window_attributes_reply(
+            X(), xcb_get_window_attributes(X(), static_cast<xcb_window_t>(w->winId())), nullptr),
+        &std::free);
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+// Whether `upper`'s frame stands above `lower`'s.
+bool Above(const QWidget* upper, const QWidget* lower) {
+    const Tree tree = QueryTree(FrameWindow(upper));
+    const Tree root = tree ? QueryTree(tree->root) : Tree(nullptr, &std::free);
+    if (!root)
+        return false;
+    const xcb_window_t* children = xcb_query_tree_children(root.get());
+    const int count = xcb_query_tree_children_length(root.get());
+    const auto at = [&](xcb_window_t window) {
+        return std::find(children, children + count, window) - children; // bottom first
+    };
+    return at(FrameWindow(upper)) > at(FrameWindow(lower));
+}
+
+// Asks the window manager to minimise the window, as its own button or a
+// task bar does (ICCCM's WM_CHANGE_STATE to IconicState).
+void MinimiseByWindowManager(const QWidget* w) {
+    xcb_connection_t* x = X();
+    const char name[] = "WM_CHANGE_STATE";
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(x, xcb_intern_atom(x, false, sizeof name - 1, name), nullptr),
+        &std::free);
+    const Tree tree = QueryTree(static_cast<xcb_window_t>(w->winId()));
+    if (!atom || !tree)
+        return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(w->winId());
+    message.type = atom->atom;
+    message.data.data32[0] = 3; // IconicState
+    xcb_send_event(x, false, tree->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(x);
+}
+
+// The window manager's frame around a top-level window, as the X server has
+// it, in logical pixels. The client's own rectangle when it is not framed.
+QRect FrameOnScreen(const QWidget* w) {
+    xcb_connection_t* x = X();
+    const xcb_window_t window = FrameWindow(w);
+    if (window == XCB_WINDOW_NONE)
+        return {};
     std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> g(
         xcb_get_geometry_reply(x, xcb_get_geometry(x, window), nullptr), &std::free);
     if (!g)
@@ -127,6 +187,41 @@ private slots:
         verifyPlaced(fake_.program.main());
 
         verifyPlaced(fake_.program.ShowRanking());
+    }
+
+    // A window the window manager minimised, chosen again from the menu,
+    // comes back normal, above the game window, and active.
+    void minimisedWindowComesBack_data() {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("ranking") << QStringLiteral("mnuRanking");
+        QTest::newRow("version") << QStringLiteral("mnuVersion");
+    }
+    void minimisedWindowComesBack() {
+        QFETCH(QString, item);
+        QWidget* main = fake_.program.ShowMain();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        auto* menuItem = main->findChild<QAction*>(item);
+        QVERIFY(menuItem);
+        menuItem->trigger();
+        QWidget* w = item == QLatin1String("mnuRanking")
+                         ? static_cast<QWidget*>(fake_.program.ranking())
+                         : static_cast<QWidget*>(fake_.program.version());
+        QVERIFY(w);
+        QTRY_COMPARE(QApplication::activeWindow(), w);
+        QTRY_VERIFY(Framed(w));
+
+        MinimiseByWindowManager(w);
+        QTRY_VERIFY(!Viewable(w));
+        QTRY_VERIFY(w->windowState() & Qt::WindowMinimized);
+        main->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), main);
+
+        menuItem->trigger();
+        QTRY_VERIFY(Viewable(w));
+        QTRY_COMPARE(QApplication::activeWindow(), w);
+        QVERIFY(!(w->windowState() & Qt::WindowMinimized));
+        QTRY_VERIFY(Above(w, main));
+        w->close();
     }
 
     // A place message: wide enough for "Pellimoran" in its title bar. Kept
