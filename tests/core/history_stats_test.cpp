@@ -1,10 +1,13 @@
 #include "core/history.h"
 #include "core/history_csv.h"
 #include "core/history_stats.h"
+#include "tests/csv_header.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 namespace pm::history {
 namespace {
@@ -284,9 +287,16 @@ INSTANTIATE_TEST_SUITE_P(Table, IsoTimes,
                                          IsoCase{1781345700123, "2026-06-13T10:15:00.123Z"},
                                          IsoCase{4102444799999, "2099-12-31T23:59:59.999Z"}));
 
+TEST(Csv, TheHeaderIsTheOneTheReadmeDocuments) {
+    std::ifstream file(PELLIMORAN_README);
+    ASSERT_TRUE(file);
+    const std::string readme{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_NE(readme.find("`" + std::string(test::kDocumentedCsvHeader) + "`"), std::string::npos);
+}
+
 TEST(Csv, HeaderThenEveryTryOldestFirst) {
     const std::string csv = CsvText(Mixed());
-    const std::string header = std::string(kCsvHeader) + "\r\n";
+    const std::string header = std::string(test::kDocumentedCsvHeader) + "\r\n";
     ASSERT_EQ(csv.substr(0, header.size()), header);
     EXPECT_NE(csv.find("\r\n2026-01-01T00:00:01.000Z,1000,970,-30,99700,1,1\r\n"),
               std::string::npos);
