@@ -366,7 +366,7 @@ private slots:
         QTRY_VERIFY(w->isLoaded());
         QCOMPARE(w->records().tries.size(), 7u);
         QCOMPARE(refreshed.count(), 0);
-        QCOMPARE(Text(w, "lblTries"), QStringLiteral("0 回"));
+        QCOMPARE(Text(w, "lblTries"), QStringLiteral("―")); // nothing worked out yet
         fake_->ticks.now = 5004;
         emit main->timer1()->timeout();
         pm::test::ClickButton(main, "cmdStop");
