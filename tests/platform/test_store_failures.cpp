@@ -181,7 +181,7 @@ private slots:
     void aFailedSaveLeavesTheTableAndSaysWhy() {
         QFETCH(int, fault);
         const Fault& f = kFaults[fault];
-        Scene scene{root(), folder(), path(), {}, {}, false};
+        Scene scene{root(), folder(), path(), {}, {}, false, false, {}};
         if (!f.arrange(scene))
             QSKIP("this system cannot make the fault here (mounting or permissions)");
         const QByteArray before = ReadAll(path());
