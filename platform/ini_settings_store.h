@@ -39,6 +39,7 @@ public:
     void Unlock(const std::string& app) noexcept override;
 
     QString FilePath(const QString& app) const;
+    int lockWaitMs() const { return lockWaitMs_; }
     QString LockPath(const QString& app) const;
 
     // How many times the file was read and written, for the tests.

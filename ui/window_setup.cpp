@@ -62,6 +62,7 @@ void PlaceCentred(QWidget* window, QMargins frame) {
 class FrameWatch : public QObject {
 public:
     FrameWatch(QWidget* window, QMargins assumed) : QObject(window), assumed_(assumed) {
+        setObjectName(QStringLiteral("frameWatch")); // gone once the window is placed for good
         window->installEventFilter(this);
     }
 

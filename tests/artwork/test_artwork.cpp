@@ -1,3 +1,5 @@
+#include "tests/files.h"
+
 #include <QDataStream>
 #include <QFile>
 #include <QImage>
@@ -21,11 +23,6 @@ const QRgb Green = qRgb(0, 255, 0);
 const QRgb Face = qRgb(255, 139, 0);
 
 QString committed(const QString& name) { return QStringLiteral(PELLIMORAN_ASSETS_DIR "/") + name; }
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool opaque(const QImage& image, int x, int y) {
     return image.valid(x, y) && qAlpha(image.pixel(x, y)) == 255;
@@ -66,9 +63,9 @@ void ArtworkTest::resourceMatchesCommittedFile_data() {
 
 void ArtworkTest::resourceMatchesCommittedFile() {
     QFETCH(QString, name);
-    const QByteArray built = readAll(QStringLiteral(":/pellimoran/") + name);
+    const QByteArray built = pm::ReadAll(QStringLiteral(":/pellimoran/") + name);
     QVERIFY(!built.isEmpty());
-    QCOMPARE(built, readAll(committed(name)));
+    QCOMPARE(built, pm::ReadAll(committed(name)));
 }
 
 void ArtworkTest::iconUsesVgaColoursAndFullTransparency() {
@@ -114,7 +111,7 @@ void ArtworkTest::iconLineColours() {
 }
 
 void ArtworkTest::icoHoldsTheIcon() {
-    const QByteArray ico = readAll(committed("icon.ico"));
+    const QByteArray ico = pm::ReadAll(committed("icon.ico"));
     QDataStream in(ico);
     in.setByteOrder(QDataStream::LittleEndian);
     quint16 reserved = 1, type = 0, count = 0;

@@ -1,10 +1,13 @@
 #include "core/history.h"
 #include "core/history_csv.h"
 #include "core/history_stats.h"
+#include "tests/csv_header.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 namespace pm::history {
 namespace {
@@ -297,9 +300,16 @@ INSTANTIATE_TEST_SUITE_P(Table, IsoTimes,
                                          IsoCase{-2203891200000, "1900-03-01T00:00:00.000Z"},
                                          IsoCase{-11670955199500, "1600-02-29T12:00:00.500Z"}));
 
+TEST(Csv, TheHeaderIsTheOneTheReadmeDocuments) {
+    std::ifstream file(PELLIMORAN_README);
+    ASSERT_TRUE(file);
+    const std::string readme{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_NE(readme.find("`" + std::string(test::kDocumentedCsvHeader) + "`"), std::string::npos);
+}
+
 TEST(Csv, HeaderThenEveryTryOldestFirst) {
     const std::string csv = CsvText(Mixed());
-    const std::string header = std::string(kCsvHeader) + "\r\n";
+    const std::string header = std::string(test::kDocumentedCsvHeader) + "\r\n";
     ASSERT_EQ(csv.substr(0, header.size()), header);
     EXPECT_NE(csv.find("\r\n2026-01-01T00:00:01.000Z,1000,970,-30,99700,1,1\r\n"),
               std::string::npos);

@@ -1,45 +1,60 @@
-// libFuzzer: any bytes as the settings file. Reading must not crash, the
-// table must read as numbers, and what is read must write out and read back
-// unchanged (so a save after a damaged read leaves a clean file).
+// libFuzzer: any bytes as the settings file on disk, read by the program's
+// own store. Reading must not crash and always succeeds; the table reads as
+// numbers; saved again, the file is clean and reads back as the same table.
 
 #include "core/best_five.h"
-#include "platform/ini_codec.h"
+#include "platform/ini_settings_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
-// The store's lookup over the parsed file, as the program reads it.
-struct ParsedStore : pm::SettingsStore {
-    const pm::IniFile& file;
-    explicit ParsedStore(const pm::IniFile& f) : file(f) {}
-    std::string GetSetting(const std::string&, const std::string& section, const std::string& key,
-                           const std::string& fallback) override {
-        const auto s = file.constFind(QString::fromStdString(section));
-        if (s == file.cend() || !s->contains(QString::fromStdString(key)))
-            return fallback;
-        return s->value(QString::fromStdString(key)).toStdString();
-    }
-    void SaveSetting(const std::string&, const std::string&, const std::string&,
-                     const std::string&) override {}
-    void Commit() override {}
-    void Lock(const std::string&) override {}
-    void Unlock(const std::string&) noexcept override {}
-};
+// Every input gets a folder of its own under one temporary folder.
+const QTemporaryDir& Root() {
+    static const QTemporaryDir root;
+    return root;
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QByteArray bytes =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const pm::IniFile file = pm::ParseIni(bytes);
-    if (pm::ParseIni(pm::FormatIni(file)) != file)
+    if (!Root().isValid())
         std::abort();
+    const QString config = Root().path() + QStringLiteral("/config");
+    pm::IniSettingsStore store(config);
+    const QString path = store.FilePath(QStringLiteral("Pellimoran"));
+    QFile::remove(path);
+    {
+        QDir().mkpath(config + QStringLiteral("/Pellimoran"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) !=
+                static_cast<qint64>(size))
+            std::abort();
+    }
 
-    ParsedStore store(file);
+    pm::GameState read;
+    if (pm::LoadRanking(read, store))
+        std::abort(); // a file that is there always reads
+
+    // A total that takes no place saves the table as it was read...
     pm::GameState state;
-    if (pm::LoadRanking(state, store))
-        std::abort(); // parsed texts always read
+    state.totalPoint = std::numeric_limits<std::int32_t>::min();
+    if (pm::MergeTotal(state, store).failure)
+        std::abort();
+    // ...and a fresh store reads the same numbers from the clean file.
+    pm::IniSettingsStore again(config);
+    pm::GameState back;
+    if (pm::LoadRanking(back, again))
+        std::abort();
+    for (int k = 0; k < 5; ++k)
+        if (back.rank(k) != read.rank(k))
+            std::abort();
     return 0;
 }

@@ -4,11 +4,12 @@
 //   read               prints ran0..ran4, one per line, in brackets
 //   merge SEED COUNT   ends COUNT rounds, a few ms apart, with totals drawn
 //                      from SEED, printing each total, and "failed" for any
-//                      merge that failed
+//                      merge that failed; each waits for the lock as long as
+//                      it takes (a loaded machine is slow, not failing)
 //   hold               takes the ranking lock, prints "held" and sleeps
-//   saveloop           prints "saving", then saves tables n, n+1, ... forever,
-//                      where table n has ran(k) = 10 * n + k and n follows the
-//                      stored table
+//   saveloop           saves tables n, n+1, ... forever, where table n has
+//                      ran(k) = 10 * n + k and n follows the stored table;
+//                      prints "saved" once the first is saved
 
 #include "core/best_five.h"
 #include "core/settings_keys.h"
@@ -18,6 +19,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -44,13 +46,16 @@ int Merge(pm::IniSettingsStore& store, unsigned seed, int count) {
 
 [[noreturn]] void SaveLoop(pm::IniSettingsStore& store) {
     const auto ran0 = store.GetSetting(kApp, kSection, "ran0", "0");
-    std::printf("saving\n");
-    std::fflush(stdout);
-    for (long long n = std::stoll(ran0) / 10 + 1;; ++n) {
+    const long long first = std::stoll(ran0) / 10 + 1;
+    for (long long n = first;; ++n) {
         for (int k = 0; k < 5; ++k)
             store.SaveSetting(kApp, kSection, "ran" + std::to_string(k),
                               " " + std::to_string(10 * n + k));
         store.Commit();
+        if (n == first) {
+            std::printf("saved\n");
+            std::fflush(stdout);
+        }
     }
 }
 
@@ -67,8 +72,10 @@ int main(int argc, char** argv) {
         store.Commit();
         return 0;
     }
-    if (command == "merge" && argc == 4)
-        return Merge(store, static_cast<unsigned>(std::stoul(argv[2])), std::stoi(argv[3]));
+    if (command == "merge" && argc == 4) {
+        pm::IniSettingsStore patient({}, std::numeric_limits<int>::max());
+        return Merge(patient, static_cast<unsigned>(std::stoul(argv[2])), std::stoi(argv[3]));
+    }
     if (command == "hold") {
         store.Lock(kApp);
         std::printf("held\n");

@@ -1,8 +1,9 @@
 #pragma once
-// Shared by the settings store tests: a fresh folder for every test function,
-// the probe process, and file helpers.
+// Shared by the settings store tests: a fresh folder for every test function
+// and the probe process.
 
 #include "platform/ini_codec.h"
+#include "tests/files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,17 +13,6 @@
 #include <QTest>
 
 namespace pm {
-
-inline QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // settings_probe with its store under `configRoot`, started, not waited for.
 inline void StartProbe(QProcess& probe, const QString& configRoot, const QStringList& args) {

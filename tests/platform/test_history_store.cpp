@@ -5,6 +5,7 @@
 #include "core/history_csv.h"
 #include "platform/history_store.h"
 #include "platform/history_thread.h"
+#include "tests/csv_header.h"
 #include "tests/platform/small_disk.h"
 #include "tests/platform/store_fixture.h"
 
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+#include <optional>
 #include <set>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -28,6 +31,7 @@ using history::RoundOutcome;
 
 Q_DECLARE_METATYPE(std::shared_ptr<const pm::history::Records>)
 Q_DECLARE_METATYPE(std::optional<pm::StoreFailure>)
+Q_DECLARE_METATYPE(pm::StoreFailure::Cause)
 
 namespace {
 
@@ -93,6 +97,15 @@ private:
     QString folder() const { return root_.path() + "/Pellimoran"; }
     QString path() const { return folder() + "/history.sqlite3"; }
 
+    enum class Fault {
+        FileInPlaceOfFolder,
+        ReadOnlyNew,
+        ReadOnlyExisting,
+        FullDisk,
+        Locked,
+        NewerLayout
+    };
+
     // A history of two rounds, closed so that the whole of it is in the
     // file itself.
     void WriteTwoRounds() {
@@ -117,11 +130,23 @@ private slots:
         QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
+    // $XDG_DATA_HOME/Pellimoran/history.sqlite3, ~/.local/share/... when
+    // the variable is unset or empty.
+    void pathFollowsXdgDataHome_data() {
+        QTest::addColumn<QByteArray>("xdgDataHome"); // null: unset
+        QTest::addColumn<QString>("expected");       // under the test's folder
+        QTest::newRow("set") << QByteArray("/xdg") << "/xdg/Pellimoran/history.sqlite3";
+        QTest::newRow("unset") << QByteArray() << "/home/.local/share/Pellimoran/history.sqlite3";
+        QTest::newRow("empty") << QByteArray("") << "/home/.local/share/Pellimoran/history.sqlite3";
+    }
     void pathFollowsXdgDataHome() {
-        // CTest points XDG_DATA_HOME at a folder of the test's own.
-        const QString home = qEnvironmentVariable("XDG_DATA_HOME");
-        QVERIFY(!home.isEmpty());
-        QCOMPARE(HistoryStore::DefaultPath(), home + "/Pellimoran/history.sqlite3");
+        QFETCH(QByteArray, xdgDataHome);
+        QFETCH(QString, expected);
+        const QByteArray under = QFile::encodeName(root_.path());
+        ScopedVariable home("HOME", under + "/home");
+        ScopedVariable xdg("XDG_DATA_HOME",
+                           xdgDataHome.isEmpty() ? xdgDataHome : under + xdgDataHome);
+        QCOMPARE(HistoryStore::DefaultPath(), root_.path() + expected);
     }
 
     void nothingHappensUntilTheFirstCall() {
@@ -284,28 +309,6 @@ private slots:
         QCOMPARE(raw.Value("SELECT outcome FROM rounds WHERE id = 9").toInt(), 1);
     }
 
-    void newerLayoutIsLeftAlone() {
-        QDir().mkpath(folder());
-        {
-            RawDb raw(path());
-            QVERIFY(raw.Exec("CREATE TABLE future (x)"));
-            QVERIFY(raw.Exec("PRAGMA user_version = 99"));
-        }
-        const QByteArray before = ReadAll(path());
-        HistoryStore store(path());
-        try {
-            store.AddTry("a", Try(1000, 1000, 1));
-            QFAIL("a newer layout was written to");
-        } catch (const HistoryError& error) {
-            QCOMPARE(error.failure().cause, StoreFailure::Cause::NewerVersion);
-            QCOMPARE(QString::fromStdString(error.failure().path),
-                     QDir::toNativeSeparators(path()));
-        }
-        store.Close();
-        QCOMPARE(ReadAll(path()), before);
-        QVERIFY(store.TakeMovedAside().isEmpty());
-    }
-
     // Whatever the damage, the file is kept under a new name beside the
     // old, byte for byte, and a new history begins in its place.
     void damagedFileIsMovedAside_data() {
@@ -371,96 +374,99 @@ private slots:
         QCOMPARE(ReadAll(asides[1]), QByteArray(5000, 'b'));
     }
 
-    void folderThatCannotBeMade() {
-        QDir().mkpath(root_.path());
-        QFile blocker(folder()); // a file where the folder should be
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        HistoryStore store(path());
-        try {
-            store.AddTry("a", Try(1000, 1000, 1));
-            QFAIL("written without a folder");
-        } catch (const HistoryError& error) {
-            QCOMPARE(error.failure().cause, StoreFailure::Cause::FileInPlaceOfFolder);
-            QCOMPARE(QString::fromStdString(error.failure().path),
-                     QDir::toNativeSeparators(folder()));
-        }
-        QVERIFY(!store.isOpen());
-        QFile::remove(folder());
-        store.AddTry("a", Try(1000, 1000, 1)); // the cause gone, it works
-        QCOMPARE(store.Load().tries.size(), 1u);
+    // A history that cannot be written: the write fails with its cause and
+    // the file or folder concerned, the file stays byte for byte as it was,
+    // nothing is taken for damage, and once the cause is gone (where it can
+    // go) the next write works.
+    void aFailedWriteSaysWhyAndLeavesTheFile_data() {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<StoreFailure::Cause>("cause");
+        QTest::addColumn<QString>("concerned"); // under the test's folder
+        const QString folderPath = "/Pellimoran", filePath = "/Pellimoran/history.sqlite3";
+        QTest::newRow("a file where the folder should be")
+            << int(Fault::FileInPlaceOfFolder) << StoreFailure::Cause::FileInPlaceOfFolder
+            << folderPath;
+        QTest::newRow("read-only folder, new history")
+            << int(Fault::ReadOnlyNew) << StoreFailure::Cause::NotAllowed << filePath;
+        QTest::newRow("read-only folder, existing history")
+            << int(Fault::ReadOnlyExisting) << StoreFailure::Cause::NotAllowed << filePath;
+        QTest::newRow("full disk")
+            << int(Fault::FullDisk) << StoreFailure::Cause::NoSpace << filePath;
+        QTest::newRow("another copy holding the write lock")
+            << int(Fault::Locked) << StoreFailure::Cause::OtherCopySaving << filePath;
+        QTest::newRow("a file from a newer version")
+            << int(Fault::NewerLayout) << StoreFailure::Cause::NewerVersion << filePath;
     }
-
-    void readOnlyFolder_data() {
-        QTest::addColumn<bool>("existing");
-        QTest::newRow("new history") << false;
-        QTest::newRow("existing history") << true;
-    }
-
-    void readOnlyFolder() {
-        QFETCH(bool, existing);
-        SmallDisk disk(folder(), "1m");
-        if (existing)
+    void aFailedWriteSaysWhyAndLeavesTheFile() {
+        QFETCH(int, fault);
+        QFETCH(StoreFailure::Cause, cause);
+        QFETCH(QString, concerned);
+        std::optional<SmallDisk> disk;
+        std::optional<RawDb> other;
+        std::function<void()> undo;
+        switch (Fault(fault)) {
+        case Fault::FileInPlaceOfFolder:
+            QVERIFY(FileWhereTheFolderShouldBe(folder()));
+            undo = [this] { QVERIFY(QFile::remove(folder())); };
+            break;
+        case Fault::ReadOnlyNew:
+        case Fault::ReadOnlyExisting:
+            disk.emplace(folder(), "1m");
+            if (Fault(fault) == Fault::ReadOnlyExisting)
+                WriteTwoRounds();
+            if (disk->mounted())
+                QVERIFY(disk->makeReadOnly());
+            else if (::geteuid() != 0)
+                QVERIFY(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner));
+            else
+                QSKIP("root ignores permissions and cannot mount here");
+            break;
+        case Fault::FullDisk:
+            disk.emplace(folder(), "256k");
+            if (!disk->mounted())
+                QSKIP("this system does not let the test mount a tmpfs");
             WriteTwoRounds();
+            other.emplace(path()); // another copy reading: the shared files are there
+            QCOMPARE(other->Value("SELECT count(*) FROM tries").toInt(), 4);
+            disk->fill(0);
+            break;
+        case Fault::Locked:
+            WriteTwoRounds();
+            other.emplace(path());
+            QVERIFY(other->Exec("BEGIN IMMEDIATE")); // another copy, stuck mid-write
+            undo = [&other] { QVERIFY(other->Exec("ROLLBACK")); };
+            break;
+        case Fault::NewerLayout:
+            QDir().mkpath(folder());
+            other.emplace(path());
+            QVERIFY(other->Exec("CREATE TABLE future (x)"));
+            QVERIFY(other->Exec("PRAGMA user_version = 99"));
+            other.reset();
+            break;
+        }
         const QByteArray before = ReadAll(path());
-        if (disk.mounted())
-            QVERIFY(disk.makeReadOnly());
-        else if (::geteuid() != 0)
-            QVERIFY(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner));
-        else
-            QSKIP("root ignores permissions and cannot mount here");
 
-        HistoryStore store(path(), 200);
-        try {
-            store.AddTry("c", Try(1000, 1000, 1));
-            QFAIL("written to a read-only folder");
-        } catch (const HistoryError& error) {
-            QCOMPARE(error.failure().cause, StoreFailure::Cause::NotAllowed);
-            QCOMPARE(QString::fromStdString(error.failure().path),
-                     QDir::toNativeSeparators(path()));
-        }
-        store.Close();
-        QCOMPARE(ReadAll(path()), before);
-        QVERIFY(store.TakeMovedAside().isEmpty()); // nothing is taken for damage
-    }
-
-    void fullDisk() {
-        SmallDisk disk(folder(), "256k");
-        if (!disk.mounted())
-            QSKIP("this system does not let the test mount a tmpfs");
-        HistoryStore store(path(), 200);
-        std::optional<StoreFailure> failure;
-        int written = 0;
-        try {
-            for (; written < 100000; ++written)
-                store.AddTry("r" + std::to_string(written), Try(1000, 1000 + written, 1));
-        } catch (const HistoryError& error) {
-            failure = error.failure();
-        }
-        QVERIFY(failure);
-        QCOMPARE(failure->cause, StoreFailure::Cause::NoSpace);
-        QVERIFY(written > 0);
-        QVERIFY(store.TakeMovedAside().isEmpty());
-        // What was written before stays whole.
-        store.Close();
-        HistoryStore reader(path(), 200);
-        QCOMPARE(static_cast<int>(reader.Load().tries.size()), written);
-    }
-
-    void lockedTooLong() {
-        WriteTwoRounds();
-        RawDb other(path());
-        QVERIFY(other.Exec("BEGIN IMMEDIATE")); // another copy, stuck mid-write
         HistoryStore store(path(), 300);
         try {
             store.AddTry("c", Try(1000, 1000, 1));
-            QFAIL("written past another copy's lock");
+            QFAIL("written in spite of the fault");
         } catch (const HistoryError& error) {
-            QCOMPARE(error.failure().cause, StoreFailure::Cause::OtherCopySaving);
+            QCOMPARE(error.failure().cause, cause);
+            QCOMPARE(QString::fromStdString(error.failure().path),
+                     QDir::toNativeSeparators(root_.path() + concerned));
         }
-        QVERIFY(other.Exec("ROLLBACK"));
+        if (Fault(fault) == Fault::FileInPlaceOfFolder)
+            QVERIFY(!store.isOpen()); // no folder, so no file held open
+        QVERIFY(store.TakeMovedAside().isEmpty());
+        if (!undo) {
+            store.Close();
+            QCOMPARE(ReadAll(path()), before);
+            return;
+        }
+        QCOMPARE(ReadAll(path()), before);
+        undo();
         store.AddTry("c", Try(1000, 1000, 1));
-        QCOMPARE(store.Load().tries.size(), 5u);
+        QCOMPARE(store.Load().tries.size(), before.isEmpty() ? 1u : 5u);
     }
 
     // Three copies of the program, each writing 200 tries through its own
@@ -545,7 +551,7 @@ private slots:
         QVERIFY(!exported[0][1].value<std::optional<StoreFailure>>());
         HistoryStore store(path());
         QCOMPARE(ReadAll(csv), QByteArray::fromStdString(history::CsvText(store.Load())));
-        QVERIFY(ReadAll(csv).startsWith(QByteArray(history::kCsvHeader) + "\r\n"));
+        QVERIFY(ReadAll(csv).startsWith(QByteArray(test::kDocumentedCsvHeader) + "\r\n"));
 
         thread.ExportCsv(root_.path() + "/no/such/folder/x.csv");
         QTRY_COMPARE(exported.count(), 2);
@@ -569,10 +575,7 @@ private slots:
 
     // A write that fails waits and goes in, in order, once it can.
     void threadKeepsFailedWritesForLater() {
-        QDir().mkpath(root_.path());
-        QFile blocker(folder());
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        QVERIFY(FileWhereTheFolderShouldBe(folder()));
 
         HistoryThread thread(path());
         QSignalSpy failed(&thread, &HistoryThread::failed);

@@ -21,12 +21,23 @@ class TestSettingsStore : public StoreTest {
     Q_OBJECT
 
 private slots:
+    // $XDG_CONFIG_HOME/Pellimoran/Pellimoran.ini, ~/.config/... when the
+    // variable is unset or empty.
+    void usesTheUsersConfigFolder_data() {
+        QTest::addColumn<QByteArray>("xdgConfigHome"); // null: unset
+        QTest::addColumn<QString>("expected");         // under the test's folder
+        QTest::newRow("set") << QByteArray("/xdg") << "/xdg/Pellimoran/Pellimoran.ini";
+        QTest::newRow("unset") << QByteArray() << "/home/.config/Pellimoran/Pellimoran.ini";
+        QTest::newRow("empty") << QByteArray("") << "/home/.config/Pellimoran/Pellimoran.ini";
+    }
     void usesTheUsersConfigFolder() {
-        // CTest points XDG_CONFIG_HOME at a private folder for this test.
-        const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-        QVERIFY(!config.isEmpty());
-        QCOMPARE(IniSettingsStore().FilePath("Pellimoran"),
-                 QDir(config).absolutePath() + "/Pellimoran/Pellimoran.ini");
+        QFETCH(QByteArray, xdgConfigHome);
+        QFETCH(QString, expected);
+        const QByteArray under = QFile::encodeName(tmp_.path());
+        ScopedVariable home("HOME", under + "/home");
+        ScopedVariable xdg("XDG_CONFIG_HOME",
+                           xdgConfigHome.isEmpty() ? xdgConfigHome : under + xdgConfigHome);
+        QCOMPARE(IniSettingsStore().FilePath("Pellimoran"), tmp_.path() + expected);
     }
 
     void missingFileSectionOrKeyGivesTheDefault() {

@@ -8,6 +8,7 @@
 #include "tests/platform/store_fixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -46,11 +47,13 @@ private:
         QCOMPARE(holder.readLine(), QByteArray("held\n"));
     }
 
-    // Kills a loop of saves at a random moment of one.
+    // Kills a loop of saves at a random moment of one, once its first save
+    // is done.
     void killASave(int maxMicroseconds = 20000) {
         QProcess saver;
         StartProbe(saver, root(), {"saveloop"});
-        QVERIFY(saver.waitForReadyRead(30000)); // saving from now on
+        QVERIFY(saver.waitForReadyRead(120000));
+        QCOMPARE(saver.readLine(), QByteArray("saved\n"));
         QThread::usleep(QRandomGenerator::global()->bounded(0, maxMicroseconds));
         Kill(saver);
     }
@@ -141,6 +144,28 @@ private slots:
         QCOMPARE(StoredRanking(), (QStringList{" 290000", " 5", " 4", " 3", " 2"}));
     }
 
+    // A live holder is waited for 1 s by default, then the save gives up
+    // (told, nothing written).
+    void theDefaultWaitForALiveHolderIsOneSecond() {
+        QCOMPARE(IniSettingsStore().lockWaitMs(), 1000);
+        RunProbe(root(), {"write", " 5", " 4", " 3", " 2", " 1"});
+        const QByteArray before = ReadAll(path());
+        QProcess holder;
+        startHolder(holder);
+        IniSettingsStore store(root());
+        GameState state;
+        state.totalPoint = 290000;
+        QElapsedTimer waited;
+        waited.start();
+        const MergeOutcome told = MergeTotal(state, store);
+        const qint64 waitedMs = waited.elapsed();
+        QVERIFY(told.failure);
+        QCOMPARE(told.failure->cause, StoreFailure::Cause::OtherCopySaving);
+        QVERIFY2(waitedMs >= 1000, qPrintable(QString::number(waitedMs)));
+        QCOMPARE(ReadAll(path()), before);
+        Kill(holder);
+    }
+
     // Table n holds ran(k) = 10n + k: a file mixing two tables, or an empty
     // or broken one, shows at once.
     void aSaveKilledAtAnyMomentLeavesTheOldTableOrTheNew() {
@@ -148,8 +173,6 @@ private slots:
         long long last = 0;
         for (int i = 0; i < kKills; ++i) {
             killASave();
-            if (!QFile::exists(path()))
-                continue; // killed in its first save
             const QStringList texts = StoredRanking();
             const long long n = texts[0].toLongLong() / 10;
             QVERIFY2(n >= last && n > 0, qPrintable(texts.join(',')));
@@ -157,7 +180,6 @@ private slots:
                 QCOMPARE(texts[k], QStringLiteral(" %1").arg(10 * n + k));
             last = n;
         }
-        QVERIFY2(last > 0, "no save finished before a kill");
         // What killed saves left behind is cleared by the next round end.
         IniSettingsStore store(root());
         GameState state;

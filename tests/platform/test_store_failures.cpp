@@ -13,6 +13,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <iterator>
 #include <optional>
 #include <sys/mount.h>
@@ -46,6 +48,30 @@ private:
     void (*previous_)(int) = nullptr;
 };
 
+// Root reads every file whatever its permissions; without the two
+// capabilities that let it, this thread is refused as any user would be.
+class WithoutPermissionOverride {
+public:
+    WithoutPermissionOverride() {
+        if (::syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~WithoutPermissionOverride() {
+        if (lowered_)
+            ::syscall(SYS_capset, &header_, saved_);
+    }
+    WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
+    WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool lowered_ = false;
+};
+
 const QStringList kOldTable{" 300000", " 290000", " 280000", " 270000", " 260000"};
 
 void WriteTable(const QString& root, const QStringList& texts, const QByteArray& padding = {}) {
@@ -65,6 +91,8 @@ struct Scene {
     std::optional<SmallDisk> disk;
     std::optional<FileSizeLimit> limit;
     bool restorePermissions = false;
+    bool unreadable = false; // the table loses its permissions once it is read for comparison
+    std::optional<WithoutPermissionOverride> noOverride;
 };
 
 using Cause = StoreFailure::Cause;
@@ -90,10 +118,7 @@ bool ReadOnlyFolder(Scene& s) {
     return QFile::setPermissions(s.folder, QFile::ReadOwner | QFile::ExeOwner);
 }
 
-bool FileWhereTheFolderShouldBe(Scene& s) {
-    QFile blocker(s.folder);
-    return blocker.open(QIODevice::WriteOnly);
-}
+bool FileInPlaceOfFolder(Scene& s) { return FileWhereTheFolderShouldBe(s.folder); }
 
 bool FolderWhereTheFileShouldBe(Scene& s) { return QDir().mkpath(s.path); }
 
@@ -116,6 +141,13 @@ bool NearlyFullDisk(Scene& s) {
     return true;
 }
 
+// The table is there, but nobody may read or write it.
+bool NoPermission(Scene& s) {
+    WriteTable(s.root, kOldTable);
+    s.unreadable = true;
+    return true;
+}
+
 // Writes fail past 4 KiB, even for root.
 bool SizeLimit(Scene& s) {
     WriteTable(s.root, kOldTable, QByteArray(12000, 'p'));
@@ -125,13 +157,14 @@ bool SizeLimit(Scene& s) {
 
 const Fault kFaults[] = {
     {"read-only folder", ReadOnlyFolder, Cause::NotAllowed, true, false},
-    {"a file where the folder should be", FileWhereTheFolderShouldBe, Cause::FileInPlaceOfFolder,
+    {"a file where the folder should be", FileInPlaceOfFolder, Cause::FileInPlaceOfFolder,
      false, true},
     {"a folder where the file should be", FolderWhereTheFileShouldBe, Cause::FolderInPlace, false,
      false},
     {"full disk", FullDisk, Cause::NoSpace, true, false},
     {"part of the file fits", NearlyFullDisk, Cause::NoSpace, true, false},
     {"writes fail past 4 KiB", SizeLimit, Cause::FileTooLarge, true, false},
+    {"a table without permissions", NoPermission, Cause::NotAllowed, false, false},
 };
 
 } // namespace
@@ -148,17 +181,33 @@ private slots:
     void aFailedSaveLeavesTheTableAndSaysWhy() {
         QFETCH(int, fault);
         const Fault& f = kFaults[fault];
-        Scene scene{root(), folder(), path(), {}, {}, false};
+        Scene scene{root(), folder(), path(), {}, {}, false, false, {}};
         if (!f.arrange(scene))
             QSKIP("this system cannot make the fault here (mounting or permissions)");
         const QByteArray before = ReadAll(path());
         const QStringList filesBefore = QDir(folder()).entryList(QDir::Files);
+        if (scene.unreadable) {
+            QVERIFY(QFile::setPermissions(path(), {}));
+            scene.noOverride.emplace();
+        }
 
         IniSettingsStore store(root(), 1000);
+        if (scene.unreadable) { // read as the defaults, and told why
+            GameState read;
+            const std::optional<StoreFailure> failure = LoadRanking(read, store);
+            QVERIFY(failure);
+            QCOMPARE(failure->cause, f.cause);
+            QCOMPARE(read.rank(0), 280000);
+        }
         GameState state;
         state.totalPoint = 310000;
         const MergeOutcome outcome = MergeTotal(state, store);
         scene.limit.reset();
+        scene.noOverride.reset();
+        if (scene.unreadable) { // never overwritten, nor given other permissions
+            QCOMPARE(QFileInfo(path()).permissions(), QFile::Permissions());
+            QVERIFY(QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner));
+        }
 
         QCOMPARE(outcome.place, f.tableRead ? std::optional<std::int32_t>(1) : std::nullopt);
         QVERIFY(outcome.failure);

@@ -13,41 +13,63 @@ class TestTimingServices : public QObject {
     Q_OBJECT
 
 private slots:
+    // The counter's reading lies between two readings of the monotonic
+    // clock taken around it, however long the machine took between them.
     void tickCounterReadsTheMonotonicClock() {
         QCOMPARE(QElapsedTimer::clockType(), QElapsedTimer::MonotonicClock);
         QtTickCounter ticks;
         QElapsedTimer clock;
+        auto low32 = [](qint64 ms) { return static_cast<std::uint32_t>(ms); };
         clock.start();
-        const auto expected =
-            static_cast<std::int32_t>(static_cast<std::uint32_t>(clock.msecsSinceReference()));
-        QVERIFY(std::abs(static_cast<long long>(ticks.GetTickCount()) - expected) <= 1);
+        const std::uint32_t before = low32(clock.msecsSinceReference());
+        const auto read = static_cast<std::uint32_t>(ticks.GetTickCount());
+        const std::uint32_t after = low32(clock.msecsSinceReference() + clock.elapsed());
+        QVERIFY2(read - before <= after - before, // modular: right across the wrap too
+                 qPrintable(QStringLiteral("%1 not in %2..%3").arg(read).arg(before).arg(after)));
 
         const std::int32_t first = ticks.GetTickCount();
+        QElapsedTimer between;
+        between.start();
         QTest::qSleep(30);
         const std::int32_t elapsed = ticks.GetTickCount() - first;
-        QVERIFY2(elapsed >= 29 && elapsed <= clock.elapsed() + 1,
+        QVERIFY2(elapsed >= 29 && elapsed <= between.elapsed() + 1,
                  qPrintable(QString::number(elapsed)));
     }
 
-    void timer_data() {
+    // Stopped when made, running at 1 ms, stopped again by 0: over both
+    // sources, unpaced and paced to a frame rate. "Stopped" is seen against
+    // a second timer of the same pace, which must fire three times meanwhile.
+    void timerStartsAndStops_data() {
         QTest::addColumn<int>("source");
-        QTest::newRow("best") << int(PeriodicTimer::Source::Best);
-        QTest::newRow("qt") << int(PeriodicTimer::Source::QtTimer);
+        QTest::addColumn<double>("hz");
+        QTest::newRow("kernel timer, unpaced") << int(PeriodicTimer::Source::Best) << 0.0;
+        QTest::newRow("kernel timer, 200 Hz") << int(PeriodicTimer::Source::Best) << 200.0;
+        QTest::newRow("Qt timer, unpaced") << int(PeriodicTimer::Source::QtTimer) << 0.0;
+        QTest::newRow("Qt timer, 200 Hz") << int(PeriodicTimer::Source::QtTimer) << 200.0;
     }
-    void timer() {
+    void timerStartsAndStops() {
         QFETCH(int, source);
+        QFETCH(double, hz);
         PeriodicTimer timer(nullptr, PeriodicTimer::Source(source));
+        timer.setFrameRate(hz);
         QSignalSpy spy(&timer, &PeriodicTimer::timeout);
         QCOMPARE(timer.interval(), 0);
-        QTest::qWait(20);
+        auto aWhile = [&] { // three periods of a running timer like it
+            PeriodicTimer yardstick(nullptr, PeriodicTimer::Source(source));
+            yardstick.setFrameRate(hz);
+            QSignalSpy ticks(&yardstick, &PeriodicTimer::timeout);
+            yardstick.setInterval(1);
+            return QTest::qWaitFor([&ticks] { return ticks.count() >= 3; }, 60000);
+        };
+        QVERIFY(aWhile());
         QCOMPARE(spy.count(), 0); // stopped at creation
 
         timer.setInterval(1);
-        QTRY_VERIFY(spy.count() >= 5);
+        QTRY_VERIFY(spy.count() >= 3);
         timer.setInterval(0);
         QCoreApplication::processEvents();
         const int stoppedAt = spy.count();
-        QTest::qWait(20);
+        QVERIFY(aWhile());
         QCOMPARE(spy.count(), stoppedAt); // 0 stops it
     }
 
@@ -76,19 +98,6 @@ private slots:
             QCOMPARE(timer.periodNs(), periodNs);
             timer.setInterval(0);
         }
-    }
-
-    void pacedTimerRunsAndStops() {
-        PeriodicTimer timer;
-        QSignalSpy spy(&timer, &PeriodicTimer::timeout);
-        timer.setFrameRate(200);
-        timer.setInterval(1);
-        QTRY_VERIFY(spy.count() >= 3);
-        timer.setInterval(0);
-        QCoreApplication::processEvents();
-        const int stoppedAt = spy.count();
-        QTest::qWait(30);
-        QCOMPARE(spy.count(), stoppedAt);
     }
 
     void dueEventIsDeliveredOnRequest() {

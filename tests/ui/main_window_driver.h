@@ -17,6 +17,16 @@
 
 namespace pm::test {
 
+// One try in the main window: started at `start` on the fake counter, a
+// timer tick at `stop`, then the stop button.
+inline void PlayTry(FrmMain* window, FakeTicks& ticks, std::int32_t start, std::int32_t stop) {
+    ticks.now = start;
+    ClickButton(window, "cmdAction");
+    ticks.now = stop;
+    emit window->timer1()->timeout();
+    ClickButton(window, "cmdStop");
+}
+
 class MainWindowDriver {
 public:
     MainWindowDriver() = default;
@@ -33,6 +43,7 @@ public:
     }
     QLabel* label(const QString& name) const { return child<QLabel>(name); }
     QPushButton* button(const QString& name) const { return child<QPushButton>(name); }
+    QPushButton* button(const char* name) const { return FindButton(window_, name); }
     QAction* action(const QString& name) const { return child<QAction>(name); }
 
     void click(const char* buttonName) const {
@@ -47,10 +58,7 @@ public:
 
     // One try: start at `start`, a tick at `stop`, then the stop button.
     void playTry(std::int32_t start, std::int32_t stop) const {
-        ticks_->now = start;
-        click("cmdAction");
-        tickAt(stop);
-        click("cmdStop");
+        PlayTry(window_, *ticks_, start, stop);
     }
 
     // The names of the visible buttons of the shared place.

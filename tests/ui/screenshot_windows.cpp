@@ -5,6 +5,7 @@
 #include "platform/periodic_timer.h"
 #include "tests/ui/history_seed.h"
 #include "tests/ui/ink.h"
+#include "tests/ui/main_window_driver.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_history.h"
 #include "ui/frm_main.h"
@@ -136,7 +137,7 @@ private slots:
     void mainWindow() {
         QWidget* opening = fake_.program.opening();
         QVERIFY(opening);
-        QTest::mouseClick(Child<QPushButton>(opening, "cmdStart"), Qt::LeftButton);
+        pm::test::ClickButton(opening, "cmdStart");
         QWidget* w = fake_.program.main();
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -160,11 +161,7 @@ private slots:
     void clockAtTenDigits() {
         auto* w = fake_.program.main();
         QVERIFY(w);
-        fake_.ticks.now = 0;
-        QTest::mouseClick(Child<QPushButton>(w, "cmdAction"), Qt::LeftButton);
-        fake_.ticks.now = 2147483647;
-        emit w->timer1()->timeout();
-        QTest::mouseClick(Child<QPushButton>(w, "cmdStop"), Qt::LeftButton);
+        pm::test::PlayTry(w, fake_.ticks, 0, 2147483647);
         QWidget* clock = Child(w, "lblTime");
         QCOMPARE(static_cast<QLabel*>(clock)->text(), QStringLiteral(" 2147483647"));
         const Shot shot = TakeShot(w, QStringLiteral("frmMain-clock"));

@@ -3,6 +3,7 @@
 // after a played try, the menus, and a clock that costs no event per tick.
 
 #include "platform/periodic_timer.h"
+#include "tests/ui/main_window_driver.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/clock_label.h"
 #include "ui/frm_main.h"
@@ -103,7 +104,8 @@ private slots:
             Row(QStringLiteral("Line%1").arg(n), QAccessible::Separator, QString());
     }
     void mainWindow() {
-        pm::FrmMain* w = playOneTry(1000, 6004);
+        pm::FrmMain* w = fake_->program.ShowMain();
+        pm::test::PlayTry(w, fake_->ticks, 1000, 6004);
         VerifyRow(w);
     }
 
@@ -185,7 +187,7 @@ private slots:
         // Qt sends accessibility events only where a bridge is on: under X
         // with AT-SPI (the atspi run of this test), not offscreen.
         if (QGuiApplication::platformName() == QLatin1String("xcb"))
-            (void)QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000);
+            (void)QTest::qWaitFor([] { return QAccessible::isActive(); }, 60000);
         if (!QAccessible::isActive())
             QSKIP("accessibility is not active on this platform");
         pm::FrmMain* w = fake_->program.ShowMain();
@@ -223,17 +225,6 @@ private slots:
         QCOMPARE(Accessible(w->findChild<QWidget*>(QStringLiteral("lblPoint(1)")))
                      ->text(QAccessible::Name),
                  QStringLiteral("１回目 得点 0")); // 1000 ms against 5000
-    }
-
-private:
-    pm::FrmMain* playOneTry(std::int32_t start, std::int32_t stop) {
-        pm::FrmMain* w = fake_->program.ShowMain();
-        fake_->ticks.now = start;
-        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdAction")), Qt::LeftButton);
-        fake_->ticks.now = stop;
-        emit w->timer1()->timeout();
-        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdStop")), Qt::LeftButton);
-        return w;
     }
 };
 

@@ -2,6 +2,8 @@
 // after a stop, the stop's own tick, the timer's pace, and input stamps.
 
 #include "platform/periodic_timer.h"
+#include "tests/events.h"
+#include "tests/ui/main_window_driver.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/clock_label.h"
 #include "ui/frm_main.h"
@@ -20,28 +22,26 @@
 
 using namespace pm;
 
-class TestClock : public QObject {
+class TestClock : public test::MainWindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::FakeProgram> fake_;
-    FrmMain* window_ = nullptr;
-
-    QLabel* label(const QString& name) const { return window_->findChild<QLabel*>(name); }
-    QPushButton* button(const char* name) const {
-        return window_->findChild<QPushButton*>(QString::fromLatin1(name));
-    }
     void startAt(std::int32_t ms) {
         fake_->ticks.now = ms;
-        QTest::mouseClick(button("cmdAction"), Qt::LeftButton);
+        click("cmdAction");
     }
-    void frameAt(std::int32_t ms) {
-        fake_->ticks.now = ms;
-        emit window_->timer1()->timeout();
-    }
+    void frameAt(std::int32_t ms) { tickAt(ms); }
     void stopAt(std::int32_t ms) {
         fake_->ticks.now = ms;
         QTest::mouseClick(button("cmdStop"), Qt::LeftButton);
+    }
+    // Whatever was due has run: the timer event that fell due before the
+    // stop, and the clock's waiting frame, which ends with its timer.
+    bool settled() const {
+        QCoreApplication::processEvents();
+        auto* clock = window_->findChild<ClockLabel*>(QStringLiteral("lblTime"));
+        auto* frame = clock->findChild<QTimer*>(QStringLiteral("frameTimer"));
+        return frame && QTest::qWaitFor([frame] { return !frame->isActive(); }, 60000);
     }
     // Timers of the window and of every object in it that run now.
     QStringList runningTimers() const {
@@ -60,17 +60,6 @@ private:
     }
 
 private slots:
-    void init() {
-        fake_ = std::make_unique<test::FakeProgram>();
-        window_ = fake_->program.ShowMain();
-        QVERIFY(QTest::qWaitForWindowExposed(window_));
-    }
-    void cleanup() {
-        test::CloseAllWindows();
-        window_ = nullptr;
-        fake_.reset();
-    }
-
     // The stop records the tick of its own moment, read from the counter;
     // before the counter moves it records pastTime as it stood. A frame
     // shown or still due never leaves another number on the clock.
@@ -105,7 +94,7 @@ private slots:
         stopAt(stop);
         QCOMPARE(label(QStringLiteral("lblPastTime(1)"))->text(), recorded);
         QCOMPARE(label(QStringLiteral("lblTime"))->text().trimmed(), recorded);
-        QTest::qWait(50); // whatever was due has run
+        QVERIFY(settled());
         QCOMPARE(label(QStringLiteral("lblTime"))->text().trimmed(), recorded);
         QCOMPARE(window_->round().state().pastTime, recorded.toInt());
     }
@@ -136,7 +125,7 @@ private slots:
     // Over a whole round and the next start: a timer runs only while a try
     // is timed.
     void noTimerRunsWhileNoTryIsTimed() {
-        QTest::qWait(30);
+        QVERIFY(test::RunPostedEvents()); // what the window's showing set going
         QCOMPARE(runningTimers(), QStringList());
         for (int k = 0; k < 3; ++k) {
             startAt(10000 * k);
@@ -145,7 +134,7 @@ private slots:
             frameAt(10000 * k + 34);
             stopAt(10000 * k + 40);
             QCOMPARE(runningTimers(), QStringList());
-            QTest::qWait(30);
+            QVERIFY(test::RunPostedEvents()); // nor one set going after the stop
             QCOMPARE(runningTimers(), QStringList());
         }
         QTest::mouseClick(button("cmdAgain"), Qt::LeftButton);
@@ -178,6 +167,8 @@ private slots:
         QTest::newRow("stamp of this very millisecond") << true << 1000 << 1000 << false << 1000;
         QTest::newRow("synthetic stamp") << false << 1000 << 996 << false << 1000;
         QTest::newRow("stale stamp") << true << 5000 << 996 << false << 5000;
+        QTest::newRow("stamp 250 ms old, the oldest used") << true << 5000 << 4750 << false << 4750;
+        QTest::newRow("stamp 251 ms old, stale") << true << 5000 << 4749 << false << 5000;
         QTest::newRow("stamp from the future") << true << 1000 << 1010 << false << 1000;
         QTest::newRow("no input") << true << 1000 << -1 << false << 1000;
         QTest::newRow("pressed again since") << true << 1000 << 996 << true << 1000;

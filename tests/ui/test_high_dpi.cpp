@@ -4,6 +4,7 @@
 // picture smoothly.
 
 #include "platform/periodic_timer.h"
+#include "tests/ui/main_window_driver.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_main.h"
 #include "ui/frm_opening.h"
@@ -31,11 +32,7 @@ QWidget* Open(FakeProgram& fake, const QString& name) {
     if (name == QLatin1String("frmVersion"))
         return fake.program.ShowVersion();
     pm::FrmMain* main = fake.program.ShowMain();
-    fake.ticks.now = 1000;
-    QTest::mouseClick(main->findChild<QPushButton*>(QStringLiteral("cmdAction")), Qt::LeftButton);
-    fake.ticks.now = 5987;
-    emit main->timer1()->timeout();
-    QTest::mouseClick(main->findChild<QPushButton*>(QStringLiteral("cmdStop")), Qt::LeftButton);
+    pm::test::PlayTry(main, fake.ticks, 1000, 5987);
     return main;
 }
 

@@ -6,6 +6,9 @@
 #include "core/history_csv.h"
 #include "platform/history_store.h"
 #include "platform/history_thread.h"
+#include "tests/csv_header.h"
+#include "tests/events.h"
+#include "tests/files.h"
 #include "tests/ui/history_seed.h"
 #include "tests/ui/main_window_driver.h"
 #include "tests/ui/ui_fixture.h"
@@ -69,11 +72,6 @@ struct FakeDialogs : pm::HistoryDialogs {
     }
 };
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool IsJapanese(const QString& text) {
     for (const QChar c : text)
         if (c.unicode() >= 0x3000)
@@ -92,6 +90,28 @@ private:
     QTemporaryDir temp_;
 
     pm::Program& program() { return fake_->program; }
+
+    enum class Moves {
+        PlacedRound,
+        UnplacedRound,
+        TargetMidRound,
+        TargetBeforeAStop,
+        EndMidRound,
+        ClosedMidRound
+    };
+    static QString Describe(const pm::history::RoundRecord& r) {
+        const char* outcome = r.outcome == RoundOutcome::Finished    ? "finished"
+                              : r.outcome == RoundOutcome::Abandoned ? "abandoned"
+                                                                     : "open";
+        const char* reason = !r.abandonReason                                   ? "-"
+                             : *r.abandonReason == AbandonReason::TargetChanged ? "target"
+                             : *r.abandonReason == AbandonReason::Ended         ? "end"
+                                                                                : "closed";
+        return QStringLiteral("%1, %2, %3, %4")
+            .arg(QString::fromLatin1(outcome), QString::fromLatin1(reason),
+                 r.place ? QString::number(*r.place) : QStringLiteral("-"))
+            .arg(r.total);
+    }
     static QString Folder() { return QFileInfo(HistoryStore::DefaultPath()).absolutePath(); }
 
     FrmHistory* Open() {
@@ -159,8 +179,6 @@ private slots:
         pm::test::VerifyWindow(w, QStringLiteral("frmHistory"), QStringLiteral("成績"),
                                QSize(640, 650));
         QCOMPARE(w->font().family(), pm::JapaneseFamily());
-        // Single instance: asked again, the same window comes forward.
-        QCOMPARE(program().ShowHistory(), w);
         QCOMPARE(pm::test::OpenWindows(), QStringList{"frmHistory"});
         // Every control inside the window.
         for (QWidget* child : w->findChildren<QWidget*>())
@@ -205,11 +223,14 @@ private slots:
         QCOMPARE(Row(w, 4), (QStringList{"0", "―", "―", "―"}));
 
         auto* errors = w->findChild<pm::ErrorHistogramView*>(QStringLiteral("picErrors"));
+        // Bars of 25 ms out to 388..412 either side: 33 of them, -5 and 10
+        // in the middle one.
         const pm::history::Histogram& h = errors->histogram();
-        QCOMPARE(h.binWidthMs, FrmHistory::kBinWidthMs);
+        QCOMPARE(h.binWidthMs, 25);
+        QCOMPARE(h.bins.size(), 33u);
         QCOMPARE(h.below + h.beyond, 0);
         QCOMPARE(std::accumulate(h.bins.begin(), h.bins.end(), 0), 7);
-        QCOMPARE(h.bins[static_cast<std::size_t>(h.binsEachSide)], 2); // -5 and 10
+        QCOMPARE(h.bins[16], 2);
         auto* rounds = w->findChild<pm::RoundLineView*>(QStringLiteral("picRounds"));
         QCOMPARE(rounds->points().size(), 2u);
         QCOMPARE(rounds->points()[0].meanDistanceMs, 30.0);
@@ -301,13 +322,66 @@ private slots:
         // The next try starts before the history has written the first.
         Game().click("cmdAction");
         QSignalSpy refreshed(w, &FrmHistory::refreshed);
-        QTRY_COMPARE(w->records().tries.size(), 1u);
-        QTest::qWait(50);
+        QTRY_COMPARE(w->records().tries.size(), 1u); // the window has taken the try
         QCOMPARE(refreshed.count(), 0);
         QCOMPARE(Text(w, "lblTries"), QStringLiteral("0 回"));
         Game().tickAt(5000 + 5010);
         Game().click("cmdStop");
         QTRY_COMPARE(Text(w, "lblTries"), QStringLiteral("2 回"));
+    }
+
+    // Opened while a try is timed, the window reads the history but works
+    // nothing out before the stop.
+    void openedDuringATimedTryFillsInAtTheStop() {
+        Seed(kMixed);
+        Main();
+        fake_->ticks.now = 0;
+        Game().click("cmdAction");
+        FrmHistory* w = program().ShowHistory();
+        QSignalSpy refreshed(w, &FrmHistory::refreshed);
+        QTRY_VERIFY(w->isLoaded());
+        QCOMPARE(w->records().tries.size(), 7u);
+        QCOMPARE(refreshed.count(), 0);
+        QCOMPARE(Text(w, "lblTries"), QStringLiteral("―")); // nothing worked out yet
+        Game().tickAt(5004);
+        Game().click("cmdStop");
+        QTRY_COMPARE(Text(w, "lblTries"), QStringLiteral("8 回"));
+    }
+
+    // Errors beyond ±412 ms go to the outer bars; the line shows the last
+    // 30 finished rounds, oldest first.
+    void gatheredEndsAndTheLastThirtyRounds() {
+        const std::int64_t first = UtcMs("2026-02-01T10:00:00.000Z");
+        constexpr std::int64_t kDay = 86400000;
+        std::vector<SeedRound> rounds;
+        const auto add = [&rounds](std::string key, std::vector<std::int32_t> errors,
+                                   std::int64_t at) {
+            rounds.push_back({std::move(key), 5000, std::move(errors), RoundOutcome::Finished,
+                              std::nullopt, at});
+        };
+        add("far early", {-5000, -413, -412}, first);
+        add("far late", {412, 413, 5000}, first + kDay);
+        for (int k = 3; k <= 32; ++k) // a day apart
+            add("k" + std::to_string(k), {k, -k, k}, first + (k - 1) * kDay);
+        Seed(rounds);
+        FrmHistory* w = Open();
+        QVERIFY(w);
+        const QString bars = QAccessible::queryAccessibleInterface(
+                                 w->findChild<QWidget*>(QStringLiteral("picErrors")))
+                                 ->text(QAccessible::Description);
+        QVERIFY2(
+            bars.startsWith(QStringLiteral("413 ミリ秒以上早い: 2 回、-412〜-388 ミリ秒: 1 回、")),
+            qPrintable(bars));
+        QVERIFY2(bars.endsWith(QStringLiteral("、388〜412 ミリ秒: 1 回、413 ミリ秒以上遅い: 2 回")),
+                 qPrintable(bars));
+        QStringList means;
+        for (int k = 3; k <= 32; ++k)
+            means << QStringLiteral("%1.0").arg(k);
+        QCOMPARE(QAccessible::queryAccessibleInterface(
+                     w->findChild<QWidget*>(QStringLiteral("picRounds")))
+                     ->text(QAccessible::Description),
+                 QStringLiteral("最近 30 ラウンドの平均のずれ、古い順に: ") +
+                     means.join(QStringLiteral("、")) + QStringLiteral(" ミリ秒"));
     }
 
     void exportWritesEveryTry() {
@@ -327,17 +401,19 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');
         QCOMPARE(lines.size(), 1 + 7 + 1); // header, tries, nothing after the last line end
-        QCOMPARE(lines[0], QByteArray(pm::history::kCsvHeader) + '\r');
+        QCOMPARE(lines[0], QByteArray(pm::test::kDocumentedCsvHeader) + '\r');
         QCOMPARE(lines[1], QByteArray("2026-01-01T00:00:01.000Z,1000,970,-30,99973,1,1\r"));
         QCOMPARE(lines[7], QByteArray("2026-01-03T00:00:01.000Z,3000,2900,-100,99000,3,1\r"));
 
-        // Cancelled: nothing is written.
+        // Cancelled: nothing is written, also once the history's thread has
+        // done all it was given (it does before the program ends).
         fake->path.clear();
         QVERIFY(QFile::remove(temp_.path() + "/成績.csv"));
         QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdExport")), Qt::LeftButton);
-        QTest::qWait(100);
-        QVERIFY(!QFileInfo::exists(temp_.path() + "/成績.csv"));
         QCOMPARE(fake->asked, 2);
+        QVERIFY(Text(w, "lblStatus").startsWith(QStringLiteral("書き出しました")));
+        Stored();
+        QVERIFY(!QFileInfo::exists(temp_.path() + "/成績.csv"));
     }
 
     void exportFailureIsTold() {
@@ -352,30 +428,37 @@ private slots:
         QVERIFY(QString::fromStdString(fake_->messages.shown[0]).contains("書き出せませんでした"));
     }
 
+    // "はい" clears the history, "いいえ" keeps every try; the best five
+    // are another matter either way.
+    void clearingAsksFirst_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("はい") << true;
+        QTest::newRow("いいえ") << false;
+    }
     void clearingAsksFirst() {
+        QFETCH(bool, yes);
         Seed(kMixed);
         fake_->store.SetRanking({"300000", "290000", "280000", "270000", "260000"});
         FrmHistory* w = Open();
         QVERIFY(w);
         auto dialogs = std::make_unique<FakeDialogs>();
         FakeDialogs* fake = dialogs.get();
+        fake->confirm = yes;
         w->setDialogs(std::move(dialogs));
 
-        fake->confirm = false;
         QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdClear")), Qt::LeftButton);
         QCOMPARE(fake->asked, 1);
-        QTest::qWait(100);
-        QCOMPARE(Text(w, "lblTries"), QStringLiteral("7 回"));
-
-        fake->confirm = true;
-        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdClear")), Qt::LeftButton);
-        QTRY_COMPARE(Text(w, "lblTries"), QStringLiteral("0 回"));
-        QCOMPARE(Text(w, "lblStatus"), QStringLiteral("記録を消しました。"));
-        QCOMPARE(Row(w, 0), (QStringList{"0", "―", "―", "―"}));
-        // The best five are another matter.
+        if (yes) {
+            QTRY_COMPARE(Text(w, "lblTries"), QStringLiteral("0 回"));
+            QCOMPARE(Text(w, "lblStatus"), QStringLiteral("記録を消しました。"));
+            QCOMPARE(Row(w, 0), (QStringList{"0", "―", "―", "―"}));
+        } else {
+            QCOMPARE(Text(w, "lblTries"), QStringLiteral("7 回"));
+        }
         QCOMPARE(fake_->store.Ranking(),
                  (std::vector<std::string>{"300000", "290000", "280000", "270000", "260000"}));
-        QCOMPARE(Stored(), pm::history::Records{});
+        // The program ends once the history's thread has done what it was given.
+        QCOMPARE(Stored().tries.size(), yes ? 0u : 7u);
     }
 
     void accessibleNames_data() {
@@ -455,7 +538,7 @@ private slots:
 
     // The game's side.
 
-    void roundsAndTriesAreRecorded() {
+    void triesAreRecordedAsPlayed() {
         const std::int64_t startedAt = pm::History::Now();
         PlayRound(5000);
         Play(0, 5020);                                          // a try of a new round
@@ -473,59 +556,74 @@ private slots:
         QVERIFY(records.tries[0].atMs >= startedAt);
         QVERIFY(records.tries[5].atMs <= pm::History::Now());
         QCOMPARE(records.rounds.size(), 3u);
-        QCOMPARE(records.rounds[0].outcome, RoundOutcome::Finished);
-        QCOMPARE(records.rounds[0].place, 1);
-        QCOMPARE(records.rounds[1].outcome, RoundOutcome::Abandoned);
-        QCOMPARE(records.rounds[1].abandonReason, AbandonReason::TargetChanged);
-        QCOMPARE(records.rounds[1].total, records.tries[3].points);
-        QCOMPARE(records.rounds[2].outcome, RoundOutcome::Abandoned);
-        QCOMPARE(records.rounds[2].abandonReason, AbandonReason::Closed);
     }
 
-    void roundWithoutAPlace() {
-        fake_->store.SetRanking({"300000", "300000", "300000", "300000", "300000"});
-        PlayRound(5000);
-        const pm::history::Records records = Stored();
-        QCOMPARE(records.rounds.size(), 1u);
-        QCOMPARE(records.rounds[0].outcome, RoundOutcome::Finished);
-        QCOMPARE(records.rounds[0].place, std::nullopt);
+    // How each round ended, as the file keeps it once the program is gone:
+    // "outcome, reason, place, total".
+    void roundOutcomes_data() {
+        QTest::addColumn<int>("moves");
+        QTest::addColumn<QStringList>("rounds");
+        QTest::newRow("finished with a place")
+            << int(Moves::PlacedRound) << QStringList{"finished, -, 1, 300000"};
+        QTest::newRow("finished without a place")
+            << int(Moves::UnplacedRound) << QStringList{"finished, -, -, 300000"};
+        QTest::newRow("a new target mid-round")
+            << int(Moves::TargetMidRound) << QStringList{"abandoned, target, -, 99992"};
+        QTest::newRow("a new target before any stop")
+            << int(Moves::TargetBeforeAStop) << QStringList{};
+        QTest::newRow("おわり mid-round")
+            << int(Moves::EndMidRound) << QStringList{"abandoned, end, -, 200000"};
+        QTest::newRow("the program ends mid-round")
+            << int(Moves::ClosedMidRound) << QStringList{"abandoned, closed, -, 100000"};
     }
-
-    void changingTargetBeforeAnyStopAbandonsNothing() {
-        Game().action(QStringLiteral("mnuByou(1)"))->trigger();
-        fake_->ticks.now = 0;
-        Game().click("cmdAction");
-        Game().action(QStringLiteral("mnuByou(3)"))->trigger();
-        QCOMPARE(Stored(), pm::history::Records{});
-    }
-
-    void farewellAbandonsTheRound() {
-        Play(0, 5000);
-        Play(0, 5000);
-        Game().action(QStringLiteral("mnuEnd"))->trigger();
-        const pm::history::Records records = Stored();
-        QCOMPARE(records.rounds.size(), 1u);
-        QCOMPARE(records.rounds[0].outcome, RoundOutcome::Abandoned);
-        QCOMPARE(records.rounds[0].abandonReason, AbandonReason::Ended);
-        QCOMPARE(records.rounds[0].total, 200000);
+    void roundOutcomes() {
+        QFETCH(int, moves);
+        QFETCH(QStringList, rounds);
+        switch (Moves(moves)) {
+        case Moves::PlacedRound:
+            PlayRound(5000);
+            break;
+        case Moves::UnplacedRound:
+            fake_->store.SetRanking({"300000", "300000", "300000", "300000", "300000"});
+            PlayRound(5000);
+            break;
+        case Moves::TargetMidRound:
+            Play(0, 5020);
+            Game().action(QStringLiteral("mnuByou(2)"))->trigger();
+            break;
+        case Moves::TargetBeforeAStop:
+            Game().action(QStringLiteral("mnuByou(1)"))->trigger();
+            fake_->ticks.now = 0;
+            Game().click("cmdAction");
+            Game().action(QStringLiteral("mnuByou(3)"))->trigger();
+            break;
+        case Moves::EndMidRound:
+            Play(0, 5000);
+            Play(0, 5000);
+            Game().action(QStringLiteral("mnuEnd"))->trigger();
+            break;
+        case Moves::ClosedMidRound:
+            Play(0, 5000);
+            break;
+        }
+        QStringList stored;
+        for (const pm::history::RoundRecord& r : Stored().rounds)
+            stored << Describe(r);
+        QCOMPARE(stored, rounds);
     }
 
     // A history that cannot be written: told once, never during a timed
     // try; the best five and the game go on as ever.
     void unwritableHistoryIsToldOnce() {
-        QDir().mkpath(QFileInfo(Folder()).absolutePath());
-        QFile blocker(Folder()); // a file where the history's folder should be
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        QVERIFY(pm::FileWhereTheFolderShouldBe(Folder()));
         bool shownWhileTiming = false;
         fake_->messages.onShow = [&] { shownWhileTiming |= Main()->round().TryTimed(); };
 
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 4; ++i)
             PlayRound(5000);
-            QTest::qWait(20);
-        }
-        QTRY_VERIFY(fake_->messages.shown.size() >= 5);
-        QTest::qWait(100);
+        // Every failure is back and has had its chance to be told.
+        QVERIFY(program().history().thread().WaitDone(60000));
+        QVERIFY(pm::test::RunPostedEvents());
         QVERIFY(!shownWhileTiming);
         int historyMessages = 0;
         for (const std::string& text : fake_->messages.shown) {
@@ -547,23 +645,21 @@ private slots:
 
     // A failure that comes back while a try is timed waits for its stop.
     void messageWaitsForTheStop() {
-        QDir().mkpath(QFileInfo(Folder()).absolutePath());
-        QFile blocker(Folder());
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        QVERIFY(pm::FileWhereTheFolderShouldBe(Folder()));
         pm::FakeMessages messages;
         pm::MessageGate gate(messages);
         bool timing = false;
         pm::History history(gate, [&] { return timing; });
         history.RecordStop({1, 5000, 5003, 100000, 100000, std::nullopt}, pm::History::Now());
         timing = true; // the next try starts before the failure is back
-        QVERIFY(history.thread().WaitDone(10000));
-        QTest::qWait(100);
+        QVERIFY(history.thread().WaitDone(60000));
+        QVERIFY(pm::test::RunPostedEvents()); // the failure is back
         QVERIFY(messages.shown.empty());
         timing = false;
         history.RecordStop({2, 5000, 4990, 99999, 199999, std::nullopt}, pm::History::Now());
         QTRY_COMPARE(messages.shown.size(), 1u);
-        QTest::qWait(100);
+        QVERIFY(history.thread().WaitDone(60000));
+        QVERIFY(pm::test::RunPostedEvents());
         QCOMPARE(messages.shown.size(), 1u); // the second failure is not told again
     }
 
@@ -574,7 +670,7 @@ private slots:
     void historyMessageWaitsForThePlaceMessage() {
         Play(0, 5000);
         Play(0, 5000);
-        QVERIFY(program().history().thread().WaitDone(10000));
+        QVERIFY(program().history().thread().WaitDone(60000));
         {
             QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
                                                            QStringLiteral("another copy"));
@@ -593,7 +689,7 @@ private slots:
             shown.push_back(
                 {QString::fromStdString(fake_->messages.shown.back()), Game().visibleButton()});
             if (shown.size() == 1) { // while the place message is open, the failure comes back
-                QVERIFY(program().history().thread().WaitDone(30000));
+                QVERIFY(program().history().thread().WaitDone(60000));
                 QCoreApplication::processEvents();
                 QCoreApplication::sendPostedEvents();
             }
@@ -610,7 +706,8 @@ private slots:
                            "ます。\n理由: 別に起動しているこのゲームが保存中です。\nファイル: ") +
                 QDir::toNativeSeparators(HistoryStore::DefaultPath()));
         QCOMPARE(shown[1].button, QStringLiteral("cmdAgain"));
-        QTest::qWait(100);
+        QVERIFY(program().history().thread().WaitDone(60000));
+        QVERIFY(pm::test::RunPostedEvents());
         QCOMPARE(shown.size(), 2u); // once
         QSqlDatabase::database(QStringLiteral("another copy")).rollback();
         QSqlDatabase::database(QStringLiteral("another copy")).close();
@@ -631,7 +728,7 @@ private slots:
                  qPrintable(told));
         const QString aside = told.section(QStringLiteral("古い記録: "), 1);
         QVERIFY2(QFileInfo::exists(aside), qPrintable(aside));
-        QCOMPARE(ReadAll(aside), QByteArray(4096, 'x'));
+        QCOMPARE(pm::ReadAll(aside), QByteArray(4096, 'x'));
         QCOMPARE(Stored().tries.size(), 1u);
     }
 };

@@ -26,10 +26,14 @@ class TestMainLayout : public test::MainWindowTest {
     Q_OBJECT
 
 private slots:
+    // The client area is 5460 x 5505 twips, under the menu bar, which adds
+    // its own height and nothing to the width.
     void window() {
+        const int menuBar = window_->menuBar()->sizeHint().height();
+        QVERIFY(menuBar > 0);
         test::VerifyWindow(window_, QStringLiteral("frmMain"),
-                           QStringLiteral("Ｐｅｌｌｉｍｏｒａｎ！"), window_->size());
-        QCOMPARE(window_->centralWidget()->size(), QSize(364, 367));
+                           QStringLiteral("Ｐｅｌｌｉｍｏｒａｎ！"), QSize(364, 367 + menuBar));
+        QCOMPARE(window_->centralWidget()->geometry(), QRect(0, menuBar, 364, 367));
         QCOMPARE(window_->font().family(), JapaneseFamily());
         QCOMPARE(window_->font().pointSizeF(), 9.0);
     }
@@ -198,10 +202,7 @@ private slots:
         QFETCH(int, ms);
         auto* clock = window_->findChild<ClockLabel*>(QStringLiteral("lblTime"));
         QWidget* client = window_->centralWidget();
-        fake_->ticks.now = 0;
-        QTest::mouseClick(button(QStringLiteral("cmdAction")), Qt::LeftButton);
-        tickAt(ms);
-        QTest::mouseClick(button(QStringLiteral("cmdStop")), Qt::LeftButton);
+        playTry(0, ms);
         const QString digits = QString::number(ms);
         QCOMPARE(label(QStringLiteral("lblPastTime(1)"))->text(), digits);
         QCOMPARE(clock->text(), u' ' + digits);

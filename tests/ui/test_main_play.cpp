@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace pm;
 
@@ -80,12 +81,8 @@ private slots:
             buttonAtMessage = visibleButton();
             onceMoreAtMessage = action(QStringLiteral("mnuStart"))->isEnabled();
         };
-        for (int k = 0; k < 3; ++k) {
-            fake_->ticks.now = 10000 * k;
-            QTest::mouseClick(button(QStringLiteral("cmdAction")), Qt::LeftButton);
-            tickAt(10000 * k + 5000);
-            QTest::mouseClick(button(QStringLiteral("cmdStop")), Qt::LeftButton);
-        }
+        for (int k = 0; k < 3; ++k)
+            playTry(10000 * k, 10000 * k + 5000);
         QCOMPARE(fake_->messages.shown, std::vector<std::string>{"1位です！"});
         QCOMPARE(sheetAtMessage,
                  (QStringList{"5000", "5000", "5000", "100000", "100000", "100000", "300000"}));
@@ -118,18 +115,52 @@ private slots:
         const StoreFailure full{StoreFailure::Cause::NoSpace, "/c/Pellimoran/Pellimoran.ini",
                                 "No space left on device"};
         (readFails ? fake_->store.readFailure : fake_->store.failure) = full;
-        for (int k = 0; k < 3; ++k) {
-            fake_->ticks.now = 10000 * k;
-            QTest::mouseClick(button(QStringLiteral("cmdAction")), Qt::LeftButton);
-            tickAt(10000 * k + 5000);
-            QTest::mouseClick(button(QStringLiteral("cmdStop")), Qt::LeftButton);
-        }
+        for (int k = 0; k < 3; ++k)
+            playTry(10000 * k, 10000 * k + 5000);
         QStringList told;
         for (const std::string& text : fake_->messages.shown)
             told << QString::fromStdString(text);
         QCOMPARE(told, shown);
         QCOMPARE(visibleButton(), QStringLiteral("cmdAgain"));
         QCOMPARE(fake_->program.state().unsavedTotals, std::vector<std::int32_t>{300000});
+    }
+
+    // ファイル → もう一度: usable only outside a round, where it starts a new
+    // one, as the button does.
+    void fileMenuAgainStartsANewRound() {
+        QAction* again = action(QStringLiteral("mnuStart"));
+        playTry(0, 5004);
+        QVERIFY(!again->isEnabled());
+        playTry(10000, 15004);
+        playTry(20000, 25004);
+        QVERIFY(again->isEnabled());
+        again->trigger();
+        QCOMPARE(sheet(), QStringList(7, QString()));
+        QCOMPARE(label(QStringLiteral("lblTime"))->text(), QStringLiteral("0"));
+        QCOMPARE(visibleButton(), QStringLiteral("cmdAction"));
+        playTry(30000, 35000); // the new round's first try
+        QCOMPARE(sheet(), (QStringList{"5000", "", "", "100000", "", "", "100000"}));
+        QVERIFY(!again->isEnabled());
+    }
+
+    // A chosen target lives as long as the run: the store gets only the
+    // best five, and the next run on the same store starts at 5 s.
+    void theTargetIsNeverStored() {
+        action(QStringLiteral("mnuByou(2)"))->trigger();
+        for (int k = 0; k < 3; ++k)
+            playTry(10000 * k, 10000 * k + 2000);
+        QCOMPARE(label(QStringLiteral("lblMokuhyou"))->text(), QStringLiteral("2000"));
+        for (const auto& [key, text] : fake_->store.stored)
+            QCOMPARE(QString::fromStdString(std::get<1>(key)), QStringLiteral("Ranking"));
+        QCOMPARE(fake_->store.stored.size(), 5u);
+
+        test::CloseAllWindows();
+        Program next{Services{fake_->ticks, fake_->store, fake_->messages,
+                              PeriodicTimer::Source::QtTimer}};
+        FrmMain* w = next.ShowMain();
+        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("lblMokuhyou"))->text(), QStringLiteral("5000"));
+        QVERIFY(w->findChild<QAction*>(QStringLiteral("mnuByou(5)"))->isChecked());
+        test::CloseAllWindows();
     }
 
     void targetChosenWhileTiming() {
@@ -219,21 +250,6 @@ private slots:
         QCOMPARE(window_->timer1()->interval(), 1);
     }
 
-    void menuOpensSingleInstanceWindows() {
-        action(QStringLiteral("mnuRanking"))->trigger();
-        FrmRanking* ranking = fake_->program.ranking();
-        QVERIFY(ranking && ranking->isVisible());
-        action(QStringLiteral("mnuRanking"))->trigger();
-        QCOMPARE(fake_->program.ranking(), ranking);
-
-        action(QStringLiteral("mnuVersion"))->trigger();
-        FrmVersion* version = fake_->program.version();
-        QVERIFY(version && version->isVisible());
-        action(QStringLiteral("mnuVersion"))->trigger();
-        QCOMPARE(fake_->program.version(), version);
-        QCOMPARE(test::OpenWindows(), (QStringList{"frmMain", "frmRanking", "frmVersion"}));
-    }
-
     // The clock is painted at most once a frame, but never shows a stale tick.
     void clockShowsTheLatestTickAfterABurst() {
         auto* clock = window_->findChild<ClockLabel*>(QStringLiteral("lblTime"));
@@ -244,7 +260,9 @@ private slots:
         for (int ms = 1; ms <= 1000; ++ms)
             tickAt(ms);
         QTRY_COMPARE(clock->text(), QStringLiteral(" 1000"));
-        QTest::qWait(50); // any frame still pending has had its turn
+        // No frame is waiting any more (its timer has stopped): none can
+        // bring an older number back.
+        QTRY_VERIFY(!clock->findChild<QTimer*>(QStringLiteral("frameTimer"))->isActive());
         QCOMPARE(clock->text(), QStringLiteral(" 1000"));
         // A thousand ticks in one frame: a few paints (resizes add some), not
         // one a tick.

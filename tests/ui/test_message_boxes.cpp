@@ -4,6 +4,7 @@
 
 #include "platform/application.h"
 #include "platform/qt_message_sink.h"
+#include "tests/ui/ui_fixture.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -27,7 +28,7 @@ struct Seen {
     Qt::WindowModality modality = Qt::NonModal;
     QSize size;
     QRect label;    // the text's label, in the box
-    QSize textSize; // the text laid out in the label: unwrapped, or wrapped at its width
+    QSize textSize; // the text as the font lays it out: unwrapped, or wrapped at the label's width
 };
 
 // Opens a box with `show` and reads it once it is on screen, then presses OK.
@@ -50,26 +51,22 @@ Seen Inspect(const std::function<void()>& show) {
         seen.size = box->size();
         if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
             seen.label = label->geometry();
+            // Laid out by the font's metrics, not by the label: a word wider
+            // than the label sticks out, and a wrapped text needs its lines.
+            const QFontMetrics metrics(label->font());
             seen.textSize =
                 label->wordWrap()
-                    ? QSize(label->width(), label->heightForWidth(label->width()))
-                    : QFontMetrics(label->font()).boundingRect(QRect(), 0, box->text()).size();
+                    ? metrics
+                          .boundingRect(QRect(0, 0, label->contentsRect().width(), 100000),
+                                        Qt::TextWordWrap, box->text())
+                          .size()
+                    : metrics.boundingRect(QRect(), 0, box->text()).size();
         }
         box->button(QMessageBox::Ok)->click();
     });
     poll.start();
     show();
     return seen;
-}
-
-// A title bar draws its title in the desktop's title font, bold, beside the
-// window icon and the frame's buttons (close, at least), each about as wide
-// as the bar is tall.
-int TitleNeeds(const QString& title) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
-    font.setBold(true);
-    const QFontMetrics metrics(font);
-    return metrics.horizontalAdvance(title) + 3 * metrics.height();
 }
 
 } // namespace
@@ -113,9 +110,9 @@ private slots:
         QCOMPARE(seen.modality, Qt::ApplicationModal);
 
         // Wide enough for its title in a title bar...
-        QVERIFY2(seen.size.width() >= TitleNeeds(seen.title),
+        QVERIFY2(seen.size.width() >= pm::test::TitleBarNeeds(seen.title),
                  qPrintable(
-                     QStringLiteral("%1 < %2").arg(seen.size.width()).arg(TitleNeeds(seen.title))));
+                     QStringLiteral("%1 < %2").arg(seen.size.width()).arg(pm::test::TitleBarNeeds(seen.title))));
         // ...and for its whole text, wrapped or not, inside the box.
         QVERIFY2(seen.label.width() >= seen.textSize.width() &&
                      seen.label.height() >= seen.textSize.height(),

@@ -18,10 +18,6 @@ using pm::FrmOpening;
 
 namespace {
 
-QPushButton* Button(QWidget* window, const char* name) {
-    return window->findChild<QPushButton*>(QString::fromLatin1(name));
-}
-
 // Notes whether the main window was already shown when the opening window
 // got its close event.
 class CloseWatcher : public QObject {
@@ -73,7 +69,7 @@ private slots:
         QFETCH(QRect, box);
         QWidget* w = fake_->program.Start();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        auto* button = Button(w, QTest::currentDataTag());
+        auto* button = pm::test::FindButton(w, QTest::currentDataTag());
         QVERIFY(button);
         QCOMPARE(QByteArray(button->metaObject()->className()), QByteArray("QPushButton"));
         QCOMPARE(button->text(), text);
@@ -105,11 +101,11 @@ private slots:
     void focusStartsOnStartThenTabsToVersion() {
         QWidget* w = fake_->program.Start();
         QVERIFY(QTest::qWaitForWindowActive(w));
-        QCOMPARE(QApplication::focusWidget(), Button(w, "cmdStart"));
+        QCOMPARE(QApplication::focusWidget(), pm::test::FindButton(w, "cmdStart"));
         QTest::keyClick(w, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), Button(w, "cmdVersion"));
+        QCOMPARE(QApplication::focusWidget(), pm::test::FindButton(w, "cmdVersion"));
         QTest::keyClick(w, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), Button(w, "cmdStart"));
+        QCOMPARE(QApplication::focusWidget(), pm::test::FindButton(w, "cmdStart"));
     }
 
     // The focused button answers Space, Enter and the keypad's Enter: the
@@ -128,7 +124,7 @@ private slots:
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
         QTest::keyClick(w, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), Button(w, "cmdStart"));
+        QCOMPARE(QApplication::focusWidget(), pm::test::FindButton(w, "cmdStart"));
         pm::test::PressOnFocus(key, modifiers);
         pm::test::ProcessDeferredDeletes();
         QVERIFY(!fake_->program.opening());
@@ -137,34 +133,18 @@ private slots:
         QCOMPARE(pm::test::OpenWindows(), (QStringList{"frmMain", "frmVersion"}));
     }
 
-    void versionTwiceIsOneWindow() {
-        QWidget* w = fake_->program.Start();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-        QTest::mouseClick(Button(w, "cmdVersion"), Qt::LeftButton);
-        QPointer<pm::FrmVersion> first = fake_->program.version();
-        QVERIFY(first);
-        QVERIFY(QTest::qWaitForWindowActive(first));
-
-        w->activateWindow(); // back to the opening window...
-        QVERIFY(QTest::qWaitForWindowActive(w));
-        QTest::mouseClick(Button(w, "cmdVersion"), Qt::LeftButton);
-        QCOMPARE(fake_->program.version(), first.data());
-        QVERIFY(QTest::qWaitForWindowActive(first)); // ...and the version window comes forward
-        QCOMPARE(pm::test::OpenWindows(), (QStringList{"frmOpening", "frmVersion"}));
-    }
-
     // The main window loads before the opening window goes, and a version
     // window opened from the title stays open into the game.
     void startLeadsIntoGame() {
         FrmOpening* w = fake_->program.Start();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QTest::mouseClick(Button(w, "cmdVersion"), Qt::LeftButton);
+        pm::test::ClickButton(w, "cmdVersion");
         QPointer<pm::FrmVersion> version = fake_->program.version();
         QPointer<FrmOpening> opening = w;
         CloseWatcher watcher(fake_->program);
         w->installEventFilter(&watcher);
 
-        QTest::mouseClick(Button(w, "cmdStart"), Qt::LeftButton);
+        pm::test::ClickButton(w, "cmdStart");
         QVERIFY(watcher.closed);
         QVERIFY(watcher.mainShownAtClose);
         pm::test::ProcessDeferredDeletes();

@@ -5,6 +5,7 @@
 #include "core/checked.h"
 #include "platform/application.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/frm_history.h"
 #include "ui/frm_main.h"
 #include "ui/frm_opening.h"
 #include "ui/frm_ranking.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -22,27 +24,35 @@ using namespace pm;
 
 namespace {
 
-// Runs the steps, one per event-loop turn with a pause between, inside the
-// application's own event loop; returns the loop's exit status, or 99 when the
-// program was still running after the last step.
+// Runs the steps inside the application's own event loop, each in a turn of
+// its own after whatever the step before posted (an end of the program
+// among it); returns the loop's exit status, or 99 when the program was
+// still running a few turns after the last step.
 int RunProgram(const std::vector<std::function<void()>>& steps, int* stepsRun) {
     *stepsRun = 0;
-    QObject context; // its timers end with this run
-    for (std::size_t i = 0; i < steps.size(); ++i)
-        QTimer::singleShot(static_cast<int>(50 * (i + 1)), &context, [&, i] {
-            steps[i]();
-            ++*stepsRun;
-        });
-    QTimer::singleShot(static_cast<int>(50 * (steps.size() + 4)), &context,
-                       [] { QCoreApplication::exit(99); });
+    QObject context; // its queued calls end with this run
+    const std::size_t turns = steps.size() + 3;
+    std::function<void(std::size_t)> turn = [&](std::size_t i) {
+        QMetaObject::invokeMethod(
+            &context,
+            [&, i] {
+                if (i == turns)
+                    return QCoreApplication::exit(99);
+                if (i < steps.size()) {
+                    steps[i]();
+                    ++*stepsRun;
+                }
+                turn(i + 1);
+            },
+            Qt::QueuedConnection);
+    };
+    turn(0);
     const int status = QApplication::exec();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return status;
 }
 
-void Click(QWidget* window, const char* button) {
-    QTest::mouseClick(window->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
-}
+using test::ClickButton;
 
 class Throwing : public QObject {
 public:
@@ -57,7 +67,119 @@ class TestProgramLife : public test::WindowTest {
 private:
     Program& program() { return fake_->program; }
 
+    // The loaded window of that name; null when there is none.
+    QWidget* loaded(const QString& name) {
+        if (name == QLatin1String("frmRanking"))
+            return program().ranking();
+        if (name == QLatin1String("frmVersion"))
+            return program().version();
+        if (name == QLatin1String("frmHistory"))
+            return program().historyWindow();
+        return nullptr;
+    }
+
 private slots:
+    // The best-five, version and history windows are modeless and single:
+    // asked for again, from the menu or the opening window, the one window
+    // comes to the front.
+    void singleWindowsComeToTheFront_data() {
+        QTest::addColumn<QString>("from");    // the window that asks
+        QTest::addColumn<QString>("command"); // its menu item or button
+        QTest::addColumn<QString>("window");
+        QTest::newRow("ランキング") << "frmMain"
+                                    << "mnuRanking"
+                                    << "frmRanking";
+        QTest::newRow("成績") << "frmMain"
+                              << "mnuHistory"
+                              << "frmHistory";
+        QTest::newRow("バージョン情報 from the menu") << "frmMain"
+                                                      << "mnuVersion"
+                                                      << "frmVersion";
+        QTest::newRow("バージョン情報 from the opening window") << "frmOpening"
+                                                                << "cmdVersion"
+                                                                << "frmVersion";
+    }
+    void singleWindowsComeToTheFront() {
+        QFETCH(QString, from);
+        QFETCH(QString, command);
+        QFETCH(QString, window);
+        QWidget* asker = from == QLatin1String("frmMain") ? static_cast<QWidget*>(program().ShowMain())
+                                                          : program().Start();
+        QVERIFY(QTest::qWaitForWindowActive(asker));
+        auto ask = [&] {
+            if (auto* item = asker->findChild<QAction*>(command))
+                item->trigger();
+            else
+                ClickButton(asker, qPrintable(command));
+        };
+
+        ask();
+        QPointer<QWidget> first = loaded(window);
+        QVERIFY(first);
+        QVERIFY(QTest::qWaitForWindowActive(first));
+        // Modeless: nothing is blocked, and the asking window takes the
+        // focus back while it stays open.
+        QCOMPARE(first->windowModality(), Qt::NonModal);
+        QVERIFY(!QApplication::activeModalWidget());
+        asker->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(asker));
+        QVERIFY(first->isVisible());
+
+        ask();
+        QCOMPARE(loaded(window), first.data());
+        QVERIFY(QTest::qWaitForWindowActive(first));
+        QCOMPARE(QApplication::activeWindow(), first.data());
+        QCOMPARE(test::OpenWindows().count(window), 1);
+        int named = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            named += top->objectName() == window;
+        QCOMPARE(named, 1);
+    }
+
+    // The best-five and version windows start with the focus on OK, which
+    // Tab keeps, and close by OK (a click, Space, Enter, the keypad's Enter)
+    // or the close box, unloaded.
+    void focusAndClosingWithOK_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("key"); // 0: a click on OK, -1: the close box
+        QTest::addColumn<int>("modifiers");
+        for (const char* window : {"frmRanking", "frmVersion"}) {
+            auto row = [window](const char* how, int key, int modifiers) {
+                QTest::addRow("%s, %s", window, how) << QString::fromLatin1(window) << key << modifiers;
+            };
+            row("click", 0, 0);
+            row("Space", Qt::Key_Space, Qt::NoModifier);
+            row("Enter", Qt::Key_Return, Qt::NoModifier);
+            row("keypad Enter", Qt::Key_Enter, Qt::KeypadModifier);
+            row("close box", -1, 0);
+        }
+    }
+    void focusAndClosingWithOK() {
+        QFETCH(QString, window);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QPointer<QWidget> w = window == QLatin1String("frmRanking")
+                                  ? static_cast<QWidget*>(program().ShowRanking())
+                                  : program().ShowVersion();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QPushButton* ok = test::FindButton(w, "cmdOK");
+        QCOMPARE(QApplication::focusWidget(), ok);
+        QTest::keyClick(w, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), ok);
+
+        if (key > 0)
+            test::PressOnFocus(key, modifiers);
+        else if (key == 0)
+            QTest::mouseClick(ok, Qt::LeftButton);
+        else
+            QVERIFY(w->close());
+        QVERIFY(!w->isVisible());
+        test::ProcessDeferredDeletes();
+        QVERIFY(w.isNull());
+        QVERIFY(!loaded(window));
+        QVERIFY(!test::OpenWindows().contains(window));
+    }
+
     void startsAtTheOpeningWindowAlone() {
         FrmOpening* opening = program().Start();
         QVERIFY(QTest::qWaitForWindowActive(opening));
@@ -70,10 +192,9 @@ private slots:
 
     void startButtonLeadsIntoTheGameAndKeepsTheVersionWindow() {
         FrmOpening* opening = program().Start();
-        Click(opening, "cmdVersion");
-        Click(opening, "cmdVersion"); // one version window, brought forward
+        ClickButton(opening, "cmdVersion");
         QCOMPARE(test::OpenWindows(), (QStringList{"frmOpening", "frmVersion"}));
-        Click(opening, "cmdStart");
+        ClickButton(opening, "cmdStart");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(test::OpenWindows(), (QStringList{"frmMain", "frmVersion"}));
         QVERIFY(!program().opening());
@@ -84,11 +205,11 @@ private slots:
         int stepsRun = 0;
         QStringList afterMainClosed;
         const int status =
-            RunProgram({[&] { Click(program().Start(), "cmdStart"); },
+            RunProgram({[&] { ClickButton(program().Start(), "cmdStart"); },
                         [&] { program().main()->findChild<QAction*>("mnuRanking")->trigger(); },
                         [&] { program().main()->close(); }, // the close box
                         [&] { afterMainClosed = test::OpenWindows(); },
-                        [&] { Click(program().ranking(), "cmdOK"); }},
+                        [&] { ClickButton(program().ranking(), "cmdOK"); }},
                        &stepsRun);
         QCOMPARE(afterMainClosed, QStringList{"frmRanking"}); // still running
         QCOMPARE(stepsRun, 5);
@@ -98,7 +219,7 @@ private slots:
     void closingTheOpeningWindowEndsWithoutTheGame() {
         int stepsRun = 0;
         QStringList afterOpeningClosed;
-        const int status = RunProgram({[&] { Click(program().Start(), "cmdVersion"); },
+        const int status = RunProgram({[&] { ClickButton(program().Start(), "cmdVersion"); },
                                        [&] { program().opening()->close(); },
                                        [&] { afterOpeningClosed = test::OpenWindows(); },
                                        [&] { program().version()->close(); }},
@@ -112,8 +233,8 @@ private slots:
     void endCommandEndsWithEveryWindowOpen() {
         int stepsRun = 0;
         const int status =
-            RunProgram({[&] { Click(program().Start(), "cmdVersion"); },
-                        [&] { Click(program().opening(), "cmdStart"); },
+            RunProgram({[&] { ClickButton(program().Start(), "cmdVersion"); },
+                        [&] { ClickButton(program().opening(), "cmdStart"); },
                         [&] { program().main()->findChild<QAction*>("mnuRanking")->trigger(); },
                         [&] { program().main()->findChild<QAction*>("mnuEnd")->trigger(); }},
                        &stepsRun);
@@ -157,7 +278,7 @@ private slots:
             }
         });
         closer.start(20);
-        QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
+        QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(99); }); // only if it hangs
         const int status = QApplication::exec();
         QCOMPARE(status, 1);
         QVERIFY2(reported.contains(QStringLiteral("オーバーフローしました。")),

@@ -1,5 +1,5 @@
-// The best-five window: layout, what it reads from the store, and its life
-// as a single-instance modeless window.
+// The best-five window: layout, and what it reads from the store. Its life
+// as a single-instance modeless window is tested with the program's.
 
 #include "platform/fonts.h"
 #include "tests/ui/ui_fixture.h"
@@ -84,15 +84,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w));
         pm::test::VerifyControl(w, QString::fromUtf8(QTest::currentDataTag()), className, text, box,
                                 pointSize, Qt::Alignment(alignment));
-    }
-
-    void focusIsOnOK() {
-        QWidget* w = fake_->program.ShowRanking();
-        QVERIFY(QTest::qWaitForWindowActive(w));
-        QCOMPARE(QApplication::focusWidget(), w->findChild<QPushButton*>("cmdOK"));
-        // Tab finds nothing else to move to.
-        QTest::keyClick(w, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), w->findChild<QPushButton*>("cmdOK"));
     }
 
     void emptyStoreShowsDefaultsAndWritesNothing() {
@@ -216,27 +207,6 @@ private slots:
         QVERIFY(first.isNull());
         FrmRanking* second = fake_->program.ShowRanking();
         QCOMPARE(RankTexts(second), (QStringList{"1", "2", "3", "4", "5"}));
-    }
-
-    // By a click or a key on the focused OK button.
-    void okClosesAndDestroys_data() {
-        pm::test::ButtonKeyRows();
-        QTest::newRow("click") << 0 << 0;
-    }
-    void okClosesAndDestroys() {
-        QFETCH(int, key);
-        QFETCH(int, modifiers);
-        QPointer<FrmRanking> w = fake_->program.ShowRanking();
-        QVERIFY(QTest::qWaitForWindowActive(w));
-        if (key)
-            pm::test::PressOnFocus(key, modifiers);
-        else
-            QTest::mouseClick(w->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
-        QVERIFY(!w->isVisible());
-        pm::test::ProcessDeferredDeletes();
-        QVERIFY(w.isNull());
-        QVERIFY(!fake_->program.ranking());
-        QVERIFY(!pm::test::OpenWindows().contains("frmRanking"));
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include "platform/ini_codec.h"
 #include "platform/ini_settings_store.h"
+#include "tests/files.h"
 #include "tests/ui/main_window_driver.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_main.h"
@@ -68,11 +69,7 @@ private slots:
 
         std::sort(totals.begin(), totals.end(), std::greater<>());
         const IniSection stored =
-            ParseIni([&] {
-                QFile file(store.FilePath("Pellimoran"));
-                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-            }())
-                .value("Ranking");
+            ParseIni(ReadAll(store.FilePath("Pellimoran"))).value("Ranking");
         for (int k = 0; k < 5; ++k)
             QCOMPARE(stored.value(QStringLiteral("ran%1").arg(k)),
                      QStringLiteral(" %1").arg(totals[static_cast<std::size_t>(k)]));

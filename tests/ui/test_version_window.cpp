@@ -1,5 +1,6 @@
 // The version window: fixed texts at their design places, the stretched
-// title picture, and its life as a single-instance modeless window.
+// title picture, and its place when opened again. Its life as a
+// single-instance modeless window is tested with the program's.
 
 #include "platform/fonts.h"
 #include "tests/ui/ui_fixture.h"
@@ -71,57 +72,6 @@ private slots:
         QVERIFY(image->hasScaledContents());
         QCOMPARE(image->pixmap().size(), QSize(351, 67));
         QCOMPARE(image->focusPolicy(), Qt::NoFocus);
-    }
-
-    void focusIsOnOK() {
-        QWidget* w = fake_->program.ShowVersion();
-        QVERIFY(QTest::qWaitForWindowActive(w));
-        auto* ok = w->findChild<QPushButton*>("cmdOK");
-        QCOMPARE(QApplication::focusWidget(), ok);
-        QTest::keyClick(w, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), ok);
-    }
-
-    // A second request while it is open brings the same window forward.
-    void openedTwiceIsOneWindow() {
-        FrmVersion* first = fake_->program.ShowVersion();
-        QVERIFY(QTest::qWaitForWindowActive(first));
-        QWidget* other = fake_->program.ShowRanking();
-        QVERIFY(QTest::qWaitForWindowActive(other));
-
-        FrmVersion* second = fake_->program.ShowVersion();
-        QCOMPARE(second, first);
-        QVERIFY(QTest::qWaitForWindowActive(second));
-        QCOMPARE(QApplication::activeWindow(), second);
-        int versions = 0;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            versions += top->objectName() == "frmVersion";
-        QCOMPARE(versions, 1);
-    }
-
-    // By the OK button (a click, Space, Enter, the keypad's Enter) or the
-    // close box.
-    void closes_data() {
-        pm::test::ButtonKeyRows();
-        QTest::newRow("click") << 0 << 0;
-        QTest::newRow("close box") << -1 << 0;
-    }
-
-    void closes() {
-        QFETCH(int, key);
-        QFETCH(int, modifiers);
-        QPointer<FrmVersion> w = fake_->program.ShowVersion();
-        QVERIFY(QTest::qWaitForWindowActive(w));
-        if (key > 0)
-            pm::test::PressOnFocus(key, modifiers);
-        else if (key == 0)
-            QTest::mouseClick(w->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
-        else
-            QVERIFY(w->close());
-        QVERIFY(!w->isVisible());
-        pm::test::ProcessDeferredDeletes();
-        QVERIFY(w.isNull());
-        QVERIFY(!fake_->program.version());
     }
 
     void reopenedIsCentredAgain() {

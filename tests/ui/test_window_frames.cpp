@@ -138,10 +138,6 @@ protected:
     }
 };
 
-QPushButton* Button(QWidget* window, const char* name) {
-    return window->findChild<QPushButton*>(QString::fromLatin1(name));
-}
-
 } // namespace
 
 class TestWindowFrames : public QObject {
@@ -157,7 +153,9 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QTRY_VERIFY2(Framed(w), qPrintable(w->objectName()));
         QTRY_VERIFY(firstPaints_.frameAt.contains(w->objectName()));
-        QTest::qWait(200); // a late correction would have come by now
+        // Placed for good: the watch that would correct the place is gone.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !w->findChild<QObject*>(QStringLiteral("frameWatch"), Qt::FindDirectChildrenOnly), 60000);
         const QRect frame = FrameOnScreen(w);
         const QPoint off = frame.center() - w->screen()->availableGeometry().center();
         QVERIFY2(
@@ -180,10 +178,10 @@ private slots:
         QWidget* opening = fake_.program.Start();
         verifyPlaced(opening);
 
-        QTest::mouseClick(Button(opening, "cmdVersion"), Qt::LeftButton);
+        pm::test::ClickButton(opening, "cmdVersion");
         verifyPlaced(fake_.program.version());
 
-        QTest::mouseClick(Button(opening, "cmdStart"), Qt::LeftButton);
+        pm::test::ClickButton(opening, "cmdStart");
         verifyPlaced(fake_.program.main());
 
         verifyPlaced(fake_.program.ShowRanking());
@@ -236,7 +234,7 @@ private slots:
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible())
                 return;
-            if (!Framed(box) && waited.elapsed() < 5000)
+            if (!Framed(box) && waited.elapsed() < 60000)
                 return;
             poll.stop();
             QTest::qWait(100);
@@ -253,7 +251,7 @@ private slots:
         poll.start();
         pm::QtMessageSink().ShowMessage("1位です！");
         QVERIFY(frame.height() > client.height()); // framed, with a title bar
-        QVERIFY2(client.width() >= pm::TitleBarWidth(QStringLiteral("Pellimoran")),
+        QVERIFY2(client.width() >= pm::test::TitleBarNeeds(QStringLiteral("Pellimoran")),
                  qPrintable(QString::number(client.width())));
     }
 

@@ -9,7 +9,9 @@
 #include "platform/fonts.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -44,6 +46,28 @@ struct FakeProgram {
     FakeMessages messages;
     Program program{Services{ticks, store, messages, PeriodicTimer::Source::QtTimer}};
 };
+
+// A button of a window by its objectName; the test ends when there is none.
+inline QPushButton* FindButton(const QWidget* window, const char* name) {
+    auto* button = window->findChild<QPushButton*>(QString::fromLatin1(name));
+    if (!button)
+        qFatal("%s has no button %s", qPrintable(window->objectName()), name);
+    return button;
+}
+
+inline void ClickButton(const QWidget* window, const char* name) {
+    QTest::mouseClick(FindButton(window, name), Qt::LeftButton);
+}
+
+// The least width a title bar needs for `title`: the title in the desktop's
+// title font, bold, beside the window icon and the frame's buttons (close,
+// at least), each about as wide as the bar is tall.
+inline int TitleBarNeeds(const QString& title) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(title) + 3 * metrics.height();
+}
 
 // The program's windows that are open now, by objectName, sorted.
 inline QStringList OpenWindows() {
