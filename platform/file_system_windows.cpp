@@ -7,6 +7,8 @@
 #include <QFileInfo>
 
 #include <windows.h>
+// windows.h names its own ReplaceFile macro after ReplaceFileW.
+#undef ReplaceFile
 
 namespace pm {
 
