@@ -22,6 +22,9 @@ class TestSettingsStore : public StoreTest {
 
 private slots:
     void usesTheUsersConfigFolder() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows has its own folder: test_store_windows checks %LOCALAPPDATA%");
+#endif
         // CTest points XDG_CONFIG_HOME at a private folder for this test.
         const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
         QVERIFY(!config.isEmpty());
