@@ -9,7 +9,8 @@
 
 namespace pm {
 
-// The end of a round: the total merged into the best five.
+// The end of a round: the total merged into the best five (the hidden
+// clock's own table when the round was played with the clock hidden).
 struct MergeOutcome {
     // The place reached, 1 to 5; none when the total reached none or when
     // the stored table could not be read.
@@ -28,6 +29,7 @@ struct StopOutcome {
     std::int32_t recordedTime = 0; // ms
     std::int32_t point = 0;
     std::optional<MergeOutcome> roundEnd; // after the last try of a round
+    bool clockHidden = false;             // played with the clock hidden
 
     bool operator==(const StopOutcome&) const = default;
 };
