@@ -172,6 +172,8 @@ void FrmMain::buildMenus() {
     QMenu* mnuView = addMenu(nullptr, "mnuView", QStringLiteral("表示(&V)"));
     addItem(mnuView, QStringLiteral("mnuRanking"), QStringLiteral("ランキング"),
             [this] { program_.ShowRanking(); });
+    addItem(mnuView, QStringLiteral("mnuRankingHidden"), QStringLiteral("ランキング（時計なし）"),
+            [this] { program_.ShowHiddenRanking(); });
     addItem(mnuView, QStringLiteral("mnuHistory"), QStringLiteral("成績"),
             [this] { program_.ShowHistory(); });
 
@@ -187,6 +189,15 @@ void FrmMain::buildMenus() {
                     });
         mnuByou_(n)->setCheckable(true);
     }
+    // Checked or not, as the round says: a click that toggles it only asks.
+    mnuHideClock_ = addItem(mnuSystem, QStringLiteral("mnuHideClock"),
+                            QStringLiteral("時計を隠す(&H)"), [this] {
+                                program_.history().AbandonRound(
+                                    history::AbandonReason::ClockChanged);
+                                round_.ChooseClockHidden(!round_.state().clockHidden);
+                                sync();
+                            });
+    mnuHideClock_->setCheckable(true);
 
     QMenu* mnuHelp = addMenu(nullptr, "mnuHelp", QStringLiteral("ヘルプ(&H)"));
     addItem(mnuHelp, QStringLiteral("mnuVersion"), QStringLiteral("バージョン情報"),
@@ -220,6 +231,7 @@ void FrmMain::sync() {
     mnuStart_->setEnabled(d.mnuStartEnabled);
     for (int n = 1; n <= 5; ++n)
         mnuByou_(n)->setChecked(d.mnuByouChecked(n));
+    mnuHideClock_->setChecked(d.mnuHideClockChecked);
     if (timer1_->interval() != d.timer1Interval) {
         // Nobody sees the clock between two frames of the screen, so the
         // timer wakes once a frame; the stop catches up on the rest.
@@ -254,17 +266,17 @@ void FrmMain::stop() {
     // The history gets the try before any message opens.
     program_.history().RecordStop(outcome, stoppedAt);
     if (outcome.roundEnd)
-        announce(*outcome.roundEnd);
+        announce(*outcome.roundEnd, outcome.clockHidden);
 }
 
 // The sheet shows the round's total and the table is already saved when the
 // player reads the place.
-void FrmMain::announce(const MergeOutcome& roundEnd) {
+void FrmMain::announce(const MergeOutcome& roundEnd, bool clockHidden) {
     MessageSink& messages = program_.services().messages;
     if (roundEnd.place)
-        messages.ShowMessage(PlaceMessage(*roundEnd.place));
+        messages.ShowMessage(PlaceMessage(*roundEnd.place, clockHidden));
     if (roundEnd.failure)
-        messages.ShowMessage(SaveFailedMessage(*roundEnd.failure));
+        messages.ShowMessage(SaveFailedMessage(*roundEnd.failure, clockHidden));
 }
 
 void FrmMain::farewell() {

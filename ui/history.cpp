@@ -34,10 +34,11 @@ HistoryThread& History::thread() {
 }
 
 void History::RecordTry(std::int32_t tryNumber, std::int32_t targetTime, std::int32_t recordedTime,
-                        std::int32_t point, std::int64_t stoppedAtMs) {
+                        std::int32_t point, std::int64_t stoppedAtMs, bool clockHidden) {
     if (tryNumber == 1 || roundKey_.empty()) {
         roundKey_ = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
         roundTarget_ = targetTime;
+        roundClockHidden_ = clockHidden;
         roundTotal_ = 0;
         roundTries_ = 0;
     }
@@ -45,7 +46,7 @@ void History::RecordTry(std::int32_t tryNumber, std::int32_t targetTime, std::in
     ++roundTries_;
     lastStopMs_ = stoppedAtMs;
     thread().AddTry(roundKey_, {stoppedAtMs, targetTime, recordedTime, recordedTime - targetTime,
-                                point, 0, tryNumber});
+                                point, 0, tryNumber, clockHidden});
     emit tryRecorded();
     if (!waiting_.empty())
         showWaiting();
@@ -53,7 +54,7 @@ void History::RecordTry(std::int32_t tryNumber, std::int32_t targetTime, std::in
 
 void History::RecordStop(const StopOutcome& outcome, std::int64_t stoppedAtMs) {
     RecordTry(outcome.tryNumber, outcome.targetTime, outcome.recordedTime, outcome.point,
-              stoppedAtMs);
+              stoppedAtMs, outcome.clockHidden);
     if (outcome.roundEnd)
         RecordRound(outcome.roundEnd->place);
 }
@@ -62,7 +63,7 @@ void History::RecordRound(std::optional<std::int32_t> place) {
     if (roundKey_.empty())
         return;
     thread().EndRound(roundKey_, {roundTarget_, roundTotal_, history::RoundOutcome::Finished, place,
-                                  std::nullopt, lastStopMs_});
+                                  std::nullopt, lastStopMs_, roundClockHidden_});
     roundKey_.clear();
     roundTries_ = 0;
 }
@@ -71,7 +72,7 @@ void History::AbandonRound(history::AbandonReason reason) {
     if (roundKey_.empty() || roundTries_ == 0 || roundTries_ >= kLastTry)
         return;
     thread().EndRound(roundKey_, {roundTarget_, roundTotal_, history::RoundOutcome::Abandoned,
-                                  std::nullopt, reason, Now()});
+                                  std::nullopt, reason, Now(), roundClockHidden_});
     roundKey_.clear();
     roundTries_ = 0;
 }

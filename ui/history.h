@@ -41,10 +41,11 @@ public:
     void RecordStop(const StopOutcome& outcome, std::int64_t stoppedAtMs);
 
     // The same in parts: the try's number in its round (1 begins a round),
-    // the target, the recorded time and points; then the place its round
-    // took, which ends the round with the total of its tries.
+    // the target, the recorded time and points, and whether the clock was
+    // hidden; then the place its round took, which ends the round with the
+    // total of its tries.
     void RecordTry(std::int32_t tryNumber, std::int32_t targetTime, std::int32_t recordedTime,
-                   std::int32_t point, std::int64_t stoppedAtMs);
+                   std::int32_t point, std::int64_t stoppedAtMs, bool clockHidden = false);
     void RecordRound(std::optional<std::int32_t> place);
     // The round is left before its end; nothing when it has no try yet.
     void AbandonRound(history::AbandonReason reason);
@@ -80,6 +81,7 @@ private:
     std::int32_t roundTarget_ = 0;
     std::int32_t roundTotal_ = 0;
     std::int32_t roundTries_ = 0;
+    bool roundClockHidden_ = false;
     std::int64_t lastStopMs_ = 0;
 
     bool failureTold_ = false;
