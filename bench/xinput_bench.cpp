@@ -44,7 +44,6 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <optional>
 #include <random>
 #include <sys/syscall.h>
 #include <thread>
@@ -283,14 +282,14 @@ void PlayTries(pm::FrmMain* window, PaintLog& log, int tries, pid_t server, Yard
     std::uniform_int_distribution<int> holdUs(200000, 3000000);
     int tryCount = view().tryCount;
     int hold = 0;
-    std::optional<double> visiblePartner;
+    double visiblePartner = -1; // the CPU of this hold's visible try; none yet
     for (int i = 0; i < tries; ++i) {
         const bool hidden = alternate && i % 2 == 1;
         // Alternating, each pair of one hold is played by key or by mouse.
         const bool key = alternate ? (i / 2) % 2 == 0 : i % 2 == 0;
         if (!alternate || i % 2 == 0) {
             hold = holdUs(random);
-            visiblePartner.reset();
+            visiblePartner = -1;
         }
         if (alternate) // choosing the mode begins a new round
             tryCount = OnGame(window, [&] {
@@ -331,8 +330,8 @@ void PlayTries(pm::FrmMain* window, PaintLog& log, int tries, pid_t server, Yard
         (hidden ? r.hiddenCpu : r.visibleCpu).push_back(cpu);
         if (!hidden)
             visiblePartner = cpu;
-        else if (visiblePartner)
-            r.hiddenOverVisible.push_back(cpu / *visiblePartner);
+        else if (visiblePartner > 0)
+            r.hiddenOverVisible.push_back(cpu / visiblePartner);
         r.errors.push_back(v.pastTime - Ms(stopped - started));
         r.sentErrors.push_back(v.pastTime - Ms(x.sent() - startSent));
         if (r.startTrip.back() <= kQuickTripMs && r.stopTrip.back() <= kQuickTripMs)
