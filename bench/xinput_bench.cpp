@@ -10,8 +10,12 @@
 // thread), the X server, and two yardstick processes measured the same way
 // between the tries, each running alone while it is measured.
 //
-// Usage: pellimoran_xinput_bench [tries]   (needs DISPLAY; XSERVER_PID for
-// the X server's column)
+// With --hidden-against-visible, the tries alternate between the clock in
+// view and the clock hidden, two tries of one hold each, and the table adds
+// the CPU of a hidden try against its visible partner.
+//
+// Usage: pellimoran_xinput_bench [tries] [--hidden-against-visible]
+// (needs DISPLAY; XSERVER_PID for the X server's column)
 
 #include "bench/startup_probe.h"
 #include "bench/stats.h"
@@ -21,6 +25,7 @@
 #include "ui/frm_main.h"
 #include "ui/program.h"
 
+#include <QAction>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -161,6 +166,9 @@ struct Results {
     std::map<std::string, long long> idleWakes, timedWakes;
     int clockMismatches = 0, lost = 0;
     Meter game, idle;
+    // CPU s/s of each try, by the clock's mode, and of each hidden try over
+    // the visible one of the same hold just before it.
+    std::vector<double> visibleCpu, hiddenCpu, hiddenOverVisible;
 };
 
 class Inputs {
@@ -230,7 +238,7 @@ void MeasureYardstick(Yardstick& y, pid_t server, double seconds) {
 }
 
 void PlayTries(pm::FrmMain* window, PaintLog& log, int tries, pid_t server, Yardstick& bare,
-               Yardstick& naive, Results& r) {
+               Yardstick& naive, Results& r, bool alternate) {
     const pid_t self = getpid();
     const pid_t inputTid = static_cast<pid_t>(syscall(SYS_gettid));
     Inputs x;
@@ -273,8 +281,22 @@ void PlayTries(pm::FrmMain* window, PaintLog& log, int tries, pid_t server, Yard
     std::uniform_int_distribution<int> pauseMs(150, 500);
     std::uniform_int_distribution<int> holdUs(200000, 3000000);
     int tryCount = view().tryCount;
+    int hold = 0;
+    double visiblePartner = -1; // the CPU of this hold's visible try; none yet
     for (int i = 0; i < tries; ++i) {
-        const bool key = i % 2 == 0;
+        const bool hidden = alternate && i % 2 == 1;
+        // Alternating, each pair of one hold is played by key or by mouse.
+        const bool key = alternate ? (i / 2) % 2 == 0 : i % 2 == 0;
+        if (!alternate || i % 2 == 0) {
+            hold = holdUs(random);
+            visiblePartner = -1;
+        }
+        if (alternate) // choosing the mode begins a new round
+            tryCount = OnGame(window, [&] {
+                if (window->round().state().clockHidden != hidden)
+                    window->findChild<QAction*>(QStringLiteral("mnuHideClock"))->trigger();
+                return window->round().state().tryCount;
+            });
         // Idle before the press: the game has nothing to time.
         const Sched i0 = ReadSched(self, inputTid);
         const auto w0 = WakesByThread(self, inputTid);
@@ -289,7 +311,7 @@ void PlayTries(pm::FrmMain* window, PaintLog& log, int tries, pid_t server, Yard
         const auto startSent = x.sent();
         const Sched g0 = ReadSched(self, inputTid), x0 = ReadSched(server);
         const auto tw0 = WakesByThread(self, inputTid);
-        std::this_thread::sleep_until(started + microseconds(holdUs(random)));
+        std::this_thread::sleep_until(started + microseconds(hold));
         const Sched g1 = ReadSched(self, inputTid), x1 = ReadSched(server);
         for (const auto& [name, n] : WakesByThread(self, inputTid))
             r.timedWakes[name] += n - (tw0.count(name) ? tw0.at(name) : 0);
@@ -304,6 +326,12 @@ void PlayTries(pm::FrmMain* window, PaintLog& log, int tries, pid_t server, Yard
         }
         tryCount = v.tryCount;
         r.game.add(Seconds(before - started), g1 - g0, x1 - x0);
+        const double cpu = (g1 - g0).run / Seconds(before - started);
+        (hidden ? r.hiddenCpu : r.visibleCpu).push_back(cpu);
+        if (!hidden)
+            visiblePartner = cpu;
+        else if (visiblePartner > 0)
+            r.hiddenOverVisible.push_back(cpu / visiblePartner);
         r.errors.push_back(v.pastTime - Ms(stopped - started));
         r.sentErrors.push_back(v.pastTime - Ms(x.sent() - startSent));
         if (r.startTrip.back() <= kQuickTripMs && r.stopTrip.back() <= kQuickTripMs)
@@ -349,7 +377,14 @@ void Row(const QString& what, const QString& game, const QString& bare, const QS
 
 int main(int argc, char** argv) {
     pm::Application app(argc, argv); // the game's own, event loop included
-    const int tries = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    int tries = 200;
+    bool alternate = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--hidden-against-visible")
+            alternate = true;
+        else
+            tries = std::max(1, std::atoi(argv[i]));
+    }
     const pid_t server = static_cast<pid_t>(qEnvironmentVariableIntValue("XSERVER_PID"));
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         std::fprintf(stderr, "this benchmark needs an X server (DISPLAY)\n");
@@ -380,7 +415,7 @@ int main(int argc, char** argv) {
     Results r;
     QEventLoop loop;
     std::thread input([&] {
-        PlayTries(window, log, tries, server, bare, naive, r);
+        PlayTries(window, log, tries, server, bare, naive, r, alternate);
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     loop.exec();
@@ -429,6 +464,15 @@ int main(int argc, char** argv) {
     Row("frame interval, 99th percentile (ms)", Num(gap99, 1), "", "",
         QStringLiteral("≤ %1").arg(1.5 * period, 0, 'f', 1), gap99 <= 1.5 * period);
     Row("CPU per clock frame (µs)", Num(r.game.cpu() / fps * 1e6, 0), "", "", "");
+    if (alternate) {
+        const double ratio = bench::Median(r.hiddenOverVisible);
+        Row("CPU while timing, clock in view / hidden, medians (s/s)",
+            Num(bench::Median(r.visibleCpu), 4) + " / " + Num(bench::Median(r.hiddenCpu), 4), "",
+            "", "");
+        Row(QStringLiteral("hidden / in view CPU, median of %1 pairs")
+                .arg(r.hiddenOverVisible.size()),
+            Num(ratio, 3), "", "", "≤ 1.0", ratio <= 1.0);
+    }
     Row("start-up to first paint, game / minimal (ms)",
         Num(bench::Median(gameStart.ms), 1) + " / " + Num(bench::Median(minimalStart.ms), 1) +
             " = " + Num(startRatio, 2),

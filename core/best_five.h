@@ -15,15 +15,18 @@ namespace pm {
 // read, the defaults stand in and the failure is returned.
 std::optional<StoreFailure> LoadRanking(GameState& state, SettingsStore& settings);
 
+// The same for the hidden clock's table: fills rankHidden(0)..(4).
+std::optional<StoreFailure> LoadHiddenRanking(GameState& state, SettingsStore& settings);
+
 // Writes rank(0)..rank(4) to the store in one commit; throws
 // SettingsWriteError when the store cannot keep them.
 void SaveRanking(const GameState& state, SettingsStore& settings);
 
-// Merges totalPoint into the table from the store and saves the table, all
-// under the store's lock, and returns the place reached. When the table
-// cannot be read or saved, the total is kept in unsavedTotals for the next
-// merge and the failure is returned; a table that was not read gives no
-// place.
+// Merges totalPoint into the table from the store (the hidden clock's own
+// when clockHidden is set) and saves the table, all under the store's lock,
+// and returns the place reached. When the table cannot be read or saved,
+// the total is kept in that table's unsaved totals for the next merge and
+// the failure is returned; a table that was not read gives no place.
 MergeOutcome MergeTotal(GameState& state, SettingsStore& settings);
 
 } // namespace pm

@@ -26,6 +26,11 @@ struct GameState {
     // Round totals of this run that the store could not keep yet, best first;
     // every later read of the table includes them and every merge retries them.
     std::vector<std::int32_t> unsavedTotals;
+    // The clock hides after the start of each try, and round totals go to
+    // the table of their own: rankHidden and its unsaved totals.
+    bool clockHidden = false;
+    ControlArray<std::int32_t, 0, 4> rankHidden;
+    std::vector<std::int32_t> unsavedHiddenTotals;
 
     bool operator==(const GameState&) const = default;
 };

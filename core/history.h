@@ -23,6 +23,7 @@ struct TryRecord {
     std::int32_t points = 0;        // what the try scored
     std::int64_t roundId = 0;       // the round it belongs to
     std::int32_t numberInRound = 0; // 1 to 3
+    bool clockHidden = false;       // played with the clock hidden
 
     bool operator==(const TryRecord&) const = default;
 };
@@ -35,6 +36,7 @@ enum class RoundOutcome {
 
 enum class AbandonReason {
     TargetChanged, // a new target was chosen
+    ClockChanged,  // the clock was hidden or shown again
     Ended,         // おわり
     Closed,        // the program ended otherwise (the game window closed)
 };
@@ -47,6 +49,7 @@ struct RoundRecord {
     std::optional<std::int32_t> place;          // 1 to 5, when finished and placed
     std::optional<AbandonReason> abandonReason; // when abandoned
     std::optional<std::int64_t> endedMs;        // none while open
+    bool clockHidden = false;                   // played with the clock hidden
 
     bool operator==(const RoundRecord&) const = default;
 };
@@ -67,6 +70,7 @@ struct RoundEnding {
     std::optional<std::int32_t> place;
     std::optional<AbandonReason> abandonReason;
     std::int64_t atMs = 0;
+    bool clockHidden = false;
 };
 
 // Milliseconds since 1970-01-01T00:00:00Z as ISO 8601 UTC with milliseconds:

@@ -2,11 +2,13 @@
 
 namespace pm::history {
 
+const char* const kCsvByteOrderMark = "\xEF\xBB\xBF";
 const char* const kCsvHeader =
-    "日時(UTC),目標タイム(ミリ秒),タイム(ミリ秒),ずれ(ミリ秒),得点,ラウンド,回目";
+    "日時(UTC),目標タイム(ミリ秒),タイム(ミリ秒),ずれ(ミリ秒),得点,ラウンド,回目,時計";
 
 std::string CsvText(const Records& records) {
-    std::string text = kCsvHeader;
+    std::string text = kCsvByteOrderMark;
+    text += kCsvHeader;
     text += "\r\n";
     text.reserve(text.size() + records.tries.size() * 64);
     for (const TryRecord& t : records.tries) {
@@ -18,6 +20,7 @@ std::string CsvText(const Records& records) {
             text += ',';
             text += std::to_string(n);
         }
+        text += t.clockHidden ? ",なし" : ",あり";
         text += "\r\n";
     }
     return text;

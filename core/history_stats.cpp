@@ -9,7 +9,16 @@ namespace pm::history {
 
 namespace {
 
-bool Counts(std::int32_t targetMs, TargetChoice target) { return !target || *target == targetMs; }
+bool OfTarget(std::int32_t targetMs, TargetChoice target) { return !target || *target == targetMs; }
+
+bool OfClock(bool clockHidden, ClockChoice clock) {
+    return clock == ClockChoice::All || clockHidden == (clock == ClockChoice::Hidden);
+}
+
+// A try or round of the choice.
+template <typename Record> bool Counts(const Record& r, TargetChoice target, ClockChoice clock) {
+    return OfTarget(r.targetMs, target) && OfClock(r.clockHidden, clock);
+}
 
 std::int64_t Distance(const TryRecord& t) { return std::llabs(static_cast<long long>(t.errorMs)); }
 
@@ -62,13 +71,13 @@ private:
 
 } // namespace
 
-Summary Summarise(const Records& records, TargetChoice target) {
+Summary Summarise(const Records& records, TargetChoice target, ClockChoice clock) {
     Summary summary;
     ErrorSums sums;
     std::vector<std::int64_t> distances;
     distances.reserve(records.tries.size());
     for (const TryRecord& t : records.tries) {
-        if (!Counts(t.targetMs, target))
+        if (!Counts(t, target, clock))
             continue;
         sums.Add(t);
         distances.push_back(Distance(t));
@@ -83,7 +92,7 @@ Summary Summarise(const Records& records, TargetChoice target) {
         summary.medianDistanceMs = Median(distances);
 
     for (const RoundRecord& r : records.rounds) {
-        if (!Counts(r.targetMs, target))
+        if (!Counts(r, target, clock))
             continue;
         if (r.outcome == RoundOutcome::Abandoned)
             ++summary.abandonedRounds;
@@ -96,7 +105,7 @@ Summary Summarise(const Records& records, TargetChoice target) {
     return summary;
 }
 
-std::vector<TargetRow> PerTarget(const Records& records) {
+std::vector<TargetRow> PerTarget(const Records& records, ClockChoice clock) {
     constexpr std::size_t kCount = std::size(kTargets);
     ErrorSums sums[kCount];
     std::vector<TargetRow> rows(kCount);
@@ -107,11 +116,11 @@ std::vector<TargetRow> PerTarget(const Records& records) {
         return std::nullopt;
     };
     for (const TryRecord& t : records.tries)
-        if (const auto i = indexOf(t.targetMs))
+        if (const auto i = indexOf(t.targetMs); i && OfClock(t.clockHidden, clock))
             sums[*i].Add(t);
     for (const RoundRecord& r : records.rounds) {
         const auto i = indexOf(r.targetMs);
-        if (!i || r.outcome != RoundOutcome::Finished)
+        if (!i || r.outcome != RoundOutcome::Finished || !OfClock(r.clockHidden, clock))
             continue;
         auto& best = rows[*i].bestTotal;
         if (!best || r.total > *best)
@@ -150,14 +159,14 @@ std::int32_t Histogram::Largest() const {
 }
 
 Histogram ErrorHistogram(const Records& records, TargetChoice target, std::int32_t binWidthMs,
-                         std::int32_t binsEachSide) {
+                         std::int32_t binsEachSide, ClockChoice clock) {
     Histogram h;
     h.binWidthMs = std::max(1, binWidthMs);
     h.binsEachSide = std::max(0, binsEachSide);
     h.bins.assign(static_cast<std::size_t>(2 * h.binsEachSide + 1), 0);
     const std::int64_t w = h.binWidthMs;
     for (const TryRecord& t : records.tries) {
-        if (!Counts(t.targetMs, target))
+        if (!Counts(t, target, clock))
             continue;
         const std::int64_t k = FloorDiv(2LL * t.errorMs + w, 2 * w);
         if (k < -h.binsEachSide)
@@ -171,7 +180,7 @@ Histogram ErrorHistogram(const Records& records, TargetChoice target, std::int32
 }
 
 std::vector<RoundPoint> RecentRounds(const Records& records, TargetChoice target,
-                                     std::size_t count) {
+                                     std::size_t count, ClockChoice clock) {
     // The last rounds, newest first, then their tries in one pass. A round
     // whose tries are missing (a damaged history) is left out.
     std::vector<RoundPoint> points;
@@ -182,7 +191,7 @@ std::vector<RoundPoint> RecentRounds(const Records& records, TargetChoice target
     };
     std::vector<Sum> sums;
     for (auto r = records.rounds.rbegin(); r != records.rounds.rend(); ++r) {
-        if (r->outcome != RoundOutcome::Finished || !Counts(r->targetMs, target))
+        if (r->outcome != RoundOutcome::Finished || !Counts(*r, target, clock))
             continue;
         indexOf.emplace(r->id, points.size());
         points.push_back({r->id, r->endedMs, 0, r->total});

@@ -14,6 +14,9 @@ namespace pm::history {
 // The tries and rounds of one target (ms), or of every target.
 using TargetChoice = std::optional<std::int32_t>;
 
+// The tries and rounds played with the clock in view, with it hidden, or all.
+enum class ClockChoice { All, Shown, Hidden };
+
 struct Summary {
     std::int32_t tries = 0;
     std::int32_t rounds = 0;          // finished rounds
@@ -27,7 +30,8 @@ struct Summary {
     std::optional<RoundRecord> bestRound; // the highest finished total; the earliest of equals
 };
 
-Summary Summarise(const Records& records, TargetChoice target);
+Summary Summarise(const Records& records, TargetChoice target,
+                  ClockChoice clock = ClockChoice::All);
 
 // A line of the table per target.
 struct TargetRow {
@@ -39,7 +43,7 @@ struct TargetRow {
 };
 
 // One row for each of kTargets, in order, with or without tries.
-std::vector<TargetRow> PerTarget(const Records& records);
+std::vector<TargetRow> PerTarget(const Records& records, ClockChoice clock = ClockChoice::All);
 
 // Signed errors counted in bins of binWidthMs centred on 0, ±binWidthMs, ...
 // out to ±binsEachSide bins; errors beyond the outermost bins are gathered
@@ -63,7 +67,7 @@ struct Histogram {
 };
 
 Histogram ErrorHistogram(const Records& records, TargetChoice target, std::int32_t binWidthMs,
-                         std::int32_t binsEachSide);
+                         std::int32_t binsEachSide, ClockChoice clock = ClockChoice::All);
 
 // A finished round: the mean distance of its tries.
 struct RoundPoint {
@@ -77,6 +81,6 @@ struct RoundPoint {
 
 // Of the last `count` finished rounds, those with tries, oldest first.
 std::vector<RoundPoint> RecentRounds(const Records& records, TargetChoice target,
-                                     std::size_t count);
+                                     std::size_t count, ClockChoice clock = ClockChoice::All);
 
 } // namespace pm::history

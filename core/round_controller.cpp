@@ -50,7 +50,12 @@ void RoundController::Tick() {
     // The counter wraps after 49.7 days; a modular difference keeps a try
     // that spans the wrap right.
     state_.pastTime = WrappingDiff32(ticks_.GetTickCount(), state_.startTick);
-    display_.lblTime = SignedText(state_.pastTime);
+    // A hidden clock's text stays the mark from then on: the clock has
+    // nothing new to draw.
+    if (state_.clockHidden && state_.pastTime >= kHiddenClockShownMs)
+        display_.lblTime = kHiddenClockMark;
+    else
+        display_.lblTime = SignedText(state_.pastTime);
 }
 
 void RoundController::CatchUpTick() {
@@ -64,6 +69,8 @@ StopOutcome RoundController::StopTry() {
     display_.timer1Interval = 0;
     // The recorded time is what the last tick showed; the counter is not read.
     display_.lblPastTime(state_.tryCount) = PlainText(state_.pastTime);
+    if (state_.clockHidden) // the clock comes back with the record
+        display_.lblTime = SignedText(state_.pastTime);
     StopOutcome outcome;
     outcome.roundEnd = WhenStop(state_, display_, settings_);
     outcome.tryNumber = state_.tryCount;
@@ -71,6 +78,7 @@ StopOutcome RoundController::StopTry() {
     outcome.recordedTime = state_.pastTime;
     outcome.point = state_.point;
     outcome.roundTotal = state_.totalPoint;
+    outcome.clockHidden = state_.clockHidden;
     display_.cmdStopVisible = false;
     if (state_.tryCount >= kLastTry) {
         display_.cmdAgainVisible = true;
@@ -86,6 +94,12 @@ void RoundController::ChooseTarget(std::int32_t seconds) {
         display_.mnuByouChecked(k) = false;
     display_.mnuByouChecked(seconds) = true;
     state_.targetTime = Mul16(To16(seconds), 1000);
+    Init();
+}
+
+void RoundController::ChooseClockHidden(bool hidden) {
+    state_.clockHidden = hidden;
+    display_.mnuHideClockChecked = hidden;
     Init();
 }
 

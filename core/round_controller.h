@@ -9,6 +9,11 @@
 
 namespace pm {
 
+// With the clock hidden, a try's clock shows its time for this long, then
+// this mark until the stop.
+inline constexpr std::int32_t kHiddenClockShownMs = 500;
+inline constexpr const char* kHiddenClockMark = "？？？";
+
 // Runs a round of three tries on the shared GameState and writes what the
 // main window shows into a MainDisplay. Every operation is one event of the
 // main window.
@@ -28,6 +33,8 @@ public:
     void CatchUpTick();
     StopOutcome StopTry();                   // stop button
     void ChooseTarget(std::int32_t seconds); // target menu, 1 to 5
+    // The hide-the-clock menu item, on or off: a new round either way.
+    void ChooseClockHidden(bool hidden);
 
     // Whether a try is being timed: from its start to its stop, while the
     // round it belongs to is in play (choosing a target ends the round).

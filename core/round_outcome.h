@@ -9,7 +9,8 @@
 
 namespace pm {
 
-// The end of a round: the total merged into the best five.
+// The end of a round: the total merged into the best five (the hidden
+// clock's own table when the round was played with the clock hidden).
 struct MergeOutcome {
     // The place reached, 1 to 5; none when the total reached none or when
     // the stored table could not be read.
@@ -29,6 +30,7 @@ struct StopOutcome {
     std::int32_t point = 0;
     std::int32_t roundTotal = 0;          // the points of the round's tries so far
     std::optional<MergeOutcome> roundEnd; // set exactly when the try ended its round
+    bool clockHidden = false;             // played with the clock hidden
 
     bool endedRound() const { return roundEnd.has_value(); }
 

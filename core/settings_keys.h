@@ -23,4 +23,17 @@ inline constexpr std::array<RankKey, 5> kRankKeys{{
     {"ran4", "240000"},
 }};
 
+// The best five of rounds played with the clock hidden: a table of its own,
+// the same keys and format. Its defaults are lower: without the digits a
+// first round lands well away from the target.
+inline constexpr std::string_view kRankingHiddenSection = "RankingHidden";
+
+inline constexpr std::array<RankKey, 5> kHiddenRankKeys{{
+    {"ran0", "150000"},
+    {"ran1", "120000"},
+    {"ran2", "90000"},
+    {"ran3", "60000"},
+    {"ran4", "30000"},
+}};
+
 } // namespace pm::settings

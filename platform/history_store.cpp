@@ -143,6 +143,8 @@ private:
 //  1: rounds and their tries.
 //  2: the signed error of each try kept as such, and how a round ended
 //     (finished, or abandoned and why) in place of an abandoned flag.
+//  3: whether each try and round was played with the clock hidden; what
+//     came before was played with it in view.
 const char* const kStep1[] = {
     "CREATE TABLE rounds ("
     " id INTEGER PRIMARY KEY,"
@@ -171,6 +173,11 @@ const char* const kStep2[] = {
     " WHEN ended_at IS NOT NULL THEN 1 ELSE 0 END",
     "ALTER TABLE rounds DROP COLUMN abandoned",
     "CREATE INDEX tries_by_round ON tries(round_id)",
+};
+
+const char* const kStep3[] = {
+    "ALTER TABLE tries ADD COLUMN clock_hidden INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE rounds ADD COLUMN clock_hidden INTEGER NOT NULL DEFAULT 0",
 };
 
 // Outcomes as stored.
@@ -205,6 +212,8 @@ QVariant ReasonText(const std::optional<AbandonReason>& reason) {
     switch (*reason) {
     case AbandonReason::TargetChanged:
         return QStringLiteral("target");
+    case AbandonReason::ClockChanged:
+        return QStringLiteral("clock");
     case AbandonReason::Ended:
         return QStringLiteral("end");
     case AbandonReason::Closed:
@@ -216,6 +225,8 @@ QVariant ReasonText(const std::optional<AbandonReason>& reason) {
 std::optional<AbandonReason> ReasonOf(const QVariant& text) {
     if (text == QStringLiteral("target"))
         return AbandonReason::TargetChanged;
+    if (text == QStringLiteral("clock"))
+        return AbandonReason::ClockChanged;
     if (text == QStringLiteral("end"))
         return AbandonReason::Ended;
     if (text == QStringLiteral("closed"))
@@ -364,6 +375,9 @@ void HistoryStore::Migrate() {
     if (from < 2)
         for (const char* sql : kStep2)
             Exec(db, QString::fromLatin1(sql));
+    if (from < 3)
+        for (const char* sql : kStep3)
+            Exec(db, QString::fromLatin1(sql));
     Exec(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
     transaction.Commit();
 }
@@ -408,17 +422,19 @@ template <typename F> auto HistoryStore::Run(F&& work) {
 std::int64_t HistoryStore::AddTry(const std::string& roundKey, const history::TryRecord& t) {
     return Run([&](const QSqlDatabase& db) {
         WriteTransaction transaction(db);
-        Exec(db, QStringLiteral("INSERT OR IGNORE INTO rounds (uid, target_ms) VALUES (?, ?)"),
-             {Q(roundKey), t.targetMs});
+        Exec(db,
+             QStringLiteral("INSERT OR IGNORE INTO rounds (uid, target_ms, clock_hidden)"
+                            " VALUES (?, ?, ?)"),
+             {Q(roundKey), t.targetMs, int(t.clockHidden)});
         QSqlQuery round =
             Exec(db, QStringLiteral("SELECT id FROM rounds WHERE uid = ?"), {Q(roundKey)});
         const std::int64_t roundId = round.next() ? round.value(0).toLongLong() : 0;
         round.finish();
         Exec(db,
              QStringLiteral("INSERT INTO tries (round_id, number, at, target_ms, recorded_ms,"
-                            " error_ms, points) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                            " error_ms, points, clock_hidden) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
              {QVariant::fromValue<qint64>(roundId), t.numberInRound, Iso(t.atMs), t.targetMs,
-              t.recordedMs, t.errorMs, t.points});
+              t.recordedMs, t.errorMs, t.points, int(t.clockHidden)});
         Exec(db, QStringLiteral("UPDATE rounds SET total = total + ? WHERE id = ?"),
              {t.points, QVariant::fromValue<qint64>(roundId)});
         transaction.Commit();
@@ -436,9 +452,9 @@ history::RoundRecord HistoryStore::EndRound(const std::string& roundKey,
              {Q(roundKey), e.targetMs});
         Exec(db,
              QStringLiteral("UPDATE rounds SET total = ?, place = ?, outcome = ?,"
-                            " abandon_reason = ?, ended_at = ? WHERE uid = ?"),
+                            " abandon_reason = ?, ended_at = ?, clock_hidden = ? WHERE uid = ?"),
              {e.total, Optional(e.place), OutcomeCode(e.outcome), ReasonText(e.abandonReason),
-              Iso(e.atMs), Q(roundKey)});
+              Iso(e.atMs), int(e.clockHidden), Q(roundKey)});
         QSqlQuery round =
             Exec(db, QStringLiteral("SELECT id FROM rounds WHERE uid = ?"), {Q(roundKey)});
         history::RoundRecord record{round.next() ? round.value(0).toLongLong() : 0,
@@ -447,7 +463,8 @@ history::RoundRecord HistoryStore::EndRound(const std::string& roundKey,
                                     e.outcome,
                                     e.place,
                                     e.abandonReason,
-                                    e.atMs};
+                                    e.atMs,
+                                    e.clockHidden};
         round.finish();
         transaction.Commit();
         return record;
@@ -480,7 +497,7 @@ history::Records HistoryStore::Load() {
         // thousand texts would take longer than the rest of the read.
         QSqlQuery rounds =
             Exec(db, QStringLiteral("SELECT id, target_ms, total, place, outcome, abandon_reason, "
-                                    "%1 FROM rounds ORDER BY id")
+                                    "%1, clock_hidden FROM rounds ORDER BY id")
                          .arg(MsOf("ended_at")));
         while (rounds.next()) {
             history::RoundRecord& r = records.rounds.emplace_back();
@@ -493,12 +510,14 @@ history::Records HistoryStore::Load() {
             r.abandonReason = ReasonOf(rounds.value(5));
             if (const QVariant ended = rounds.value(6); !ended.isNull())
                 r.endedMs = ended.toLongLong();
+            r.clockHidden = rounds.value(7).toInt() != 0;
         }
         if (rounds.lastError().isValid())
             Fail(rounds.lastError());
 
         QSqlQuery tries = Exec(db, QStringLiteral("SELECT IFNULL(%1, 0), target_ms, recorded_ms,"
-                                                  " error_ms, points, round_id, number FROM tries"
+                                                  " error_ms, points, round_id, number,"
+                                                  " clock_hidden FROM tries"
                                                   " ORDER BY id")
                                        .arg(MsOf("at")));
         while (tries.next()) {
@@ -510,6 +529,7 @@ history::Records HistoryStore::Load() {
             t.points = tries.value(4).toInt();
             t.roundId = tries.value(5).toLongLong();
             t.numberInRound = tries.value(6).toInt();
+            t.clockHidden = tries.value(7).toInt() != 0;
         }
         if (tries.lastError().isValid())
             Fail(tries.lastError());

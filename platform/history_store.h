@@ -40,7 +40,7 @@ private:
 // Not thread-safe: one store belongs to one thread, which must also destroy it.
 class HistoryStore {
 public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
     static constexpr int kBusyTimeoutMs = 5000;
 
     static QString DefaultPath();

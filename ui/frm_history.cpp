@@ -35,6 +35,16 @@ constexpr const char* kNone = "―";
 
 const char* const kChoiceTexts[] = {"すべて", "１秒", "２秒", "３秒", "４秒", "５秒"};
 
+struct ClockRow {
+    const char* text;
+    history::ClockChoice choice;
+};
+const ClockRow kClockChoices[] = {
+    {"時計あり", history::ClockChoice::Shown},
+    {"時計なし", history::ClockChoice::Hidden},
+    {"すべて", history::ClockChoice::All},
+};
+
 struct FigureRow {
     const char* name;
     const char* title;
@@ -190,11 +200,11 @@ FrmHistory::~FrmHistory() = default;
 void FrmHistory::buildControls() {
     auto* fraTarget = new QGroupBox(QStringLiteral("目標タイム"), this);
     fraTarget->setObjectName(QStringLiteral("fraTarget"));
-    fraTarget->setGeometry(12, 6, 616, 52);
+    fraTarget->setGeometry(12, 6, 372, 52);
     for (int i = 0; i < 6; ++i) {
         auto* option = new QRadioButton(QString::fromUtf8(kChoiceTexts[i]), fraTarget);
         option->setObjectName(QStringLiteral("optTarget(%1)").arg(i));
-        option->move(14 + 100 * i, 22);
+        option->move(10 + 60 * i, 22);
         option->resize(option->sizeHint());
         option->setChecked(i == 0);
         connect(option, &QRadioButton::toggled, this, [this, i](bool on) {
@@ -204,6 +214,25 @@ void FrmHistory::buildControls() {
             refresh();
         });
         optTarget_[static_cast<std::size_t>(i)] = option;
+    }
+
+    // Beside it, the tries with the clock in view or hidden.
+    auto* fraClock = new QGroupBox(QStringLiteral("時計"), this);
+    fraClock->setObjectName(QStringLiteral("fraClock"));
+    fraClock->setGeometry(392, 6, 236, 52);
+    for (std::size_t i = 0; i < std::size(kClockChoices); ++i) {
+        auto* option = new QRadioButton(QString::fromUtf8(kClockChoices[i].text), fraClock);
+        option->setObjectName(QStringLiteral("optClock(%1)").arg(i));
+        option->move(10 + 78 * static_cast<int>(i), 22);
+        option->resize(option->sizeHint());
+        option->setChecked(kClockChoices[i].choice == clock_);
+        connect(option, &QRadioButton::toggled, this, [this, i](bool on) {
+            if (!on)
+                return;
+            clock_ = kClockChoices[i].choice;
+            refresh();
+        });
+        optClock_[i] = option;
     }
 
     for (std::size_t i = 0; i < std::size(kFigures); ++i) {
@@ -284,6 +313,12 @@ void FrmHistory::setTarget(history::TargetChoice target) {
     optTarget_[index]->setChecked(true); // its toggled signal shows it
 }
 
+void FrmHistory::setClock(history::ClockChoice clock) {
+    for (std::size_t i = 0; i < std::size(kClockChoices); ++i)
+        if (kClockChoices[i].choice == clock)
+            optClock_[i]->setChecked(true); // its toggled signal shows it
+}
+
 void FrmHistory::onLoaded(std::shared_ptr<const history::Records> records) {
     records_ = *records;
     loaded_ = true;
@@ -329,7 +364,7 @@ void FrmHistory::changed() {
 
 void FrmHistory::refresh() {
     stale_ = false;
-    const history::Summary s = history::Summarise(records_, target_);
+    const history::Summary s = history::Summarise(records_, target_, clock_);
     const bool shown = loaded_;
     auto show = [&](std::size_t i, const QString& text) {
         lblFigure_[i]->setText(shown ? text : None());
@@ -347,7 +382,7 @@ void FrmHistory::refresh() {
     show(6, Closest(s.closest));
     show(7, BestRound(s.bestRound));
 
-    const std::vector<history::TargetRow> rows = history::PerTarget(records_);
+    const std::vector<history::TargetRow> rows = history::PerTarget(records_, clock_);
     for (int r = 0; r < 5; ++r) {
         const history::TargetRow& row = rows[static_cast<std::size_t>(r)];
         const QString texts[] = {
@@ -361,8 +396,8 @@ void FrmHistory::refresh() {
     }
 
     picErrors_->setHistogram(
-        history::ErrorHistogram(records_, target_, kBinWidthMs, kBinsEachSide));
-    picRounds_->setPoints(history::RecentRounds(records_, target_, kRecentRounds));
+        history::ErrorHistogram(records_, target_, kBinWidthMs, kBinsEachSide, clock_));
+    picRounds_->setPoints(history::RecentRounds(records_, target_, kRecentRounds, clock_));
     emit refreshed();
 }
 

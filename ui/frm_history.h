@@ -30,7 +30,8 @@ public:
     virtual bool ConfirmClear(QWidget* parent) = 0;
 };
 
-// The play history window "成績": figures for all targets or one, a table
+// The play history window "成績": figures for all targets or one, of the
+// tries with the clock in view, hidden or both, a table
 // per target, the spread of the errors and the distance per round as
 // pictures, and the CSV export and clearing. It reads the history when it
 // loads, on the history's thread, and follows every try while it is open.
@@ -45,6 +46,9 @@ public:
     // The target shown: none for すべて.
     history::TargetChoice target() const { return target_; }
     void setTarget(history::TargetChoice target);
+    // Tries with the clock in view, hidden, or all of them (the first).
+    history::ClockChoice clock() const { return clock_; }
+    void setClock(history::ClockChoice clock);
     // True once the history has been read.
     bool isLoaded() const { return loaded_; }
     const history::Records& records() const { return records_; }
@@ -73,10 +77,12 @@ private:
     std::unique_ptr<HistoryDialogs> dialogs_;
     history::Records records_;
     history::TargetChoice target_;
+    history::ClockChoice clock_ = history::ClockChoice::All;
     bool loaded_ = false;
     bool stale_ = false; // changed while a try was timed
 
     std::array<QRadioButton*, 6> optTarget_{};
+    std::array<QRadioButton*, 3> optClock_{};
     std::array<QLabel*, 8> lblFigure_{};
     QTableWidget* grdTargets_ = nullptr;
     ErrorHistogramView* picErrors_ = nullptr;

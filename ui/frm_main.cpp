@@ -173,6 +173,8 @@ void FrmMain::buildMenus() {
     QMenu* mnuView = addMenu(nullptr, "mnuView", QStringLiteral("表示(&V)"));
     addItem(mnuView, QStringLiteral("mnuRanking"), QStringLiteral("ランキング"),
             [this] { program_.ShowRanking(); });
+    addItem(mnuView, QStringLiteral("mnuRankingHidden"), QStringLiteral("ランキング（時計なし）"),
+            [this] { program_.ShowHiddenRanking(); });
     addItem(mnuView, QStringLiteral("mnuHistory"), QStringLiteral("成績"),
             [this] { program_.ShowHistory(); });
 
@@ -188,6 +190,15 @@ void FrmMain::buildMenus() {
                     });
         mnuByou_(n)->setCheckable(true);
     }
+    // Checked or not, as the round says: a click that toggles it only asks.
+    mnuHideClock_ = addItem(mnuSystem, QStringLiteral("mnuHideClock"),
+                            QStringLiteral("時計を隠す(&H)"), [this] {
+                                program_.history().AbandonRound(
+                                    history::AbandonReason::ClockChanged);
+                                round_.ChooseClockHidden(!round_.state().clockHidden);
+                                sync();
+                            });
+    mnuHideClock_->setCheckable(true);
 
     QMenu* mnuHelp = addMenu(nullptr, "mnuHelp", QStringLiteral("ヘルプ(&H)"));
     addItem(mnuHelp, QStringLiteral("mnuVersion"), QStringLiteral("バージョン情報"),
@@ -236,6 +247,7 @@ void FrmMain::syncControls() {
     mnuStart_->setEnabled(d.mnuStartEnabled);
     for (int n = 1; n <= 5; ++n)
         mnuByou_(n)->setChecked(d.mnuByouChecked(n));
+    mnuHideClock_->setChecked(d.mnuHideClockChecked);
 }
 
 void FrmMain::start() {
@@ -266,16 +278,17 @@ void FrmMain::stop() {
     // with the table already saved and the stop button still there; the
     // window turns to the round's end when the message is closed.
     if (outcome.endedRound())
-        announce(*outcome.roundEnd);
+        announce(*outcome.roundEnd, outcome.clockHidden);
     syncControls();
 }
 
-void FrmMain::announce(const MergeOutcome& roundEnd) {
+// Messages name the hidden clock's table when the round was played with it.
+void FrmMain::announce(const MergeOutcome& roundEnd, bool clockHidden) {
     MessageSink& messages = program_.services().messages;
     if (roundEnd.place)
-        messages.ShowMessage(PlaceMessage(*roundEnd.place));
+        messages.ShowMessage(PlaceMessage(*roundEnd.place, clockHidden));
     if (roundEnd.failure)
-        messages.ShowMessage(SaveFailedMessage(*roundEnd.failure));
+        messages.ShowMessage(SaveFailedMessage(*roundEnd.failure, clockHidden));
 }
 
 void FrmMain::farewell() {

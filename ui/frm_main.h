@@ -37,7 +37,7 @@ private:
     void start();
     void onTick();
     void stop();
-    void announce(const MergeOutcome& roundEnd);
+    void announce(const MergeOutcome& roundEnd, bool clockHidden);
     void farewell();
 
     Program& program_;
@@ -53,6 +53,7 @@ private:
     QPushButton* cmdAgain_;
     QAction* mnuStart_;
     ControlArray<QAction*, 1, 5> mnuByou_;
+    QAction* mnuHideClock_;
     PeriodicTimer* timer1_;
 };
 

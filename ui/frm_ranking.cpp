@@ -47,8 +47,13 @@ constexpr QRect kRankBoxes[5] = {
 
 } // namespace
 
-FrmRanking::FrmRanking(Program& program) {
-    SetUpWindow(this, QStringLiteral("frmRanking"), QStringLiteral("ベスト５"));
+FrmRanking::FrmRanking(Program& program, Table table) {
+    const bool hidden = table == Table::ClockHidden;
+    if (hidden)
+        SetUpWindow(this, QStringLiteral("frmRankingHidden"),
+                    QStringLiteral("ベスト５（時計なし）"));
+    else
+        SetUpWindow(this, QStringLiteral("frmRanking"), QStringLiteral("ベスト５"));
     setFont(JapaneseFont(kDefaultPointSize));
     setFixedSize(TwipsSize(6120, 5520));
 
@@ -64,6 +69,17 @@ FrmRanking::FrmRanking(Program& program) {
         lblRank_[i]->setLeftLimit(title->geometry().right() + 1 + kTitleGap);
     }
 
+    if (hidden) {
+        // In the corner left of the title, which it does not reach.
+        const LabelDesign mode[] = {
+            {"lblMode", "時計なし", TwipsBox(120, 480, 1080, 240), kOtherPlacesPt}};
+        MakeLabels(mode, this);
+        auto* label = findChild<QLabel*>(QStringLiteral("lblMode"));
+        QPalette red = label->palette();
+        red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+        label->setPalette(red);
+    }
+
     cmdOK_ = MakeButton(QStringLiteral("cmdOK"), QStringLiteral("Ｏ．Ｋ！"),
                         TwipsBox(1800, 4440, 2415, 735), this);
     cmdOK_->setFocus();
@@ -71,13 +87,16 @@ FrmRanking::FrmRanking(Program& program) {
 
     // Load: all five reads come before the first label is written.
     GameState& state = program.state();
-    const auto failure = LoadRanking(state, program.services().settings);
+    SettingsStore& settings = program.services().settings;
+    const auto failure =
+        hidden ? LoadHiddenRanking(state, settings) : LoadRanking(state, settings);
     for (int i = 0; i < 5; ++i)
-        lblRank_[i]->setFittedText(QString::fromStdString(PlainText(state.rank(i))));
+        lblRank_[i]->setFittedText(
+            QString::fromStdString(PlainText(hidden ? state.rankHidden(i) : state.rank(i))));
 
     CenterOnScreen(this);
     if (failure) // the window still opens, with the defaults
-        program.services().messages.ShowMessage(LoadFailedMessage(*failure));
+        program.services().messages.ShowMessage(LoadFailedMessage(*failure, hidden));
 }
 
 } // namespace pm

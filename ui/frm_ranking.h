@@ -12,11 +12,14 @@ class FitLabel;
 class Program;
 
 // The best-five window. It reads the table from the settings store when it
-// loads, and shows it until it is closed.
+// loads, and shows it until it is closed. The same window shows the hidden
+// clock's table, named as such in its caption and above its title.
 class FrmRanking : public QWidget {
     Q_OBJECT
 public:
-    explicit FrmRanking(Program& program);
+    enum class Table { Designed, ClockHidden };
+
+    explicit FrmRanking(Program& program, Table table = Table::Designed);
 
 private:
     std::array<FitLabel*, 5> lblRank_{};

@@ -45,11 +45,11 @@ void History::RecordStop(const StopOutcome& outcome, std::int64_t stoppedAtMs) {
     lastStopMs_ = stoppedAtMs;
     thread().AddTry(roundKey_, {stoppedAtMs, outcome.targetTime, outcome.recordedTime,
                                 outcome.recordedTime - outcome.targetTime, outcome.point, 0,
-                                outcome.tryNumber});
+                                outcome.tryNumber, outcome.clockHidden});
     if (outcome.endedRound()) {
-        thread().EndRound(roundKey_,
-                          {outcome.targetTime, outcome.roundTotal, history::RoundOutcome::Finished,
-                           outcome.roundEnd->place, std::nullopt, stoppedAtMs});
+        thread().EndRound(roundKey_, {outcome.targetTime, outcome.roundTotal,
+                                      history::RoundOutcome::Finished, outcome.roundEnd->place,
+                                      std::nullopt, stoppedAtMs, outcome.clockHidden});
         roundKey_.clear();
     }
     emit tryRecorded();
@@ -59,8 +59,9 @@ void History::RecordStop(const StopOutcome& outcome, std::int64_t stoppedAtMs) {
 void History::AbandonRound(history::AbandonReason reason) {
     if (roundKey_.empty())
         return;
-    thread().EndRound(roundKey_, {lastStop_.targetTime, lastStop_.roundTotal,
-                                  history::RoundOutcome::Abandoned, std::nullopt, reason, Now()});
+    thread().EndRound(roundKey_,
+                      {lastStop_.targetTime, lastStop_.roundTotal, history::RoundOutcome::Abandoned,
+                       std::nullopt, reason, Now(), lastStop_.clockHidden});
     roundKey_.clear();
     showWaiting();
 }

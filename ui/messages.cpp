@@ -42,7 +42,16 @@ std::string CauseText(const StoreFailure& failure) {
     return "予期しないエラーです（" + failure.systemText + "）。";
 }
 
-std::string PlaceMessage(std::int32_t place) { return PlainText(place) + "位です！"; }
+namespace {
+
+// The name of the best five a message speaks of.
+std::string TableName(bool clockHidden) { return clockHidden ? "時計なしのベスト５" : "ベスト５"; }
+
+} // namespace
+
+std::string PlaceMessage(std::int32_t place, bool clockHidden) {
+    return (clockHidden ? "時計なし " : "") + PlainText(place) + "位です！";
+}
 
 std::string FailureReason(const StoreFailure& failure) {
     std::string reason = CauseText(failure);
@@ -51,12 +60,12 @@ std::string FailureReason(const StoreFailure& failure) {
     return reason;
 }
 
-std::string SaveFailedMessage(const StoreFailure& failure) {
-    return "ベスト５を保存できませんでした。\n理由: " + FailureReason(failure);
+std::string SaveFailedMessage(const StoreFailure& failure, bool clockHidden) {
+    return TableName(clockHidden) + "を保存できませんでした。\n理由: " + FailureReason(failure);
 }
 
-std::string LoadFailedMessage(const StoreFailure& failure) {
-    return "ベスト５を読み込めませんでした。\n理由: " + FailureReason(failure);
+std::string LoadFailedMessage(const StoreFailure& failure, bool clockHidden) {
+    return TableName(clockHidden) + "を読み込めませんでした。\n理由: " + FailureReason(failure);
 }
 
 std::string HistoryFailedMessage(const StoreFailure& failure) {

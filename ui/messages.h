@@ -11,12 +11,14 @@ namespace pm {
 // The farewell of the end command.
 inline constexpr const char* kFarewellMessage = "お疲れさまでした。";
 
-// The announcement of a place counted from 1.
-std::string PlaceMessage(std::int32_t place);
+// The announcement of a place counted from 1; with the clock hidden it
+// names that table.
+std::string PlaceMessage(std::int32_t place, bool clockHidden = false);
 
-// The best-five table could not be saved, or read, and why.
-std::string SaveFailedMessage(const StoreFailure& failure);
-std::string LoadFailedMessage(const StoreFailure& failure);
+// The best-five table (the hidden clock's, when clockHidden) could not be
+// saved, or read, and why.
+std::string SaveFailedMessage(const StoreFailure& failure, bool clockHidden = false);
+std::string LoadFailedMessage(const StoreFailure& failure, bool clockHidden = false);
 
 // The play history could not be read or written; the game goes on.
 inline constexpr const char* kHistoryFailedHeading = "成績の記録を読み書きできませんでした。";

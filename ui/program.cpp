@@ -21,6 +21,10 @@ FrmMain* Program::ShowMain() { return ShowModeless(main_, *this); }
 
 FrmRanking* Program::ShowRanking() { return ShowModeless(ranking_, *this); }
 
+FrmRanking* Program::ShowHiddenRanking() {
+    return ShowModeless(hiddenRanking_, *this, FrmRanking::Table::ClockHidden);
+}
+
 FrmVersion* Program::ShowVersion() { return ShowModeless(version_); }
 
 FrmHistory* Program::ShowHistory() { return ShowModeless(historyWindow_, *this); }
@@ -28,6 +32,7 @@ FrmHistory* Program::ShowHistory() { return ShowModeless(historyWindow_, *this);
 FrmOpening* Program::opening() const { return opening_; }
 FrmMain* Program::main() const { return main_; }
 FrmRanking* Program::ranking() const { return ranking_; }
+FrmRanking* Program::hiddenRanking() const { return hiddenRanking_; }
 FrmVersion* Program::version() const { return version_; }
 FrmHistory* Program::historyWindow() const { return historyWindow_; }
 

@@ -40,6 +40,8 @@ public:
     FrmOpening* Start();
     FrmMain* ShowMain();
     FrmRanking* ShowRanking();
+    // The best five of rounds played with the clock hidden.
+    FrmRanking* ShowHiddenRanking();
     FrmVersion* ShowVersion();
     FrmHistory* ShowHistory();
 
@@ -54,6 +56,7 @@ public:
     FrmOpening* opening() const;
     FrmMain* main() const;
     FrmRanking* ranking() const;
+    FrmRanking* hiddenRanking() const;
     FrmVersion* version() const;
     FrmHistory* historyWindow() const;
 
@@ -65,6 +68,7 @@ private:
     QPointer<FrmOpening> opening_;
     QPointer<FrmMain> main_;
     QPointer<FrmRanking> ranking_;
+    QPointer<FrmRanking> hiddenRanking_;
     QPointer<FrmVersion> version_;
     QPointer<FrmHistory> historyWindow_;
 };

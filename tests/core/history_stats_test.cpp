@@ -307,13 +307,17 @@ TEST(Csv, TheHeaderIsTheOneTheReadmeDocuments) {
     EXPECT_NE(readme.find("`" + std::string(test::kDocumentedCsvHeader) + "`"), std::string::npos);
 }
 
-TEST(Csv, HeaderThenEveryTryOldestFirst) {
-    const std::string csv = CsvText(Mixed());
-    const std::string header = std::string(test::kDocumentedCsvHeader) + "\r\n";
+TEST(Csv, MarkHeaderThenEveryTryOldestFirst) {
+    Records records = Mixed();
+    records.tries[6].clockHidden = true;
+    const std::string csv = CsvText(records);
+    // The byte-order mark first, on every platform.
+    const std::string header = "\xEF\xBB\xBF" + std::string(test::kDocumentedCsvHeader) + "\r\n";
     ASSERT_EQ(csv.substr(0, header.size()), header);
-    EXPECT_NE(csv.find("\r\n2026-01-01T00:00:01.000Z,1000,970,-30,99700,1,1\r\n"),
+    EXPECT_NE(csv.find("\r\n2026-01-01T00:00:01.000Z,1000,970,-30,99700,1,1,あり\r\n"),
               std::string::npos);
-    EXPECT_TRUE(csv.ends_with("\r\n2026-01-03T00:00:01.000Z,3000,2900,-100,99000,3,1\r\n"));
+    EXPECT_TRUE(
+        csv.ends_with("\r\n2026-01-03T00:00:01.000Z,3000,2900,-100,99000,3,1,なし\r\n"));
     std::size_t lines = 0;
     for (std::size_t at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2))
         ++lines;

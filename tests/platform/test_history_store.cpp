@@ -165,10 +165,12 @@ private slots:
         RawDb raw(path());
         QCOMPARE(raw.Value("PRAGMA user_version").toInt(), HistoryStore::kSchemaVersion);
         QCOMPARE(raw.Value("PRAGMA journal_mode").toString(), QStringLiteral("wal"));
-        QCOMPARE(raw.Columns("rounds"), (QStringList{"id", "uid", "target_ms", "total", "place",
-                                                     "ended_at", "outcome", "abandon_reason"}));
+        QCOMPARE(raw.Columns("rounds"),
+                 (QStringList{"id", "uid", "target_ms", "total", "place", "ended_at", "outcome",
+                              "abandon_reason", "clock_hidden"}));
         QCOMPARE(raw.Columns("tries"), (QStringList{"id", "round_id", "number", "at", "target_ms",
-                                                    "recorded_ms", "points", "error_ms"}));
+                                                    "recorded_ms", "points", "error_ms",
+                                                    "clock_hidden"}));
         QCOMPARE(
             raw.Value("SELECT count(*) FROM sqlite_master WHERE name = 'tries_by_round'").toInt(),
             1);
@@ -307,6 +309,70 @@ private slots:
         QVERIFY(!raw.Columns("rounds").contains("abandoned"));
         QCOMPARE(raw.Value("SELECT count(*) FROM tries WHERE round_id = 9").toInt(), 2);
         QCOMPARE(raw.Value("SELECT outcome FROM rounds WHERE id = 9").toInt(), 1);
+    }
+
+    // A history kept before the clock could be hidden: every row of it was
+    // played with the clock in view.
+    void migratesTheSecondLayout() {
+        QDir().mkpath(folder());
+        {
+            RawDb raw(path());
+            for (const char* sql : {
+                     "CREATE TABLE rounds (id INTEGER PRIMARY KEY, uid TEXT NOT NULL UNIQUE,"
+                     " target_ms INTEGER NOT NULL, total INTEGER NOT NULL DEFAULT 0,"
+                     " place INTEGER, ended_at TEXT, outcome INTEGER NOT NULL DEFAULT 0,"
+                     " abandon_reason TEXT)",
+                     "CREATE TABLE tries (id INTEGER PRIMARY KEY, round_id INTEGER NOT NULL"
+                     " REFERENCES rounds(id) ON DELETE CASCADE, number INTEGER NOT NULL,"
+                     " at TEXT NOT NULL, target_ms INTEGER NOT NULL,"
+                     " recorded_ms INTEGER NOT NULL, points INTEGER NOT NULL,"
+                     " error_ms INTEGER NOT NULL DEFAULT 0)",
+                     "CREATE INDEX tries_by_round ON tries(round_id)",
+                     "INSERT INTO rounds VALUES (4, 'x', 5000, 299000, 2,"
+                     " '2026-06-01T00:00:03.000Z', 1, NULL)",
+                     "INSERT INTO rounds VALUES (5, 'y', 1000, 99000, NULL,"
+                     " '2026-06-01T00:01:00.000Z', 2, 'target')",
+                     "INSERT INTO tries VALUES (1, 4, 1, '2026-06-01T00:00:01.000Z', 5000, 5010,"
+                     " 99900, 10)",
+                     "INSERT INTO tries VALUES (2, 5, 1, '2026-06-01T00:00:30.000Z', 1000, 900,"
+                     " 99000, -100)",
+                     "PRAGMA user_version = 2",
+                 })
+                QVERIFY2(raw.Exec(sql), sql);
+        }
+
+        HistoryStore store(path());
+        const history::Records records = store.Load();
+        QCOMPARE(records.tries.size(), 2u);
+        QCOMPARE(records.rounds.size(), 2u);
+        for (const history::TryRecord& t : records.tries)
+            QCOMPARE(t.clockHidden, false);
+        for (const history::RoundRecord& r : records.rounds)
+            QCOMPARE(r.clockHidden, false);
+        QCOMPARE(records.tries[0].errorMs, 10);
+        QCOMPARE(records.rounds[1].abandonReason, AbandonReason::TargetChanged);
+
+        // Written on with the mode of each try and round.
+        history::TryRecord hidden = Try(3000, 3050, 1);
+        hidden.clockHidden = true;
+        store.AddTry("z", hidden);
+        history::RoundEnding ending = Finished(3000, 99750, std::nullopt);
+        ending.outcome = RoundOutcome::Abandoned;
+        ending.abandonReason = AbandonReason::ClockChanged;
+        ending.clockHidden = true;
+        const history::RoundRecord ended = store.EndRound("z", ending);
+        QVERIFY(ended.clockHidden);
+        const history::Records after = store.Load();
+        QCOMPARE(after.tries.back().clockHidden, true);
+        QCOMPARE(after.rounds.back().clockHidden, true);
+        QCOMPARE(after.rounds.back().abandonReason, AbandonReason::ClockChanged);
+        store.Close();
+        RawDb raw(path());
+        QCOMPARE(raw.Value("PRAGMA user_version").toInt(), 3);
+        QCOMPARE(raw.Value("SELECT group_concat(clock_hidden) FROM tries").toString(),
+                 QStringLiteral("0,0,1"));
+        QCOMPARE(raw.Value("SELECT abandon_reason FROM rounds WHERE uid = 'z'").toString(),
+                 QStringLiteral("clock"));
     }
 
     // Whatever the damage, the file is kept under a new name beside the
@@ -551,7 +617,8 @@ private slots:
         QVERIFY(!exported[0][1].value<std::optional<StoreFailure>>());
         HistoryStore store(path());
         QCOMPARE(ReadAll(csv), QByteArray::fromStdString(history::CsvText(store.Load())));
-        QVERIFY(ReadAll(csv).startsWith(QByteArray(test::kDocumentedCsvHeader) + "\r\n"));
+        QVERIFY(ReadAll(csv).startsWith(QByteArray("\xEF\xBB\xBF") +
+                                        test::kDocumentedCsvHeader + "\r\n"));
 
         thread.ExportCsv(root_.path() + "/no/such/folder/x.csv");
         QTRY_COMPARE(exported.count(), 2);

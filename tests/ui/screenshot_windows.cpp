@@ -13,6 +13,7 @@
 #include "ui/frm_ranking.h"
 #include "ui/frm_version.h"
 
+#include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -81,18 +82,21 @@ template <typename T = QWidget> T* Child(QWidget* window, const char* name) {
 }
 
 // A player's first forty rounds at 5 s, a few at 2 s: early at first,
-// closer and steadier later. The same every run.
+// closer and steadier later; every sixth with the clock hidden, further off.
+// The same every run.
 void SeedHistory() {
     QDir(QFileInfo(pm::HistoryStore::DefaultPath()).absolutePath()).removeRecursively();
     std::mt19937 random(20261213);
     const std::int64_t start = pm::test::UtcMs("2026-12-01T20:00:00.000Z");
     std::vector<pm::test::SeedRound> rounds;
     for (int round = 0; round < 46; ++round) {
-        const double skill = 1.0 - round / 60.0;
+        const bool hidden = round % 6 == 5;
+        const double skill = (hidden ? 2.5 : 1.0) - round / 60.0;
         std::normal_distribution<double> error(-40 * skill, 25 + 90 * skill);
         pm::test::SeedRound& r = rounds.emplace_back();
         r.key = "shot-" + std::to_string(round);
         r.target = round % 8 == 7 ? 2000 : 5000;
+        r.clockHidden = hidden;
         for (int n = 1; n <= 3; ++n)
             r.errors.push_back(static_cast<std::int32_t>(std::lround(error(random))));
         r.end = pm::history::RoundOutcome::Finished;
@@ -200,6 +204,50 @@ private slots:
                  w->palette().color(QPalette::WindowText));
     }
 
+    // A try with the clock hidden: the mark in the clock's place and font.
+    void hiddenTry() {
+        auto* w = fake_.program.main();
+        QVERIFY(w);
+        auto* hide = w->findChild<QAction*>(QStringLiteral("mnuHideClock"));
+        hide->trigger();
+        fake_.ticks.now = 0;
+        QTest::mouseClick(Child<QPushButton>(w, "cmdAction"), Qt::LeftButton);
+        fake_.ticks.now = 3210;
+        emit w->timer1()->timeout();
+        auto* clock = Child<QLabel>(w, "lblTime");
+        QTRY_COMPARE(clock->text(), QStringLiteral("？？？"));
+        const Shot shot = TakeShot(w, QStringLiteral("frmMain-hidden"));
+
+        // The mark drawn whole at the clock's size, left of the unit.
+        const QRect ink = pm::test::InkBounds(shot.image, shot.Of(w, clock));
+        const QRect whole = pm::test::InkOfText(clock->text(), clock->font());
+        QVERIFY(!ink.isEmpty());
+        QVERIFY2(qAbs(ink.width() - whole.width() * shot.scale) <= 2 * shot.scale &&
+                     qAbs(ink.height() - whole.height() * shot.scale) <= 2 * shot.scale,
+                 qPrintable(QStringLiteral("ink %1x%2, whole %3x%4")
+                                .arg(ink.width())
+                                .arg(ink.height())
+                                .arg(whole.width())
+                                .arg(whole.height())));
+        QVERIFY(ink.right() < shot.Of(w, Child(w, "Label8")).left());
+
+        fake_.ticks.now = 5003;
+        emit w->timer1()->timeout();
+        QTest::mouseClick(Child<QPushButton>(w, "cmdStop"), Qt::LeftButton);
+        QCOMPARE(clock->text(), QStringLiteral(" 5003"));
+        hide->trigger(); // in view again for what follows
+    }
+
+    void hiddenRanking() {
+        QWidget* w = fake_.program.ShowHiddenRanking();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const Shot shot = TakeShot(w, QStringLiteral("frmRankingHidden"));
+        const int red = CountPixels(shot.image, shot.Of(w, Child(w, "lblMode")), [](QColor c) {
+            return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+        });
+        QVERIFY2(red > 30, qPrintable(QString::number(red)));
+    }
+
     void ranking() {
         QWidget* w = fake_.program.ShowRanking();
         QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -244,6 +292,11 @@ private slots:
             return c.blue() > 150 && c.red() < 100 && c.green() < 150;
         });
         QVERIFY2(line > 200, qPrintable(QString::number(line)));
+
+        // The tries with the clock hidden alone: fewer, and further off.
+        w->setClock(pm::history::ClockChoice::Hidden);
+        const Shot hidden = TakeShot(w, QStringLiteral("frmHistory-hidden"));
+        QVERIFY(hidden.image != shot.image);
     }
 
     void cleanupTestCase() {

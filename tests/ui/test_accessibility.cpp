@@ -118,12 +118,14 @@ private slots:
         QTest::newRow("mnuEnd") << "おわり";
         QTest::newRow("mnuView") << "表示(V)";
         QTest::newRow("mnuRanking") << "ランキング";
+        QTest::newRow("mnuRankingHidden") << "ランキング（時計なし）";
         QTest::newRow("mnuHistory") << "成績";
         QTest::newRow("mnuSystem") << "設定(S)";
         QTest::newRow("mnuStopTime") << "目標タイムの設定";
         for (int n = 1; n <= 5; ++n)
             QTest::newRow(qPrintable(QStringLiteral("mnuByou(%1)").arg(n)))
                 << QStringLiteral("%1秒").arg(QChar(u'０' + n));
+        QTest::newRow("mnuHideClock") << "時計を隠す(H)";
         QTest::newRow("mnuHelp") << "ヘルプ(H)";
         QTest::newRow("mnuVersion") << "バージョン情報";
     }

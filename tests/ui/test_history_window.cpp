@@ -401,9 +401,9 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');
         QCOMPARE(lines.size(), 1 + 7 + 1); // header, tries, nothing after the last line end
-        QCOMPARE(lines[0], QByteArray(pm::test::kDocumentedCsvHeader) + '\r');
-        QCOMPARE(lines[1], QByteArray("2026-01-01T00:00:01.000Z,1000,970,-30,99973,1,1\r"));
-        QCOMPARE(lines[7], QByteArray("2026-01-03T00:00:01.000Z,3000,2900,-100,99000,3,1\r"));
+        QCOMPARE(lines[0], "\xEF\xBB\xBF" + QByteArray(pm::test::kDocumentedCsvHeader) + '\r');
+        QCOMPARE(lines[1], QByteArray("2026-01-01T00:00:01.000Z,1000,970,-30,99973,1,1,あり\r"));
+        QCOMPARE(lines[7], QByteArray("2026-01-03T00:00:01.000Z,3000,2900,-100,99000,3,1,あり\r"));
 
         // Cancelled: nothing is written, also once the history's thread has
         // done all it was given (it does before the program ends).

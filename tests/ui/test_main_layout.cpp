@@ -151,9 +151,10 @@ private slots:
         QTest::newRow("mnuFile") << "mnuFile"
                                  << "ファイル(&F)" << QStringList{"もう一度", "おわり"};
         QTest::newRow("mnuView") << "mnuView"
-                                 << "表示(&V)" << QStringList{"ランキング", "成績"};
+                                 << "表示(&V)"
+                                 << QStringList{"ランキング", "ランキング（時計なし）", "成績"};
         QTest::newRow("mnuSystem") << "mnuSystem"
-                                   << "設定(&S)" << QStringList{"目標タイムの設定"};
+                                   << "設定(&S)" << QStringList{"目標タイムの設定", "時計を隠す(&H)"};
         QTest::newRow("mnuStopTime")
             << "mnuStopTime"
             << "目標タイムの設定" << QStringList{"１秒", "２秒", "３秒", "４秒", "５秒"};

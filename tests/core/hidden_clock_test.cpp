@@ -1,0 +1,187 @@
+// The hidden clock in the core: what the clock shows during and after a
+// hidden try, the new round that choosing the mode begins, and the table of
+// its own that hidden rounds are merged into.
+
+#include "core/best_five.h"
+#include "core/conversions.h"
+#include "tests/core/round_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace pm {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// The committed texts of [RankingHidden], "-" where absent.
+Texts HiddenRanking(const FakeStore& store) {
+    Texts texts;
+    for (int k = 0; k < 5; ++k) {
+        auto it = store.stored.find({"Pellimoran", "RankingHidden", "ran" + std::to_string(k)});
+        texts.push_back(it == store.stored.end() ? "-" : it->second);
+    }
+    return texts;
+}
+
+struct ClockCase {
+    const char* name;
+    bool hidden;
+    std::int32_t elapsed; // ms since the start at the tick
+    const char* clock;
+    friend void PrintTo(const ClockCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class HiddenClock : public Round, public testing::WithParamInterface<ClockCase> {};
+
+TEST_P(HiddenClock, ShowsTheTimeForHalfASecondThenTheMark) {
+    const ClockCase& c = GetParam();
+    round.LoadMain();
+    if (c.hidden)
+        round.ChooseClockHidden(true);
+    StartAt(70000);
+    TickAt(70000 + c.elapsed);
+    EXPECT_EQ(round.display().lblTime, c.clock);
+    EXPECT_EQ(module.state.pastTime, c.elapsed); // the time goes on behind the mark
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HiddenClock,
+                         testing::Values(ClockCase{"HiddenFirstMs", true, 1, " 1"},
+                                         ClockCase{"HiddenLastShownMs", true, 499, " 499"},
+                                         ClockCase{"HiddenFromHalfASecond", true, 500, "？？？"},
+                                         ClockCase{"HiddenNearTheTarget", true, 4990, "？？？"},
+                                         ClockCase{"HiddenLongAfter", true, 123456, "？？？"},
+                                         ClockCase{"InViewAtHalfASecond", false, 500, " 500"},
+                                         ClockCase{"InViewNearTheTarget", false, 4990, " 4990"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Round, HiddenStopShowsTheRecordOnClockAndSheet) {
+    round.LoadMain();
+    round.ChooseClockHidden(true);
+    StartAt(1000);
+    TickAt(1300);
+    TickAt(6012);
+    ASSERT_EQ(round.display().lblTime, "？？？");
+    const StopOutcome outcome = round.StopTry();
+    EXPECT_EQ(round.display().lblTime, " 5012");
+    EXPECT_EQ(round.display().lblPastTime(1), "5012");
+    EXPECT_EQ(round.display().lblPoint(1), "99999");
+    EXPECT_TRUE(outcome.clockHidden);
+    EXPECT_EQ(outcome.recordedTime, 5012);
+
+    // The next try shows the clock again from its start.
+    StartAt(20000);
+    TickAt(20250);
+    EXPECT_EQ(round.display().lblTime, " 250");
+}
+
+TEST_F(Round, ChoosingTheModeBeginsANewRoundAndKeepsTheTarget) {
+    round.LoadMain();
+    round.ChooseTarget(3);
+    PlayTry(0, 3000);
+    round.ChooseClockHidden(true);
+    MainDisplay expected = Loaded();
+    expected.lblMokuhyou = "3000";
+    expected.mnuByouChecked(5) = false;
+    expected.mnuByouChecked(3) = true;
+    expected.mnuHideClockChecked = true;
+    expected.mnuStartEnabled = false; // as a new target leaves it
+    EXPECT_EQ(round.display(), expected);
+    EXPECT_EQ(module.state.tryCount, 0);
+    EXPECT_EQ(module.state.totalPoint, 0);
+    EXPECT_TRUE(module.state.clockHidden);
+
+    round.ChooseClockHidden(false);
+    expected.mnuHideClockChecked = false;
+    EXPECT_EQ(round.display(), expected);
+    EXPECT_FALSE(PlayTry(0, 3000).clockHidden);
+}
+
+TEST_F(Round, HiddenRoundGoesToItsOwnTableOnly) {
+    store.SetRanking({" 280000", " 270000", " 260000", " 250000", " 240000"});
+    const auto before = store.stored;
+    round.LoadMain();
+    round.ChooseClockHidden(true);
+    PlayTry(0, 5000);
+    PlayTry(10000, 5100);
+    const StopOutcome last = PlayTry(20000, 4700); // 100000 + 99000 + 73000
+    ASSERT_TRUE(last.roundEnd);
+    EXPECT_EQ(*last.roundEnd, (MergeOutcome{1, std::nullopt}));
+    EXPECT_TRUE(last.clockHidden);
+    EXPECT_EQ(HiddenRanking(store), (Texts{" 272000", " 150000", " 120000", " 90000", " 60000"}));
+    for (const auto& [key, text] : before)
+        EXPECT_EQ(store.stored.at(key), text);
+    EXPECT_EQ(store.stored.size(), before.size() + 5);
+    EXPECT_FALSE(store.committedUnlocked);
+}
+
+struct HiddenMergeCase {
+    const char* name;
+    std::int32_t total;
+    Texts after;
+    std::optional<int> place;
+    friend void PrintTo(const HiddenMergeCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class HiddenMerge : public testing::TestWithParam<HiddenMergeCase> {};
+
+// Against the hidden table's defaults, which a first hidden round can beat.
+TEST_P(HiddenMerge, MergesIntoTheDefaults) {
+    const HiddenMergeCase& c = GetParam();
+    FakeStore store;
+    GameState state;
+    state.clockHidden = true;
+    state.totalPoint = c.total;
+    EXPECT_EQ(MergeTotal(state, store), (MergeOutcome{c.place, std::nullopt}));
+    EXPECT_EQ(HiddenRanking(store), c.after);
+    EXPECT_EQ(store.Ranking(), (Texts(5, "-")));
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(SignedText(state.rankHidden(k)), c.after[static_cast<std::size_t>(k)]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HiddenMerge,
+    testing::Values(
+        HiddenMergeCase{"First", 150001, {" 150001", " 150000", " 120000", " 90000", " 60000"}, 1},
+        HiddenMergeCase{"TieGoesBelow",
+                        90000,
+                        {" 150000", " 120000", " 90000", " 90000", " 60000"},
+                        4},
+        HiddenMergeCase{"Fifth", 30001, {" 150000", " 120000", " 90000", " 60000", " 30001"}, 5},
+        HiddenMergeCase{
+            "NoPlace", 30000, {" 150000", " 120000", " 90000", " 60000", " 30000"}, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HiddenTable, LoadReadsItsOwnSection) {
+    FakeStore store;
+    store.SetRanking({"1", "2", "3", "4", "5"});
+    GameState state;
+    EXPECT_EQ(LoadHiddenRanking(state, store), std::nullopt);
+    EXPECT_EQ(state.rankHidden(0), 150000);
+    EXPECT_EQ(state.rankHidden(4), 30000);
+    store.stored[{"Pellimoran", "RankingHidden", "ran2"}] = "99999";
+    LoadHiddenRanking(state, store);
+    EXPECT_EQ(state.rankHidden(2), 99999);
+    EXPECT_EQ(state.rank(0), 0); // the designed table is not read
+}
+
+TEST(HiddenTable, UnsavedTotalsWaitInTheirOwnTable) {
+    FakeStore store;
+    GameState state;
+    state.clockHidden = true;
+    state.totalPoint = 200000;
+    store.lockFailure = StoreFailure{StoreFailure::Cause::OtherCopySaving, "", "busy"};
+    const MergeOutcome failed = MergeTotal(state, store);
+    EXPECT_TRUE(failed.failure);
+    EXPECT_EQ(state.unsavedHiddenTotals, std::vector<std::int32_t>{200000});
+    EXPECT_TRUE(state.unsavedTotals.empty());
+
+    store.lockFailure.reset();
+    state.totalPoint = 100000; // below the waiting 200000 and two defaults
+    EXPECT_EQ(MergeTotal(state, store), (MergeOutcome{4, std::nullopt}));
+    EXPECT_EQ(HiddenRanking(store), (Texts{" 200000", " 150000", " 120000", " 100000", " 90000"}));
+    EXPECT_TRUE(state.unsavedHiddenTotals.empty());
+    EXPECT_EQ(store.Ranking(), (Texts(5, "-")));
+}
+
+} // namespace
+} // namespace pm
