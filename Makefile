@@ -4,7 +4,8 @@ JOBS ?= $(shell nproc)
 BUILD := build
 SAN_BUILD := build-sanitize
 
-.PHONY: all deps configure build run test test-fast sanitize fuzz bench artwork package clean
+.PHONY: all deps configure build run test test-fast sanitize fuzz bench artwork package clean \
+        windows test-windows test-windows-if-built
 
 all: build
 
@@ -21,8 +22,9 @@ run: build
 	scripts/run-game.sh $(BUILD)/app/pellimoran
 
 # Every test, then every test again under AddressSanitizer, UBSan and
-# LeakSanitizer, then the fuzzers for a bounded time.
-test: test-fast sanitize fuzz
+# LeakSanitizer, then the fuzzers for a bounded time, then the Windows build
+# under Wine when its Qt is already built (make test-windows builds it).
+test: test-fast sanitize fuzz test-windows-if-built
 
 test-fast: build
 	ctest --preset default -j $(JOBS)
@@ -52,5 +54,23 @@ package: build
 artwork: build
 	$(BUILD)/tools/make_artwork assets
 
+# The Windows zip, build-windows/pellimoran-<version>-windows-x64.zip. The
+# first run cross-builds Qt into ~/.cache/pellimoran (see the README).
+windows:
+	@scripts/install-deps.sh --windows
+	JOBS=$(JOBS) scripts/build-windows.sh
+
+# The Windows build's tests and a game played from the zip, under Wine.
+test-windows: windows
+	scripts/test-windows.sh
+
+test-windows-if-built:
+	@if [ -f "$$(scripts/build-qt-windows.sh --prefix)/.complete" ]; then \
+	  $(MAKE) test-windows; \
+	else \
+	  echo "SKIPPED: the Windows tests. Qt for Windows is not built on this machine;" \
+	       "'make test-windows' builds it (about an hour the first time) and runs them."; \
+	fi
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(SAN_BUILD) build-fuzz build-windows

@@ -28,8 +28,13 @@ std::optional<StoreFailure> MakeFolders(const QString& folder);
 // RemoveDeadSaves clears.
 std::optional<StoreFailure> ReplaceFile(const QString& path, const QByteArray& bytes);
 
-// Removes what saves of `path` that were killed left behind. Only the
-// program makes these names; call it only while no save of `path` can run.
+// The name beside `path` that this process's save writes first: a name only
+// the program makes, "<file>.pellimoran-save-<process id>".
+QString SavePathOf(const QString& path);
+
+// Removes what saves of `path` that were killed left behind: files named as
+// SavePathOf names them, and nothing else. Call it only while no save of
+// `path` can run.
 void RemoveDeadSaves(const QString& path);
 
 // An advisory lock on a file that stays in place. The kernel frees it when

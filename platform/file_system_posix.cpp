@@ -48,9 +48,6 @@ StoreFailure FailureOf(int error, const QString& path, Cause otherwise = Cause::
 
 QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 
-// The name a save of `path` writes first; "pellimoran-save" says whose it is.
-const QString kSaveInfix = QStringLiteral(".pellimoran-save-");
-
 int WriteAll(int fd, const QByteArray& bytes) {
     const char* at = bytes.constData();
     qint64 left = bytes.size();
@@ -121,8 +118,7 @@ std::optional<StoreFailure> MakeFolders(const QString& folder) {
 }
 
 std::optional<StoreFailure> ReplaceFile(const QString& path, const QByteArray& bytes) {
-    const QString temporary = path + kSaveInfix + QString::number(::getpid());
-    const QByteArray temporaryName = Native(temporary);
+    const QByteArray temporaryName = Native(SavePathOf(path));
     // The new file keeps the old one's permissions.
     mode_t mode = 0666;
     struct stat old {};
@@ -156,20 +152,6 @@ std::optional<StoreFailure> ReplaceFile(const QString& path, const QByteArray& b
         ::close(folder);
     }
     return std::nullopt;
-}
-
-void RemoveDeadSaves(const QString& path) {
-    const QFileInfo file(path);
-    const QString prefix = file.fileName() + kSaveInfix;
-    QDir folder = file.absoluteDir();
-    for (const QString& name : folder.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden)) {
-        const QStringView pid = QStringView(name).mid(prefix.size());
-        bool number = !pid.isEmpty();
-        for (const QChar c : pid)
-            number &= c.isDigit();
-        if (number)
-            folder.remove(name);
-    }
 }
 
 FileLock::Try FileLock::tryLock(StoreFailure& failure) {

@@ -1,11 +1,10 @@
-// Windows: Qt's files, and LockFileEx for the lock. Written from the
-// platform's documentation; the tests run on Linux.
+// Windows: the file operations on the Win32 calls, each failure named by its
+// GetLastError code (windows_errors.h), and LockFileEx for the lock.
 #include "platform/file_system.h"
+#include "platform/windows_errors.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <windows.h>
 
@@ -15,67 +14,158 @@ namespace {
 
 using Cause = StoreFailure::Cause;
 
-StoreFailure FailureOf(const QFileDevice& file, const QString& path, Cause otherwise) {
-    const Cause cause =
-        file.error() == QFileDevice::PermissionsError ? Cause::NotAllowed : otherwise;
-    return {cause, QDir::toNativeSeparators(path).toStdString(), file.errorString().toStdString()};
+const wchar_t* Wide(const QString& path) { return reinterpret_cast<const wchar_t*>(path.utf16()); }
+
+// The system's own words for `code`, in the language of the system.
+std::string SystemText(DWORD code) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+            FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    QString words = length > 0 ? QString::fromWCharArray(text, length).trimmed()
+                               : QStringLiteral("Windows error %1").arg(code);
+    LocalFree(text);
+    return words.toStdString();
+}
+
+StoreFailure FailureOf(DWORD code, const QString& path, Cause otherwise = Cause::Unforeseen) {
+    Cause cause = CauseOfWindowsError(code, otherwise);
+    // A path through a file where a folder should be is "not found" to Windows.
+    if (code == ERROR_PATH_NOT_FOUND || code == ERROR_DIRECTORY) {
+        QFileInfo parent(QFileInfo(path).absolutePath());
+        while (!parent.exists() && !parent.isRoot())
+            parent = QFileInfo(parent.absolutePath());
+        if (parent.exists() && !parent.isDir())
+            cause = Cause::FileInPlaceOfFolder;
+    }
+    return {cause, QDir::toNativeSeparators(path).toStdString(), SystemText(code)};
+}
+
+bool IsFolder(const QString& path) {
+    const DWORD attributes = GetFileAttributesW(Wide(path));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Closes the handle when it goes.
+struct Handle {
+    HANDLE h;
+    ~Handle() {
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+    }
+    // The first failure of closing, or 0.
+    DWORD close() {
+        const DWORD error = CloseHandle(h) ? 0 : GetLastError();
+        h = INVALID_HANDLE_VALUE;
+        return error;
+    }
+};
+
+DWORD WriteAll(HANDLE file, const QByteArray& bytes) {
+    const char* at = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        DWORD written = 0;
+        if (!WriteFile(file, at, static_cast<DWORD>(std::min<qint64>(left, 1 << 20)), &written,
+                       nullptr))
+            return GetLastError();
+        if (written == 0)
+            return ERROR_DISK_FULL;
+        at += written;
+        left -= written;
+    }
+    return 0;
 }
 
 } // namespace
 
 ReadResult ReadUpTo(const QString& path, qint64 maxBytes) {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return {};
-    if (info.isDir())
-        return {
-            std::nullopt,
-            StoreFailure{Cause::FolderInPlace, QDir::toNativeSeparators(path).toStdString(), {}}};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, FailureOf(file, path, Cause::Unreadable)};
-    return {file.read(maxBytes), std::nullopt};
+    if (IsFolder(path))
+        return {std::nullopt,
+                StoreFailure{Cause::FolderInPlace, QDir::toNativeSeparators(path).toStdString(), {}}};
+    Handle file{CreateFileW(Wide(path), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+    if (file.h == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND)
+            return {};
+        if (code == ERROR_PATH_NOT_FOUND) {
+            const StoreFailure failure = FailureOf(code, path, Cause::Unreadable);
+            // No folder yet: no file yet.
+            if (failure.cause != Cause::FileInPlaceOfFolder)
+                return {};
+            return {std::nullopt, failure};
+        }
+        return {std::nullopt, FailureOf(code, path, Cause::Unreadable)};
+    }
+    QByteArray bytes;
+    char buffer[16384];
+    while (bytes.size() < maxBytes) {
+        DWORD got = 0;
+        if (!ReadFile(file.h, buffer,
+                      static_cast<DWORD>(std::min<qint64>(sizeof buffer, maxBytes - bytes.size())),
+                      &got, nullptr))
+            return {std::nullopt, FailureOf(GetLastError(), path, Cause::Unreadable)};
+        if (got == 0)
+            break;
+        bytes.append(buffer, got);
+    }
+    return {bytes, std::nullopt};
 }
 
 std::optional<StoreFailure> MakeFolders(const QString& folder) {
-    if (QFileInfo(folder).isFile())
-        return StoreFailure{
-            Cause::FileInPlaceOfFolder, QDir::toNativeSeparators(folder).toStdString(), {}};
-    if (QDir().mkpath(folder))
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (parent != folder && GetFileAttributesW(Wide(parent)) == INVALID_FILE_ATTRIBUTES)
+        if (auto failure = MakeFolders(parent))
+            return failure;
+    if (CreateDirectoryW(Wide(folder), nullptr))
         return std::nullopt;
-    return StoreFailure{Cause::NotAllowed, QDir::toNativeSeparators(folder).toStdString(), {}};
+    const DWORD code = GetLastError();
+    if (code == ERROR_ALREADY_EXISTS)
+        return IsFolder(folder) ? std::nullopt
+                                : std::optional(StoreFailure{
+                                      Cause::FileInPlaceOfFolder,
+                                      QDir::toNativeSeparators(folder).toStdString(), {}});
+    return FailureOf(code, folder);
 }
 
 std::optional<StoreFailure> ReplaceFile(const QString& path, const QByteArray& bytes) {
-    if (QFileInfo(path).isDir())
+    if (IsFolder(path))
         return StoreFailure{Cause::FolderInPlace, QDir::toNativeSeparators(path).toStdString(), {}};
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return FailureOf(file, path, Cause::Unforeseen);
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const StoreFailure failure = FailureOf(file, path, Cause::NoSpace);
-        file.cancelWriting();
-        return failure;
+    const QString temporary = SavePathOf(path);
+    Handle file{CreateFileW(Wide(temporary), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)};
+    if (file.h == INVALID_HANDLE_VALUE)
+        return FailureOf(GetLastError(), path);
+    // Every step is checked: an unchecked flush is how a full disk turns a
+    // good file into an empty one.
+    DWORD error = WriteAll(file.h, bytes);
+    if (error == 0 && !FlushFileBuffers(file.h))
+        error = GetLastError();
+    if (const DWORD closed = file.close(); error == 0)
+        error = closed;
+    if (error == 0 && !MoveFileExW(Wide(temporary), Wide(path),
+                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        error = GetLastError();
+    if (error != 0) {
+        DeleteFileW(Wide(temporary));
+        return FailureOf(error, path);
     }
-    if (!file.commit())
-        return FailureOf(file, path, Cause::Unforeseen);
     return std::nullopt;
 }
 
-void RemoveDeadSaves(const QString&) {} // QSaveFile's temporary files are not ours to name
-
 FileLock::Try FileLock::tryLock(StoreFailure& failure) {
     if (handle_ < 0) {
+        // Opened for reading: a lock file that exists is enough, even where
+        // it cannot be written.
         const HANDLE file =
-            CreateFileW(reinterpret_cast<const wchar_t*>(path_.utf16()), GENERIC_READ,
+            CreateFileW(Wide(path_), GENERIC_READ,
                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
-            const Cause cause =
-                GetLastError() == ERROR_ACCESS_DENIED ? Cause::NotAllowed : Cause::Unforeseen;
-            failure = {cause, QDir::toNativeSeparators(path_).toStdString(),
-                       "CreateFile " + std::to_string(GetLastError())};
+            failure = FailureOf(GetLastError(), path_);
             return Try::Failed;
         }
         handle_ = reinterpret_cast<qintptr>(file);
@@ -84,10 +174,10 @@ FileLock::Try FileLock::tryLock(StoreFailure& failure) {
     if (LockFileEx(reinterpret_cast<HANDLE>(handle_),
                    LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
         return Try::Locked;
-    if (GetLastError() == ERROR_LOCK_VIOLATION)
+    const DWORD code = GetLastError();
+    if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING)
         return Try::Busy;
-    failure = {Cause::Unforeseen, QDir::toNativeSeparators(path_).toStdString(),
-               "LockFileEx " + std::to_string(GetLastError())};
+    failure = FailureOf(code, path_);
     unlock();
     return Try::Failed;
 }

@@ -13,7 +13,9 @@
 #include <QStandardPaths>
 #include <QVariant>
 
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -242,8 +244,20 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> IdentityOf(const QString&
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) == 0)
         return std::pair<std::uint64_t, std::uint64_t>(info.st_dev, info.st_ino);
-#else
-    Q_UNUSED(path);
+#elif defined(Q_OS_WIN)
+    const HANDLE file =
+        CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), 0,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        const bool known = GetFileInformationByHandle(file, &info);
+        CloseHandle(file);
+        if (known)
+            return std::pair<std::uint64_t, std::uint64_t>(
+                info.dwVolumeSerialNumber,
+                (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+    }
 #endif
     return std::nullopt;
 }

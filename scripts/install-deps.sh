@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running the game need,
 # but only those that are missing. As root it installs them; otherwise it names
-# them and stops.
+# them and stops. With --windows, also what building for Windows and testing
+# it under Wine need.
 set -euo pipefail
 
 packages=(
@@ -15,6 +16,12 @@ packages=(
   desktop-file-utils appstream dpkg-dev file lintian man-db groff-base
   weston qt6-wayland
 )
+if [ "${1:-}" = "--windows" ]; then
+  packages+=(
+    g++-mingw-w64-x86-64-posix mingw-w64-tools qt6-base-dev-tools ninja-build tcl
+    wine wine64 xdotool imagemagick python3
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -58,7 +58,8 @@ int Merge(pm::IniSettingsStore& store, unsigned seed, int count) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    pm::IniSettingsStore store;
+    // The folder the tests give; Windows has no XDG_CONFIG_HOME of its own.
+    pm::IniSettingsStore store(qEnvironmentVariable("XDG_CONFIG_HOME"));
     const std::string command = argc >= 2 ? argv[1] : "read";
     if (command == "write") {
         for (int i = 2; i < argc; ++i)

@@ -1,0 +1,27 @@
+#include "platform/windows_errors.h"
+
+#include <windows.h>
+
+namespace pm {
+
+StoreFailure::Cause CauseOfWindowsError(unsigned long code, StoreFailure::Cause otherwise) {
+    using Cause = StoreFailure::Cause;
+    switch (code) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_DISK_QUOTA_EXCEEDED:
+        return Cause::NoSpace;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_PRIVILEGE_NOT_HELD:
+        return Cause::NotAllowed;
+    case ERROR_DIRECTORY:
+        return Cause::FileInPlaceOfFolder;
+    case ERROR_FILE_TOO_LARGE:
+        return Cause::FileTooLarge;
+    default:
+        return otherwise;
+    }
+}
+
+} // namespace pm

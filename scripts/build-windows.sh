@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the game for 64-bit Windows on Linux and packs what a player needs
+# into build-windows/pellimoran-<version>-windows-x64.zip: the program, the
+# Qt and MinGW DLLs and Qt's plugins in Qt's own layout, the licences.
+# Qt comes from scripts/build-qt-windows.sh (built once, then cached).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-windows"
+jobs=${JOBS:-$(nproc)}
+
+"$root/scripts/build-qt-windows.sh"
+qt=$("$root/scripts/build-qt-windows.sh" --prefix)
+
+cmake -S "$root" -B "$build" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DPELLIMORAN_WINDOWS_PREFIX="$qt" \
+  -DCMAKE_PREFIX_PATH="$qt" \
+  -DQT_HOST_PATH=/usr \
+  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DCMAKE_BUILD_TYPE=Release \
+  -DPELLIMORAN_WERROR=ON \
+  -DPELLIMORAN_INSTALL_BINDIR=. \
+  "-DCMAKE_CROSSCOMPILING_EMULATOR=$root/tests/windows/wine_run.sh;$qt" >/dev/null
+cmake --build "$build" -j "$jobs"
+
+# The zip holds one folder, named as the zip is.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=\([0-9]*\.[0-9]*\).*/\1/p' "$build/CMakeCache.txt")
+name="pellimoran-$version-windows-x64"
+stage="$build/stage"
+rm -rf "$stage"
+cmake --install "$build" --prefix "$stage/$name" --strip >/dev/null
+rm -f "$build/$name.zip"
+(cd "$stage" && cmake -E tar cf "$build/$name.zip" --format=zip "$name")
+echo "Made $build/$name.zip ($(du -k "$build/$name.zip" | cut -f1) KiB):"
+(cd "$stage/$name" && find . -type f | sort | sed 's|^\./|  |')

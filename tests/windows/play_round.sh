@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# The Windows game as a player meets it, under Wine: unpacked from its zip
+# into a folder named in Japanese with a space, with a user folder named the
+# same way, played through real X input (XTest, by xdotool) on the X server
+# that scripts/test-windows.sh started, with openbox managing the windows.
+#
+#   play_round.sh ZIP SCREENSHOT_DIR
+#
+# The opening window, スタート, a round by Space, the place message, the table
+# and the history on disk under %LOCALAPPDATA%, a round by the mouse, the
+# best-five and version windows, then おわり and its farewell; a screenshot
+# of each. Needs WINEPREFIX (already booted) and DISPLAY.
+set -euo pipefail
+zip=$1
+shots=$2
+here=$(cd "$(dirname "$0")" && pwd)
+: "${WINEPREFIX:?}" "${DISPLAY:?}"
+export WINEDEBUG=-all LANG=C.UTF-8
+mkdir -p "$shots"
+
+fail() {
+  echo "FAIL: $*" >&2
+  shot failure
+  exit 1
+}
+shot() { import -window root "$shots/$1.png"; }
+# Waits for a visible window whose title is exactly $1; prints its id.
+window() {
+  local id
+  id=$(timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | tail -1) ||
+    fail "no window \"$1\""
+  echo "$id"
+}
+gone() { # waits until no visible window is titled $1
+  for _ in $(seq 600); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "the window \"$1\" did not close"
+}
+focus() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }
+
+# A user whose name has Japanese characters and a space: Windows keeps the
+# local application data under it.
+user_dir='C:\users\テスト ユーザー\AppData\Local'
+for key in 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders' \
+           'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders'; do
+  wine reg add "$key" /v 'Local AppData' /t REG_SZ /d "$user_dir" /f >/dev/null
+done
+wineserver -w
+local_appdata="$WINEPREFIX/drive_c/users/テスト ユーザー/AppData/Local"
+table="$local_appdata/Pellimoran/Pellimoran.ini"
+history="$local_appdata/Pellimoran/history.sqlite3"
+
+game_dir="$WINEPREFIX/drive_c/ゲーム フォルダ"
+mkdir -p "$game_dir"
+(cd "$game_dir" && cmake -E tar xf "$zip")
+folder=$(find "$game_dir" -maxdepth 1 -mindepth 1 -type d | head -1)
+[ -f "$folder/pellimoran.exe" ] || fail "no pellimoran.exe in the zip"
+
+(cd "$folder" && exec wine pellimoran.exe) &
+game_pid=$!
+
+opening=$(window 'Ｐｅｌｌｉｍｏｒａｎ！')
+sleep 1 # its first paint
+shot 1-opening
+focus "$opening"
+xdotool key space # スタート, the focused button
+gone_opening=0
+for _ in $(seq 300); do
+  xdotool search --onlyvisible --name '^Ｐｅｌｌｉｍｏｒａｎ！$' | grep -qx "$opening" || {
+    gone_opening=1
+    break
+  }
+  sleep 0.1
+done
+[ $gone_opening = 1 ] || fail "スタート did not leave the opening window"
+game=$(window 'Ｐｅｌｌｉｍｏｒａｎ！')
+sleep 1
+
+# Three tries on the target the game starts with, five seconds.
+play_round() { # $1: key or mouse
+  for try in 1 2 3; do
+    press "$1"
+    sleep 5
+    [ "$try" = 2 ] && [ "$1" = key ] && shot 2-game-timing
+    press "$1"
+    sleep 0.5
+  done
+}
+press() {
+  focus "$game"
+  if [ "$1" = key ]; then
+    xdotool key space
+  else
+    # The button's middle, 104 + 145 / 2 px across and 288 + 65 / 2 px down
+    # the client area, below a menu bar of 0 to 50 px.
+    xdotool mousemove --window "$game" 177 342 click 1
+  fi
+}
+
+# Checks the table and the history after round $1 (1 or 2).
+check_round() {
+  [ -f "$table" ] || fail "no table at $table"
+  python3 "$here/check_round.py" "$table" "$history" "$1" || fail "round $1 as stored"
+}
+
+play_round key
+box=$(window Pellimoran)
+shot 3-place-message
+check_round 1 # on disk before the message is read
+focus "$box"
+xdotool key Return
+gone Pellimoran
+shot 4-round-over
+
+# もう一度 stands where スタート！ stood: a round by the mouse.
+press mouse
+sleep 1
+play_round mouse
+box=$(window Pellimoran)
+check_round 2
+focus "$box"
+xdotool key Return
+gone Pellimoran
+
+focus "$game"
+xdotool key alt+v Return
+window 'ベスト５' >/dev/null
+sleep 1
+shot 5-best-five
+focus "$game"
+xdotool key alt+h Return
+window 'バージョン情報' >/dev/null
+sleep 1
+shot 6-version
+
+# おわり: the second item of ファイル, then the farewell.
+focus "$game"
+xdotool key alt+f Down Return
+box=$(window Pellimoran)
+sleep 0.5
+shot 7-farewell
+focus "$box"
+xdotool key Return
+for _ in $(seq 300); do
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$game_pid" 2>/dev/null; then
+  fail "the game did not end after おわり"
+fi
+wait "$game_pid" || true
+echo "played two rounds under Wine; screenshots in $shots"

@@ -1,0 +1,206 @@
+// The best five and the history on Windows' own calls: LockFileEx held by a
+// live copy and by one that was killed, the one-step replace, a read-only
+// file, folders named in Japanese with spaces, what stands in the file's or
+// the folder's place, and Windows' error codes named as the store's causes.
+
+#include "core/best_five.h"
+#include "platform/history_store.h"
+#include "platform/ini_codec.h"
+#include "platform/ini_settings_store.h"
+#include "platform/windows_errors.h"
+#include "tests/platform/store_fixture.h"
+#include "ui/messages.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace pm;
+using Cause = StoreFailure::Cause;
+
+namespace {
+
+const QStringList kOldTable{" 300000", " 290000", " 280000", " 270000", " 260000"};
+
+void WriteTable(const QString& root, const QStringList& texts) {
+    IniSettingsStore store(root);
+    for (int k = 0; k < texts.size(); ++k)
+        store.SaveSetting("Pellimoran", "Ranking", "ran" + std::to_string(k),
+                          texts[k].toStdString());
+    store.Commit();
+}
+
+// Ends a round of `total` points on the table under `root`.
+MergeOutcome EndRound(const QString& root, std::int32_t total, int lockWaitMs = 1000) {
+    IniSettingsStore store(root, lockWaitMs);
+    GameState state;
+    state.totalPoint = total;
+    return MergeTotal(state, store);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Cause)
+
+class TestStoreWindows : public StoreTest {
+    Q_OBJECT
+
+private:
+    void startHolder(QProcess& holder) {
+        StartProbe(holder, root(), {"hold"});
+        QVERIFY(holder.waitForReadyRead(60000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+    }
+
+private slots:
+    void errorCodesNameTheirCauses_data() {
+        QTest::addColumn<uint>("code");
+        QTest::addColumn<Cause>("cause");
+        // The codes as Windows documents them (winerror.h).
+        QTest::newRow("ERROR_DISK_FULL") << 112u << Cause::NoSpace;
+        QTest::newRow("ERROR_HANDLE_DISK_FULL") << 39u << Cause::NoSpace;
+        QTest::newRow("ERROR_DISK_QUOTA_EXCEEDED") << 1295u << Cause::NoSpace;
+        QTest::newRow("ERROR_ACCESS_DENIED") << 5u << Cause::NotAllowed;
+        QTest::newRow("ERROR_WRITE_PROTECT") << 19u << Cause::NotAllowed;
+        QTest::newRow("ERROR_PRIVILEGE_NOT_HELD") << 1314u << Cause::NotAllowed;
+        QTest::newRow("ERROR_DIRECTORY") << 267u << Cause::FileInPlaceOfFolder;
+        QTest::newRow("ERROR_FILE_TOO_LARGE") << 223u << Cause::FileTooLarge;
+        QTest::newRow("ERROR_SHARING_VIOLATION") << 32u << Cause::Unforeseen;
+        QTest::newRow("ERROR_GEN_FAILURE") << 31u << Cause::Unforeseen;
+    }
+    void errorCodesNameTheirCauses() {
+        QFETCH(uint, code);
+        QFETCH(Cause, cause);
+        QCOMPARE(CauseOfWindowsError(code, Cause::Unforeseen), cause);
+    }
+
+    // Where the table is kept when no folder is given: %LOCALAPPDATA%.
+    void tableUnderLocalAppData() {
+        const QString local = QDir::fromNativeSeparators(qEnvironmentVariable("LOCALAPPDATA"));
+        QVERIFY(!local.isEmpty());
+        QCOMPARE(IniSettingsStore().FilePath("Pellimoran"), local + "/Pellimoran/Pellimoran.ini");
+        QCOMPARE(HistoryStore::DefaultPath(), local + "/Pellimoran/history.sqlite3");
+    }
+
+    void aLiveHolderMakesTheSaveFailAndTheFileStays() {
+        WriteTable(root(), kOldTable);
+        const QByteArray before = ReadAll(path());
+        QProcess holder;
+        startHolder(holder);
+        const MergeOutcome outcome = EndRound(root(), 295000);
+        holder.kill();
+        holder.waitForFinished();
+        QVERIFY(outcome.failure);
+        QCOMPARE(outcome.failure->cause, Cause::OtherCopySaving);
+        QCOMPARE(ReadAll(path()), before);
+        const QString message = QString::fromStdString(SaveFailedMessage(*outcome.failure));
+        QVERIFY2(message.contains("別に起動しているこのゲームが保存中です。"), qPrintable(message));
+        QVERIFY2(message.contains(QDir::toNativeSeparators(path())), qPrintable(message));
+    }
+
+    // TerminateProcess ends the holder; its handle, and with it the lock,
+    // goes at once: a merge that does not wait at all gets it.
+    void aKilledHolderFreesTheLockAtOnce() {
+        WriteTable(root(), kOldTable);
+        QProcess holder;
+        startHolder(holder);
+        holder.kill();
+        QVERIFY(holder.waitForFinished());
+        const MergeOutcome outcome = EndRound(root(), 295000, 0);
+        QVERIFY(!outcome.failure);
+        QCOMPARE(outcome.place, 2);
+        QCOMPARE(StoredRanking(),
+                 QStringList({" 300000", " 295000", " 290000", " 280000", " 270000"}));
+    }
+
+    // Saves killed at random moments leave either table whole, never a part
+    // of one; the next round end clears what they left, and only that.
+    void aKilledSaveLeavesAWholeTable() {
+        WriteTable(root(), kOldTable);
+        const QString mine = folder() + "/Pellimoran.ini.pellimoran-save-mine";
+        WriteBytes(mine, "the player's");
+        for (int i = 0; i < 5; ++i) {
+            QProcess saver;
+            StartProbe(saver, root(), {"saveloop"});
+            QVERIFY(saver.waitForReadyRead(60000));
+            QThread::msleep(QRandomGenerator::global()->bounded(0, 50));
+            saver.kill();
+            QVERIFY(saver.waitForFinished());
+            const QStringList table = StoredRanking();
+            const qint64 n = table[0].trimmed().toLongLong() / 10;
+            for (int k = 0; k < 5; ++k)
+                QCOMPARE(table[k], QStringLiteral(" %1").arg(10 * n + k));
+        }
+        QVERIFY(!EndRound(root(), 1).failure);
+        QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+                 QStringList({"Pellimoran.ini", "Pellimoran.ini.pellimoran-save-mine",
+                              "Pellimoran.ini.writer-lock"}));
+        QCOMPARE(ReadAll(mine), QByteArray("the player's"));
+    }
+
+    void whatStandsInTheWayIsNamed_data() {
+        QTest::addColumn<QString>("blocker"); // under the config root
+        QTest::addColumn<bool>("asFolder");
+        QTest::addColumn<Cause>("cause");
+        QTest::newRow("read-only file") << "Pellimoran/Pellimoran.ini" << false << Cause::NotAllowed;
+        QTest::newRow("folder in the file's place")
+            << "Pellimoran/Pellimoran.ini" << true << Cause::FolderInPlace;
+        QTest::newRow("file in the folder's place") << "Pellimoran" << false
+                                                    << Cause::FileInPlaceOfFolder;
+    }
+    void whatStandsInTheWayIsNamed() {
+        QFETCH(QString, blocker);
+        QFETCH(bool, asFolder);
+        QFETCH(Cause, cause);
+        const QString at = root() + u'/' + blocker;
+        QVERIFY(QDir().mkpath(QFileInfo(at).absolutePath()));
+        if (asFolder)
+            QVERIFY(QDir().mkpath(at));
+        else
+            WriteBytes(at, "[Ranking]\r\nran0=\" 300000\"\r\n");
+        const bool readOnly = cause == Cause::NotAllowed;
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(at, QFile::ReadOwner | QFile::ReadUser));
+        const QByteArray before = asFolder ? QByteArray() : ReadAll(at);
+
+        const MergeOutcome outcome = EndRound(root(), 295000);
+        if (readOnly)
+            QFile::setPermissions(at, QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(outcome.failure);
+        QCOMPARE(outcome.failure->cause, cause);
+        QCOMPARE(QFileInfo(at).isDir(), asFolder);
+        if (!asFolder)
+            QCOMPARE(ReadAll(at), before);
+        const QString message = QString::fromStdString(SaveFailedMessage(*outcome.failure));
+        QVERIFY2(!message.contains("予期しない"), qPrintable(message));
+    }
+
+    // A user or a folder named in Japanese, with spaces.
+    void japaneseFolderWithSpaces() {
+        const QString named = tmp_.path() + "/ユーザー 名/設定 フォルダ";
+        QVERIFY(!EndRound(named, 295000).failure);
+        const QString file = named + "/Pellimoran/Pellimoran.ini";
+        QVERIFY(QFileInfo(file).isFile());
+        const IniSection ranking = ParseIni(ReadAll(file)).value("Ranking");
+        QCOMPARE(ranking.value("ran0"), QStringLiteral(" 295000"));
+
+        HistoryStore history(named + "/履歴/history.sqlite3");
+        history::TryRecord tried;
+        tried.atMs = 1765584000000;
+        tried.targetMs = 5000;
+        tried.recordedMs = 5012;
+        tried.errorMs = 12;
+        tried.points = 99999;
+        tried.numberInRound = 1;
+        history.AddTry("round-1", tried);
+        const history::Records records = history.Load();
+        QCOMPARE(records.tries.size(), std::size_t(1));
+        QCOMPARE(records.tries[0].recordedMs, 5012);
+        QCOMPARE(records.tries[0].points, 99999);
+        history.Close();
+        QVERIFY(QFileInfo(named + "/履歴/history.sqlite3").isFile());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStoreWindows)
+#include "test_store_windows.moc"
