@@ -683,13 +683,21 @@ private slots:
             QString button; // the button of the game window behind it
         };
         std::vector<Shown> shown;
+        // Connected after the game's History, so set once it has heard of
+        // the failure.
+        bool failureArrived = false;
+        const QObject observer;
+        connect(&program().history().thread(), &pm::HistoryThread::failed, &observer,
+                [&] { failureArrived = true; });
         int open = 0, mostOpen = 0;
         fake_->messages.onShow = [&] {
             mostOpen = std::max(mostOpen, ++open);
             shown.push_back(
                 {QString::fromStdString(fake_->messages.shown.back()), Game().visibleButton()});
-            if (shown.size() == 1) { // while the place message is open, the failure comes back
-                QVERIFY(program().history().thread().WaitDone(60000));
+            if (shown.size() == 1) {
+                // The place message stays open until the failure has come
+                // back, and what that set going has run.
+                QVERIFY(QTest::qWaitFor([&] { return failureArrived; }, 60000));
                 QCoreApplication::processEvents();
                 QCoreApplication::sendPostedEvents();
             }
