@@ -370,6 +370,9 @@ private slots:
         fake_->ticks.now = 5004;
         emit main->timer1()->timeout();
         pm::test::ClickButton(main, "cmdStop");
+        // At the stop itself: the try just stopped comes back from the
+        // history's thread only when the event loop runs again.
+        QCOMPARE(Text(w, "lblTries"), QStringLiteral("7 回"));
         QTRY_COMPARE(Text(w, "lblTries"), QStringLiteral("8 回"));
     }
 
