@@ -7,6 +7,8 @@
 #include <QFileInfo>
 
 #include <windows.h>
+// windows.h names its own ReplaceFile macro after ReplaceFileW.
+#undef ReplaceFile
 
 namespace pm {
 
@@ -132,8 +134,13 @@ std::optional<StoreFailure> MakeFolders(const QString& folder) {
 }
 
 std::optional<StoreFailure> ReplaceFile(const QString& path, const QByteArray& bytes) {
-    if (IsFolder(path))
+    const DWORD attributes = GetFileAttributesW(Wide(path));
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return StoreFailure{Cause::FolderInPlace, QDir::toNativeSeparators(path).toStdString(), {}};
+    // The player made the file read-only: Windows refuses to replace it, and
+    // so does the game, also where the file system would allow it.
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return FailureOf(ERROR_ACCESS_DENIED, path);
     const QString temporary = SavePathOf(path);
     Handle file{CreateFileW(Wide(temporary), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr)};

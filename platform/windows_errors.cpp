@@ -4,12 +4,17 @@
 
 namespace pm {
 
+namespace {
+// winerror.h names it; MinGW's copy does not.
+constexpr unsigned long kDiskQuotaExceeded = 1295;
+} // namespace
+
 StoreFailure::Cause CauseOfWindowsError(unsigned long code, StoreFailure::Cause otherwise) {
     using Cause = StoreFailure::Cause;
     switch (code) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-    case ERROR_DISK_QUOTA_EXCEEDED:
+    case kDiskQuotaExceeded:
         return Cause::NoSpace;
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:

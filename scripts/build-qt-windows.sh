@@ -20,6 +20,7 @@ toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 # Only what the game and its tests use: Core, Gui, Widgets, Sql with SQLite,
 # Test, the windows platform plugin and the vista style. Debian's tarball lacks
 # wintab.h (tablets), and the plugin builds dynamic-GL code unless told not to.
+# Direct2D stays on: QtGui builds its DirectWrite font database only with it.
 qt_options=(
   -DCMAKE_BUILD_TYPE=Release
   -DBUILD_SHARED_LIBS=ON
@@ -28,7 +29,7 @@ qt_options=(
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
   -DFEATURE_network=OFF -DFEATURE_dbus=OFF
   -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF
-  -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=OFF
+  -DFEATURE_tabletevent=OFF
   -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
   -DFEATURE_sql=ON -DFEATURE_sql_sqlite=ON -DFEATURE_system_sqlite=ON
   -DFEATURE_sql_odbc=OFF -DFEATURE_sql_psql=OFF -DFEATURE_sql_mysql=OFF
@@ -112,6 +113,8 @@ for file in "$src"/src/3rdparty/*/LICEN[CS]E* "$src"/src/3rdparty/*/COPYING* \
             "$src"/src/3rdparty/freetype/docs/FTL.TXT; do
   part=$(basename "$(dirname "$file")")
   [ "$part" = docs ] && part=freetype
+  # Not in a Windows build of these modules.
+  case "$part" in android | gradle | wasm | xcb | VulkanMemoryAllocator) continue ;; esac
   cp "$file" "$staging/licenses/3rdparty-$part-$(basename "$file")"
 done
 echo "$qt_version $(date -u +%FT%TZ) $(($(date +%s) - start)) s" >"$staging/.complete"

@@ -20,6 +20,10 @@
 
 #include <cstdio>
 #include <limits>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 #include <random>
 #include <string>
 
@@ -63,6 +67,9 @@ int Merge(pm::IniSettingsStore& store, unsigned seed, int count) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY); // lines end in \n, as the tests read them
+#endif
     // The folder the tests give; Windows has no XDG_CONFIG_HOME of its own.
     pm::IniSettingsStore store(qEnvironmentVariable("XDG_CONFIG_HOME"));
     const std::string command = argc >= 2 ? argv[1] : "read";

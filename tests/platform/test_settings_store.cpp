@@ -31,6 +31,9 @@ private slots:
         QTest::newRow("empty") << QByteArray("") << "/home/.config/Pellimoran/Pellimoran.ini";
     }
     void usesTheUsersConfigFolder() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows has its own folder: test_store_windows checks %LOCALAPPDATA%");
+#endif
         QFETCH(QByteArray, xdgConfigHome);
         QFETCH(QString, expected);
         const QByteArray under = QFile::encodeName(tmp_.path());

@@ -14,4 +14,13 @@ export WINEPATH="Z:$qt/bin;Z:$gcc_dir;Z:$pthread_dir"
 export WINEDEBUG=${WINEDEBUG:--all}
 # The Qt plugins of the cross-built Qt (platforms/qwindows.dll, sqldrivers/).
 export QT_PLUGIN_PATH="Z:$qt/plugins"
-exec wine "$@"
+# A Qt test's log (-o FILE,txt) is printed after it, as its output would be.
+log=
+for arg in "$@"; do
+  case "$arg" in *.log,txt) log=${arg%,txt} ;; esac
+done
+[ -n "$log" ] && rm -f "$log"
+status=0
+wine "$@" || status=$?
+[ -n "$log" ] && [ -f "$log" ] && cat "$log"
+exit $status
