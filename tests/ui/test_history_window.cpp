@@ -345,6 +345,9 @@ private slots:
         QCOMPARE(Text(w, "lblTries"), QStringLiteral("―")); // nothing worked out yet
         Game().tickAt(5004);
         Game().click("cmdStop");
+        // At the stop itself: the try just stopped comes back from the
+        // history's thread only when the event loop runs again.
+        QCOMPARE(Text(w, "lblTries"), QStringLiteral("7 回"));
         QTRY_COMPARE(Text(w, "lblTries"), QStringLiteral("8 回"));
     }
 
