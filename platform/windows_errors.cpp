@@ -22,6 +22,8 @@ StoreFailure::Cause CauseOfWindowsError(unsigned long code, StoreFailure::Cause 
         return Cause::NotAllowed;
     case ERROR_DIRECTORY:
         return Cause::FileInPlaceOfFolder;
+    case ERROR_PATH_NOT_FOUND:
+        return Cause::NoFolder;
     case ERROR_FILE_TOO_LARGE:
         return Cause::FileTooLarge;
     default:

@@ -19,6 +19,7 @@
 #include <optional>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace pm;
@@ -205,7 +206,11 @@ private slots:
         scene.limit.reset();
         scene.noOverride.reset();
         if (scene.unreadable) { // never overwritten, nor given other permissions
-            QCOMPARE(QFileInfo(path()).permissions(), QFile::Permissions());
+            // The mode bits themselves: QFileInfo's "user" bits say what this
+            // process may do, and root, its capabilities back, may do all.
+            struct stat info {};
+            QCOMPARE(::stat(QFile::encodeName(path()).constData(), &info), 0);
+            QCOMPARE(info.st_mode & 07777u, 0u);
             QVERIFY(QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner));
         }
 

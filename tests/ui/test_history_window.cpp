@@ -345,6 +345,9 @@ private slots:
         QCOMPARE(Text(w, "lblTries"), QStringLiteral("―")); // nothing worked out yet
         Game().tickAt(5004);
         Game().click("cmdStop");
+        // At the stop itself: the try just stopped comes back from the
+        // history's thread only when the event loop runs again.
+        QCOMPARE(Text(w, "lblTries"), QStringLiteral("7 回"));
         QTRY_COMPARE(Text(w, "lblTries"), QStringLiteral("8 回"));
     }
 
@@ -683,13 +686,21 @@ private slots:
             QString button; // the button of the game window behind it
         };
         std::vector<Shown> shown;
+        // Connected after the game's History, so set once it has heard of
+        // the failure.
+        bool failureArrived = false;
+        const QObject observer;
+        connect(&program().history().thread(), &pm::HistoryThread::failed, &observer,
+                [&] { failureArrived = true; });
         int open = 0, mostOpen = 0;
         fake_->messages.onShow = [&] {
             mostOpen = std::max(mostOpen, ++open);
             shown.push_back(
                 {QString::fromStdString(fake_->messages.shown.back()), Game().visibleButton()});
-            if (shown.size() == 1) { // while the place message is open, the failure comes back
-                QVERIFY(program().history().thread().WaitDone(60000));
+            if (shown.size() == 1) {
+                // The place message stays open until the failure has come
+                // back, and what that set going has run.
+                QVERIFY(QTest::qWaitFor([&] { return failureArrived; }, 60000));
                 QCoreApplication::processEvents();
                 QCoreApplication::sendPostedEvents();
             }

@@ -215,6 +215,10 @@ private slots:
         QTRY_COMPARE(QApplication::activeWindow(), main);
 
         menuItem->trigger();
+        // The program itself takes the window out of the minimised state,
+        // before any answer from the window manager: asking to activate a
+        // minimised window is not enough.
+        QVERIFY(!(w->windowState() & Qt::WindowMinimized));
         QTRY_VERIFY(Viewable(w));
         QTRY_COMPARE(QApplication::activeWindow(), w);
         QVERIFY(!(w->windowState() & Qt::WindowMinimized));

@@ -65,6 +65,7 @@ private slots:
         QTest::newRow("ERROR_PRIVILEGE_NOT_HELD") << 1314u << Cause::NotAllowed;
         QTest::newRow("ERROR_DIRECTORY") << 267u << Cause::FileInPlaceOfFolder;
         QTest::newRow("ERROR_FILE_TOO_LARGE") << 223u << Cause::FileTooLarge;
+        QTest::newRow("ERROR_PATH_NOT_FOUND") << 3u << Cause::NoFolder;
         QTest::newRow("ERROR_SHARING_VIOLATION") << 32u << Cause::Unforeseen;
         QTest::newRow("ERROR_GEN_FAILURE") << 31u << Cause::Unforeseen;
     }
