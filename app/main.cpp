@@ -1,3 +1,21 @@
 #include "ui/run_game.h"
 
-int main(int argc, char** argv) { return pm::RunGame(argc, argv); }
+#ifdef _WIN32
+#include <windows.h>
+
+#include <cstdio>
+#endif
+
+int main(int argc, char** argv) {
+    const int status = pm::RunGame(argc, argv);
+#ifdef _WIN32
+    // Every window is closed and everything the game keeps is written and
+    // closed by now. Ending the process the usual way, Windows ends the other
+    // threads first and then runs each DLL's clean-up; a lock a thread held
+    // as it was ended can hang that clean-up for ever, leaving a process
+    // with no window (seen in the C++ runtime's DLL). So the game ends here.
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+#endif
+    return status;
+}

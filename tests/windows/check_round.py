@@ -6,7 +6,7 @@
 Each try scores 100000 minus the cube of its distance from the target in
 hundredths of a second (ties to the even neighbour), 0 from 47 on; a round's
 total is the sum of its three tries; the table is the five best of the
-starting table and the totals so far, written " <number>".
+starting table play_round.sh writes and the totals so far, written " <number>".
 """
 import configparser
 import sqlite3
@@ -14,7 +14,7 @@ import sys
 import time
 
 table_path, history_path, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
-START = [280000, 270000, 260000, 250000, 240000]
+START = [5, 4, 3, 2, 1]
 
 
 def points(recorded, target):

@@ -24,16 +24,37 @@ fail() {
   exit 1
 }
 shot() { import -window root "$shots/$1.png"; }
-# Waits for a visible window whose title is exactly $1; prints its id.
+# The ids of the visible windows titled exactly $1, one a line, or nothing.
+# xdotool ends with an X error (BadWindow) when a window it is reading
+# vanishes mid-search, as Wine's menus and tooltips do all the time: that is
+# no answer, so it searches again.
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
+visible() {
+  local ids
+  for _ in $(seq 100); do
+    if ids=$(xdotool search --onlyvisible --name "^$1\$" 2>"$errors"); then
+      echo "$ids"
+      return 0
+    fi
+    grep -q 'X Error' "$errors" || return 0 # none
+    sleep 0.05
+  done
+  fail "xdotool could not read the windows: $(cat "$errors")"
+}
+# Waits for a visible window titled exactly $1; prints its id.
 window() {
   local id
-  id=$(timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | tail -1) ||
-    fail "no window \"$1\""
-  echo "$id"
+  for _ in $(seq 600); do
+    id=$(visible "$1" | tail -1)
+    [ -n "$id" ] && echo "$id" && return 0
+    sleep 0.1
+  done
+  fail "no window \"$1\""
 }
 gone() { # waits until no visible window is titled $1
   for _ in $(seq 600); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    [ -z "$(visible "$1")" ] && return 0
     sleep 0.1
   done
   fail "the window \"$1\" did not close"
@@ -52,6 +73,12 @@ local_appdata="$WINEPREFIX/drive_c/users/テスト ユーザー/AppData/Local"
 table="$local_appdata/Pellimoran/Pellimoran.ini"
 history="$local_appdata/Pellimoran/history.sqlite3"
 
+# A table a round surely makes, however late a loaded machine stops the
+# clock: the place message comes after each round. check_round.py starts from
+# the same five.
+mkdir -p "$(dirname "$table")"
+printf '[Ranking]\r\nran0=" 5"\r\nran1=" 4"\r\nran2=" 3"\r\nran3=" 2"\r\nran4=" 1"\r\n' >"$table"
+
 game_dir="$WINEPREFIX/drive_c/ゲーム フォルダ"
 mkdir -p "$game_dir"
 (cd "$game_dir" && cmake -E tar xf "$zip")
@@ -68,7 +95,7 @@ focus "$opening"
 xdotool key space # スタート, the focused button
 gone_opening=0
 for _ in $(seq 300); do
-  xdotool search --onlyvisible --name '^Ｐｅｌｌｉｍｏｒａｎ！$' | grep -qx "$opening" || {
+  visible 'Ｐｅｌｌｉｍｏｒａｎ！' | grep -qx "$opening" || {
     gone_opening=1
     break
   }
@@ -78,13 +105,23 @@ done
 game=$(window 'Ｐｅｌｌｉｍｏｒａｎ！')
 sleep 1
 
-# Three tries on the target the game starts with, five seconds.
+# Three tries on the target the game starts with, five seconds. Each try is
+# one xdotool run, its start, five seconds and its stop, so that nothing of
+# the script's own comes between them.
 play_round() { # $1: key or mouse
   for try in 1 2 3; do
-    press "$1"
-    sleep 5
-    [ "$try" = 2 ] && [ "$1" = key ] && shot 2-game-timing
-    press "$1"
+    focus "$game"
+    local shooter=
+    if [ "$try" = 2 ] && [ "$1" = key ]; then
+      (sleep 2.5 && shot 2-game-timing) &
+      shooter=$!
+    fi
+    if [ "$1" = key ]; then
+      xdotool key space sleep 5 key space
+    else
+      xdotool mousemove --window "$game" 177 342 click 1 sleep 5 click 1
+    fi
+    if [ -n "$shooter" ]; then wait "$shooter"; fi
     sleep 0.5
   done
 }

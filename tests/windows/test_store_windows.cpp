@@ -15,6 +15,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <cstdlib>
+
 using namespace pm;
 using Cause = StoreFailure::Cause;
 
@@ -36,6 +38,19 @@ MergeOutcome EndRound(const QString& root, std::int32_t total, int lockWaitMs = 
     GameState state;
     state.totalPoint = total;
     return MergeTotal(state, store);
+}
+
+// The `number`th try of a round on the five-second target, stopped at `ms`,
+// one hundredth of a second from it.
+history::TryRecord Tried(int number, int ms) {
+    history::TryRecord tried;
+    tried.atMs = 1765584000000 + number * 10000;
+    tried.targetMs = 5000;
+    tried.recordedMs = ms;
+    tried.errorMs = std::abs(ms - 5000);
+    tried.points = 99999;
+    tried.numberInRound = number;
+    return tried;
 }
 
 } // namespace
@@ -176,6 +191,60 @@ private slots:
         QVERIFY2(!message.contains("予期しない"), qPrintable(message));
     }
 
+    // A full disk: the drive scripts/test-windows.sh makes of a small tmpfs
+    // of its own, named in PELLIMORAN_SMALL_DISK (skipped where the system
+    // does not let it mount one). Neither the table nor the history loses a
+    // thing, and both say the disk is full.
+    void aFullDiskLosesNothingAndSaysSo() {
+        const QString disk = qEnvironmentVariable("PELLIMORAN_SMALL_DISK");
+        if (disk.isEmpty())
+            QSKIP("no small disk: PELLIMORAN_SMALL_DISK is not set");
+        const QString at = QDir::fromNativeSeparators(disk) + "/" +
+                           QString::number(QRandomGenerator::global()->generate());
+        WriteTable(at, kOldTable);
+        const QString table = at + "/Pellimoran/Pellimoran.ini";
+        const QByteArray tableBefore = ReadAll(table);
+        // The history as the game holds it: open since the first try, its
+        // journal beside it.
+        const QString historyPath = at + "/履歴/history.sqlite3";
+        HistoryStore history(historyPath, 300);
+        history.AddTry("round-1", Tried(1, 5012));
+
+        QFile filler(at + "/filler");
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        filler.close();
+
+        const MergeOutcome outcome = EndRound(at, 295000);
+        QVERIFY(outcome.failure);
+        QCOMPARE(outcome.failure->cause, Cause::NoSpace);
+        QCOMPARE(ReadAll(table), tableBefore);
+        QCOMPARE(QDir(at + "/Pellimoran").entryList(QDir::Files),
+                 (QStringList{"Pellimoran.ini", "Pellimoran.ini.writer-lock"}));
+        try {
+            history.AddTry("round-1", Tried(2, 4990));
+            QFAIL("written on a full disk");
+        } catch (const HistoryError& error) {
+            QVERIFY2(error.failure().cause == Cause::NoSpace, error.what());
+        }
+
+        // Room again: the table takes the same round, and the history kept
+        // its first try and takes the second.
+        QVERIFY(QFile::remove(at + "/filler"));
+        QVERIFY(!EndRound(at, 295000).failure);
+        QCOMPARE(ParseIni(ReadAll(table)).value("Ranking").value("ran0"),
+                 QStringLiteral(" 300000"));
+        QCOMPARE(ParseIni(ReadAll(table)).value("Ranking").value("ran1"),
+                 QStringLiteral(" 295000"));
+        const std::vector<history::TryRecord> kept = history.Load().tries;
+        QCOMPARE(kept.size(), std::size_t(1));
+        QCOMPARE(kept[0].recordedMs, 5012);
+        history.AddTry("round-1", Tried(2, 4990));
+        QCOMPARE(history.Load().tries.size(), std::size_t(2));
+    }
+
     // A user or a folder named in Japanese, with spaces.
     void japaneseFolderWithSpaces() {
         const QString named = tmp_.path() + "/ユーザー 名/設定 フォルダ";
@@ -186,14 +255,7 @@ private slots:
         QCOMPARE(ranking.value("ran0"), QStringLiteral(" 295000"));
 
         HistoryStore history(named + "/履歴/history.sqlite3");
-        history::TryRecord tried;
-        tried.atMs = 1765584000000;
-        tried.targetMs = 5000;
-        tried.recordedMs = 5012;
-        tried.errorMs = 12;
-        tried.points = 99999;
-        tried.numberInRound = 1;
-        history.AddTry("round-1", tried);
+        history.AddTry("round-1", Tried(1, 5012));
         const history::Records records = history.Load();
         QCOMPARE(records.tries.size(), std::size_t(1));
         QCOMPARE(records.tries[0].recordedMs, 5012);
