@@ -8,8 +8,8 @@
 #
 # The opening window, スタート, a round by Space, the place message, the table
 # and the history on disk under %LOCALAPPDATA%, a round by the mouse, the
-# best-five and version windows, then おわり and its farewell; a screenshot
-# of each. Needs WINEPREFIX (already booted) and DISPLAY.
+# windows of 表示 (both best fives and 成績) and the version window, then
+# おわり and its farewell; a screenshot of each. Needs WINEPREFIX (already booted) and DISPLAY.
 set -euo pipefail
 zip=$1
 shots=$2
@@ -116,10 +116,12 @@ play_round() { # $1: key or mouse
       (sleep 2.5 && shot 2-game-timing) &
       shooter=$!
     fi
+    # xdotool waits its --delay after a key or a click too (12 and 100 ms
+    # unless told), which would land in the try.
     if [ "$1" = key ]; then
-      xdotool key space sleep 5 key space
+      xdotool key --delay 0 space sleep 5 key --delay 0 space
     else
-      xdotool mousemove --window "$game" 177 342 click 1 sleep 5 click 1
+      xdotool mousemove --window "$game" 177 342 click --delay 0 1 sleep 5 click --delay 0 1
     fi
     if [ -n "$shooter" ]; then wait "$shooter"; fi
     sleep 0.5
@@ -166,6 +168,20 @@ xdotool key alt+v Return
 window 'ベスト５' >/dev/null
 sleep 1
 shot 5-best-five
+# The rest of 表示: its menu, the hidden clock's table, then 成績.
+focus "$game"
+xdotool key alt+v
+sleep 1
+shot 5a-view-menu
+xdotool key Down Return
+window 'ベスト５（時計なし）' >/dev/null
+sleep 1
+shot 5b-best-five-hidden
+focus "$game"
+xdotool key alt+v Down Down Return
+window '成績' >/dev/null
+sleep 1
+shot 5c-history
 focus "$game"
 xdotool key alt+h Return
 window 'バージョン情報' >/dev/null
