@@ -9,7 +9,8 @@
 # The opening window, スタート, a round by Space, the place message, the table
 # and the history on disk under %LOCALAPPDATA%, a round by the mouse, the
 # windows of 表示 (both best fives and 成績) and the version window, then
-# おわり and its farewell; a screenshot of each. Needs WINEPREFIX (already booted) and DISPLAY.
+# おわり and its farewell; a screenshot of each. Needs WINEPREFIX (already
+# booted) and DISPLAY.
 set -euo pipefail
 zip=$1
 shots=$2
