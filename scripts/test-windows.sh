@@ -12,23 +12,37 @@ WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/pellimoran-wine.XXXXXX")
 export WINEPREFIX
 # No Mono or Gecko installer asking at the first start.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# A small disk of the run's own, drive T: in the prefix, for the full-disk
-# test; where the system does not let it mount one, that test is skipped.
+# Two small disks of the run's own for the store's tests: drive T:, 1 MB to
+# fill up, and drive R:, read-only with a table on it, as a write-protected
+# stick would be. Where the system does not let the script mount them, those
+# tests are skipped.
 small_disk=$(mktemp -d "${TMPDIR:-/tmp}/pellimoran-disk.XXXXXX")
-mount -t tmpfs -o size=1m,mode=0755 tmpfs "$small_disk" 2>/dev/null && mounted=1 || mounted=0
+readonly_disk=$(mktemp -d "${TMPDIR:-/tmp}/pellimoran-disk.XXXXXX")
+mounted=0
+if mount -t tmpfs -o size=1m,mode=0755 tmpfs "$small_disk" 2>/dev/null; then
+  mounted=1
+  if mount -t tmpfs -o size=256k,mode=0755 tmpfs "$readonly_disk" 2>/dev/null; then
+    mounted=2
+    mkdir "$readonly_disk/Pellimoran"
+    printf '[Ranking]\r\nran0=" 300000"\r\n' >"$readonly_disk/Pellimoran/Pellimoran.ini"
+    mount -o remount,ro "$readonly_disk"
+  fi
+fi
 cleanup() {
   set +e # every step, whatever failed before
   wineserver -k 2>/dev/null
   wineserver -w 2>/dev/null
   rm -rf "$WINEPREFIX"
-  if [ $mounted = 1 ]; then umount "$small_disk" || umount -l "$small_disk"; fi
-  rmdir "$small_disk"
+  for disk in "$small_disk" "$readonly_disk"; do
+    mountpoint -q "$disk" && { umount "$disk" || umount -l "$disk"; }
+    rmdir "$disk"
+  done
 }
 trap cleanup EXIT
 
 "$root/tests/run_xvfb.sh" --wm bash -c '
   set -euo pipefail
-  root=$1 build=$2 zip=$3 small_disk=$4 mounted=$5
+  root=$1 build=$2 zip=$3 small_disk=$4 readonly_disk=$5 mounted=$6
   wineboot --init >/dev/null 2>&1
   wineserver -w
   # A Japanese font in the prefix, as Windows keeps its own: Wine alone has none.
@@ -36,10 +50,14 @@ trap cleanup EXIT
   wine reg add "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts" \
     /v "IPAPGothic (TrueType)" /t REG_SZ /d ipagp.ttf /f >/dev/null
   wineserver -w
-  if [ "$mounted" = 1 ]; then
+  if [ "$mounted" -ge 1 ]; then
     ln -s "$small_disk" "$WINEPREFIX/dosdevices/t:"
     export PELLIMORAN_SMALL_DISK="T:\\"
   fi
+  if [ "$mounted" = 2 ]; then
+    ln -s "$readonly_disk" "$WINEPREFIX/dosdevices/r:"
+    export PELLIMORAN_READONLY_DISK="R:\\"
+  fi
   ctest --test-dir "$build" --output-on-failure -j 2
   "$root/tests/windows/play_round.sh" "$zip" "$build/screenshots"
-' test-windows "$root" "$build" "$zip" "$small_disk" "$mounted"
+' test-windows "$root" "$build" "$zip" "$small_disk" "$readonly_disk" "$mounted"

@@ -245,6 +245,32 @@ private slots:
         QCOMPARE(history.Load().tries.size(), std::size_t(2));
     }
 
+    // A read-only folder: drive R:, which scripts/test-windows.sh mounts
+    // read-only with a table on it (PELLIMORAN_READONLY_DISK). The round is
+    // refused as not allowed, the table as it was; so is the history.
+    void aReadOnlyFolderLosesNothingAndSaysSo() {
+        const QString disk = qEnvironmentVariable("PELLIMORAN_READONLY_DISK");
+        if (disk.isEmpty())
+            QSKIP("no read-only disk: PELLIMORAN_READONLY_DISK is not set");
+        const QString at = QDir::cleanPath(QDir::fromNativeSeparators(disk));
+        const QString table = at + "/Pellimoran/Pellimoran.ini";
+        const QByteArray tableBefore = ReadAll(table);
+        QVERIFY(!tableBefore.isEmpty());
+
+        const MergeOutcome outcome = EndRound(at, 295000);
+        QVERIFY(outcome.failure);
+        QCOMPARE(outcome.failure->cause, Cause::NotAllowed);
+        QCOMPARE(ReadAll(table), tableBefore);
+
+        HistoryStore history(at + "/履歴/history.sqlite3", 300);
+        try {
+            history.AddTry("round-1", Tried(1, 5012));
+            QFAIL("written on a read-only disk");
+        } catch (const HistoryError& error) {
+            QVERIFY2(error.failure().cause == Cause::NotAllowed, error.what());
+        }
+    }
+
     // A user or a folder named in Japanese, with spaces.
     void japaneseFolderWithSpaces() {
         const QString named = tmp_.path() + "/ユーザー 名/設定 フォルダ";
