@@ -30,7 +30,6 @@ void RoundController::Init() {
         display_.lblPoint(k).clear();
     state_.stopped = 0;
     state_.totalPoint = 0;
-    tryTimed_ = false;
 }
 
 void RoundController::StartTry() {
@@ -41,7 +40,6 @@ void RoundController::StartTry() {
     state_.startTick = ticks_.GetTickCount();
     display_.cmdStopVisible = true;
     display_.cmdActionVisible = false;
-    tryTimed_ = true;
 }
 
 void RoundController::Tick() {
@@ -65,7 +63,6 @@ void RoundController::CatchUpTick() {
 
 StopOutcome RoundController::StopTry() {
     state_.stopped = 1;
-    tryTimed_ = false;
     display_.timer1Interval = 0;
     // The recorded time is what the last tick showed; the counter is not read.
     display_.lblPastTime(state_.tryCount) = PlainText(state_.pastTime);

@@ -37,8 +37,9 @@ public:
     void ChooseClockHidden(bool hidden);
 
     // Whether a try is being timed: from its start to its stop, while the
-    // round it belongs to is in play (choosing a target ends the round).
-    bool TryTimed() const { return tryTimed_; }
+    // round it belongs to is in play (choosing a target ends the round),
+    // exactly while the stop button shows once the window has loaded.
+    bool TryTimed() const { return display_.cmdStopVisible; }
 
     const MainDisplay& display() const { return display_; }
     const GameState& state() const { return state_; }
@@ -48,7 +49,6 @@ private:
     TickCounter& ticks_;
     SettingsStore& settings_;
     MainDisplay display_;
-    bool tryTimed_ = false;
 };
 
 } // namespace pm

@@ -7,7 +7,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace pm {
 
@@ -36,6 +38,11 @@ QString SavePathOf(const QString& path);
 // SavePathOf names them, and nothing else. Call it only while no save of
 // `path` can run.
 void RemoveDeadSaves(const QString& path);
+
+// What tells one file from another, whatever its name: the device (the
+// volume) and the file's number on it; none when it cannot be read.
+using FileIdentity = std::pair<std::uint64_t, std::uint64_t>;
+std::optional<FileIdentity> IdentityOf(const QString& path);
 
 // An advisory lock on a file that stays in place. The kernel frees it when
 // the holder's process ends, however it ends, so no lock outlives its holder.

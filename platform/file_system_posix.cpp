@@ -154,6 +154,13 @@ std::optional<StoreFailure> ReplaceFile(const QString& path, const QByteArray& b
     return std::nullopt;
 }
 
+std::optional<FileIdentity> IdentityOf(const QString& path) {
+    struct stat info {};
+    if (::stat(Native(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity(info.st_dev, info.st_ino);
+}
+
 FileLock::Try FileLock::tryLock(StoreFailure& failure) {
     if (handle_ < 0) {
         // Opened for reading: a lock file that exists is enough, even where

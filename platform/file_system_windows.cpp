@@ -163,6 +163,17 @@ std::optional<StoreFailure> ReplaceFile(const QString& path, const QByteArray& b
     return std::nullopt;
 }
 
+std::optional<FileIdentity> IdentityOf(const QString& path) {
+    // No access asked: only the file's information, also of a folder.
+    Handle file{CreateFileW(Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (file.h == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file.h, &info))
+        return std::nullopt;
+    return FileIdentity(info.dwVolumeSerialNumber,
+                        (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+}
+
 FileLock::Try FileLock::tryLock(StoreFailure& failure) {
     if (handle_ < 0) {
         // Opened for reading: a lock file that exists is enough, even where

@@ -1,7 +1,5 @@
 #include "platform/history_store.h"
 
-#include "platform/file_system.h"
-
 #include <QAtomicInteger>
 #include <QDateTime>
 #include <QDir>
@@ -12,12 +10,6 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QVariant>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <sys/stat.h>
-#endif
 
 namespace pm {
 
@@ -248,29 +240,6 @@ QString Iso(std::int64_t ms) { return QString::fromStdString(history::IsoUtcText
 QString MsOf(const char* column) {
     return QStringLiteral("CAST(round((julianday(%1) - 2440587.5) * 86400000.0) AS INTEGER)")
         .arg(QLatin1String(column));
-}
-
-std::optional<std::pair<std::uint64_t, std::uint64_t>> IdentityOf(const QString& path) {
-#ifdef Q_OS_UNIX
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) == 0)
-        return std::pair<std::uint64_t, std::uint64_t>(info.st_dev, info.st_ino);
-#elif defined(Q_OS_WIN)
-    const HANDLE file =
-        CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), 0,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        BY_HANDLE_FILE_INFORMATION info{};
-        const bool known = GetFileInformationByHandle(file, &info);
-        CloseHandle(file);
-        if (known)
-            return std::pair<std::uint64_t, std::uint64_t>(
-                info.dwVolumeSerialNumber,
-                (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
-    }
-#endif
-    return std::nullopt;
 }
 
 // A new name beside `path` for a damaged file.

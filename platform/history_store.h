@@ -2,6 +2,7 @@
 
 #include "core/history.h"
 #include "core/store_failure.h"
+#include "platform/file_system.h"
 
 #include <QString>
 
@@ -81,7 +82,7 @@ private:
     QString connection_;
     bool open_ = false;
     QString movedAside_;
-    std::optional<std::pair<std::uint64_t, std::uint64_t>> identity_; // device, inode
+    std::optional<FileIdentity> identity_;
 };
 
 } // namespace pm

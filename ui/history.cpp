@@ -42,7 +42,6 @@ void History::RecordStop(const StopOutcome& outcome, std::int64_t stoppedAtMs) {
     if (outcome.tryNumber == 1 || roundKey_.empty())
         roundKey_ = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
     lastStop_ = outcome;
-    lastStopMs_ = stoppedAtMs;
     thread().AddTry(roundKey_, {stoppedAtMs, outcome.targetTime, outcome.recordedTime,
                                 outcome.recordedTime - outcome.targetTime, outcome.point, 0,
                                 outcome.tryNumber, outcome.clockHidden});

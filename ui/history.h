@@ -68,7 +68,6 @@ private:
     // The round in play since its first recorded try; no key when none is.
     std::string roundKey_;
     StopOutcome lastStop_;
-    std::int64_t lastStopMs_ = 0;
 
     bool failureTold_ = false;
     bool showPosted_ = false;

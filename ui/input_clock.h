@@ -4,19 +4,20 @@
 
 #include <QObject>
 
-class QInputEvent;
-
 #include <optional>
+
+class QInputEvent;
 
 namespace pm {
 
 // The tick counter as the round reads it. Watching the buttons, it keeps the
-// time stamp of the input that clicks one (a key or mouse button release,
-// or the press of Enter, which clicks as it goes down) when the platform stamps input on the
-// counter's own clock (X11 and Wayland: milliseconds of the monotonic clock). While a Reading is
-// alive the counter reads that stamp, so a start or a stop counts from the moment of the input and
-// no delay inside the program reaches the record; without a usable stamp (synthetic events, other
-// platforms) it reads the counter.
+// time stamp of the input that clicks one (a key or mouse button release, or
+// the press of Enter, which clicks as it goes down) when the platform stamps
+// input on the counter's own clock (X11 and Wayland: milliseconds of the
+// monotonic clock). While a Reading is alive the counter reads that stamp, so
+// a start or a stop counts from the moment of the input and no delay inside
+// the program reaches the record; without a usable stamp (synthetic events,
+// other platforms) it reads the counter.
 class InputClock : public QObject, public TickCounter {
 public:
     // Whether this platform stamps input on the counter's clock.
