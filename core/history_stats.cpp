@@ -71,6 +71,8 @@ private:
 
 } // namespace
 
+bool IsOutOfRange(const TryRecord& t) { return Distance(t) >= kOutOfRangeMs; }
+
 Summary Summarise(const Records& records, TargetChoice target, ClockChoice clock) {
     Summary summary;
     ErrorSums sums;
@@ -79,12 +81,16 @@ Summary Summarise(const Records& records, TargetChoice target, ClockChoice clock
     for (const TryRecord& t : records.tries) {
         if (!Counts(t, target, clock))
             continue;
+        ++summary.tries;
+        if (IsOutOfRange(t)) {
+            ++summary.outOfRange;
+            continue;
+        }
         sums.Add(t);
         distances.push_back(Distance(t));
         if (!summary.closest || Distance(t) < Distance(*summary.closest))
             summary.closest = t;
     }
-    summary.tries = static_cast<std::int32_t>(sums.count);
     summary.meanDistanceMs = sums.MeanDistance();
     summary.meanErrorMs = sums.MeanError();
     summary.spreadMs = sums.Spread();
@@ -115,9 +121,16 @@ std::vector<TargetRow> PerTarget(const Records& records, ClockChoice clock) {
                 return i;
         return std::nullopt;
     };
-    for (const TryRecord& t : records.tries)
-        if (const auto i = indexOf(t.targetMs); i && OfClock(t.clockHidden, clock))
+    for (const TryRecord& t : records.tries) {
+        const auto i = indexOf(t.targetMs);
+        if (!i || !OfClock(t.clockHidden, clock))
+            continue;
+        ++rows[*i].tries;
+        if (IsOutOfRange(t))
+            ++rows[*i].outOfRange;
+        else
             sums[*i].Add(t);
+    }
     for (const RoundRecord& r : records.rounds) {
         const auto i = indexOf(r.targetMs);
         if (!i || r.outcome != RoundOutcome::Finished || !OfClock(r.clockHidden, clock))
@@ -128,7 +141,6 @@ std::vector<TargetRow> PerTarget(const Records& records, ClockChoice clock) {
     }
     for (std::size_t i = 0; i < kCount; ++i) {
         rows[i].targetMs = kTargets[i];
-        rows[i].tries = static_cast<std::int32_t>(sums[i].count);
         rows[i].meanDistanceMs = sums[i].MeanDistance();
         rows[i].meanErrorMs = sums[i].MeanError();
     }
@@ -179,10 +191,11 @@ Histogram ErrorHistogram(const Records& records, TargetChoice target, std::int32
     return h;
 }
 
-std::vector<RoundPoint> RecentRounds(const Records& records, TargetChoice target,
-                                     std::size_t count, ClockChoice clock) {
+std::vector<RoundPoint> RecentRounds(const Records& records, TargetChoice target, std::size_t count,
+                                     ClockChoice clock) {
     // The last rounds, newest first, then their tries in one pass. A round
-    // whose tries are missing (a damaged history) is left out.
+    // with no try in range (every one a slip, or missing from a damaged
+    // history) is left out.
     std::vector<RoundPoint> points;
     std::unordered_map<std::int64_t, std::size_t> indexOf;
     struct Sum {
@@ -200,7 +213,8 @@ std::vector<RoundPoint> RecentRounds(const Records& records, TargetChoice target
     }
     sums.resize(points.size());
     for (const TryRecord& t : records.tries)
-        if (const auto found = indexOf.find(t.roundId); found != indexOf.end()) {
+        if (const auto found = indexOf.find(t.roundId);
+            found != indexOf.end() && !IsOutOfRange(t)) {
             sums[found->second].distance += static_cast<double>(Distance(t));
             ++sums[found->second].tries;
         }
@@ -212,6 +226,13 @@ std::vector<RoundPoint> RecentRounds(const Records& records, TargetChoice target
         }
     std::reverse(recent.begin(), recent.end());
     return recent;
+}
+
+Figures WorkOut(const Records& records, TargetChoice target, ClockChoice clock,
+                const FigureShape& shape) {
+    return {Summarise(records, target, clock), PerTarget(records, clock),
+            ErrorHistogram(records, target, shape.binWidthMs, shape.binsEachSide, clock),
+            RecentRounds(records, target, shape.recentRounds, clock)};
 }
 
 } // namespace pm::history

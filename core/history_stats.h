@@ -17,11 +17,22 @@ using TargetChoice = std::optional<std::int32_t>;
 // The tries and rounds played with the clock in view, with it hidden, or all.
 enum class ClockChoice { All, Shown, Hidden };
 
+// A try this far from its target or further is no attempt at it: a try left
+// running, or stopped at once by a slip (5 s is the longest target itself).
+// Such a try is counted apart as out of range and left out of every figure
+// worked out from distances and errors, so that one of them cannot outweigh
+// hundreds of real attempts. The histogram's end bars still count it, and
+// the rounds keep the points the game gave.
+inline constexpr std::int32_t kOutOfRangeMs = 5000;
+
+bool IsOutOfRange(const TryRecord& t);
+
 struct Summary {
-    std::int32_t tries = 0;
+    std::int32_t tries = 0;           // every try, out of range or not
+    std::int32_t outOfRange = 0;      // of those, the tries out of range
     std::int32_t rounds = 0;          // finished rounds
     std::int32_t abandonedRounds = 0; // rounds left before their third try
-    // Over the tries; none without tries. Distances are |error|.
+    // Over the tries in range; none without them. Distances are |error|.
     std::optional<double> meanDistanceMs;
     std::optional<double> medianDistanceMs;
     std::optional<double> meanErrorMs;    // the tendency: negative is early
@@ -36,7 +47,9 @@ Summary Summarise(const Records& records, TargetChoice target,
 // A line of the table per target.
 struct TargetRow {
     std::int32_t targetMs = 0;
-    std::int32_t tries = 0;
+    std::int32_t tries = 0;      // every try
+    std::int32_t outOfRange = 0; // of those, out of range
+    // Over the tries in range.
     std::optional<double> meanDistanceMs;
     std::optional<double> meanErrorMs;
     std::optional<std::int32_t> bestTotal; // of its finished rounds
@@ -69,7 +82,7 @@ struct Histogram {
 Histogram ErrorHistogram(const Records& records, TargetChoice target, std::int32_t binWidthMs,
                          std::int32_t binsEachSide, ClockChoice clock = ClockChoice::All);
 
-// A finished round: the mean distance of its tries.
+// A finished round: the mean distance of its tries in range.
 struct RoundPoint {
     std::int64_t roundId = 0;
     std::optional<std::int64_t> endedMs;
@@ -79,8 +92,26 @@ struct RoundPoint {
     bool operator==(const RoundPoint&) const = default;
 };
 
-// Of the last `count` finished rounds, those with tries, oldest first.
-std::vector<RoundPoint> RecentRounds(const Records& records, TargetChoice target,
-                                     std::size_t count, ClockChoice clock = ClockChoice::All);
+// Of the last `count` finished rounds, those with tries in range, oldest
+// first.
+std::vector<RoundPoint> RecentRounds(const Records& records, TargetChoice target, std::size_t count,
+                                     ClockChoice clock = ClockChoice::All);
+
+// What the history window shows for one choice of target and clock.
+struct FigureShape {
+    std::int32_t binWidthMs = 0; // the histogram's bins
+    std::int32_t binsEachSide = 0;
+    std::size_t recentRounds = 0; // the points of the line of rounds
+};
+
+struct Figures {
+    Summary summary;
+    std::vector<TargetRow> targets;
+    Histogram errors;
+    std::vector<RoundPoint> rounds;
+};
+
+Figures WorkOut(const Records& records, TargetChoice target, ClockChoice clock,
+                const FigureShape& shape);
 
 } // namespace pm::history

@@ -36,9 +36,11 @@ public:
     }
 
     void Clear() {
-        waiting_.clear(); // they are part of what is cleared
         try {
             store().Clear();
+            // What still waited is part of what was cleared; a clear that
+            // fails keeps it for the next time.
+            waiting_.clear();
             Tell([](HistoryThread& owner) { emit owner.cleared(); });
         } catch (const HistoryError& error) {
             Failed(error);

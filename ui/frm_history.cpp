@@ -30,7 +30,8 @@ namespace pm {
 
 namespace {
 
-constexpr QSize kClientSize(640, 650);
+constexpr QSize kClientSize(740, 650);
+constexpr int kMargin = 12;
 constexpr const char* kNone = "―";
 
 const char* const kChoiceTexts[] = {"すべて", "１秒", "２秒", "３秒", "４秒", "５秒"};
@@ -51,6 +52,7 @@ struct FigureRow {
 };
 const FigureRow kFigures[] = {
     {"lblTries", "回数"},
+    {"lblOutOfRange", "範囲外 (５秒以上)"},
     {"lblRounds", "ラウンド"},
     {"lblMeanDistance", "平均のずれ"},
     {"lblMedianDistance", "ずれの中央値"},
@@ -59,9 +61,43 @@ const FigureRow kFigures[] = {
     {"lblClosest", "いちばん近かった回"},
     {"lblBestRound", "最高のラウンド"},
 };
-constexpr int kFigureTop = 70, kFigureRow = 23;
+enum Figure : std::size_t {
+    kTries,
+    kOutOfRange,
+    kRounds,
+    kMeanDistance,
+    kMedian,
+    kTendency,
+    kSpread,
+    kClosest,
+    kBestRound
+};
+constexpr int kFigureTop = 66, kFigureRow = 20, kFigureTitleWidth = 128, kTableGap = 10;
+
+// What the figures leave out, for the row that counts it.
+constexpr const char* kOutOfRangeRule =
+    "目標タイムから５秒以上ずれた回 (止め忘れや押しまちがい) は範囲外として数え、"
+    "平均のずれ・中央値・傾向・ばらつき・いちばん近かった回・表・ラウンドごとのグラフには"
+    "入れません。ずれの分布の両端と、ラウンドの得点には入ります。";
 
 const char* const kTableColumns[] = {"回数", "平均のずれ", "傾向", "最高点"};
+constexpr int kTableRowHeight = 30;
+
+// The widest text each column of the table can hold, with `digit` for every
+// digit: counts up to the largest a history can hold, distances and
+// tendencies under the 5 s of the range, totals up to three full tries.
+QString WidestCell(int column, QChar digit) {
+    const char* const patterns[] = {"0000000000", "0000.0", "早め 0000.0", "000000"};
+    return QString::fromUtf8(patterns[column]).replace(u'0', digit);
+}
+
+QChar WidestDigit(const QFontMetrics& metrics) {
+    QChar widest = u'0';
+    for (char16_t d = u'1'; d <= u'9'; ++d)
+        if (metrics.horizontalAdvance(QChar(d)) > metrics.horizontalAdvance(widest))
+            widest = QChar(d);
+    return widest;
+}
 
 QString None() { return QString::fromUtf8(kNone); }
 
@@ -184,7 +220,7 @@ FrmHistory::FrmHistory(Program& program)
                 setStatus(QStringLiteral("書き出しました: ") + QDir::toNativeSeparators(path));
             });
     // What changed while a try was timed is shown at its stop.
-    connect(&history, &History::tryRecorded, this, [this] {
+    connect(&history, &History::tryEnded, this, [this] {
         if (stale_)
             refresh();
     });
@@ -235,18 +271,9 @@ void FrmHistory::buildControls() {
         optClock_[i] = option;
     }
 
-    for (std::size_t i = 0; i < std::size(kFigures); ++i) {
-        const int top = kFigureTop + kFigureRow * static_cast<int>(i);
-        MakeLabel(QStringLiteral("lblTitle(%1)").arg(i), QString::fromUtf8(kFigures[i].title),
-                  QRect(12, top, 124, kFigureRow), this);
-        lblFigure_[i] = MakeLabel(QString::fromLatin1(kFigures[i].name), None(),
-                                  QRect(136, top, 200, kFigureRow), this);
-    }
-
     grdTargets_ = new QTableWidget(5, 4, this);
     grdTargets_->setObjectName(QStringLiteral("grdTargets"));
     grdTargets_->setAccessibleName(QStringLiteral("目標タイムごとの成績"));
-    grdTargets_->setGeometry(344, 68, 284, 180);
     grdTargets_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdTargets_->setSelectionMode(QAbstractItemView::NoSelection);
     grdTargets_->setFocusPolicy(Qt::TabFocus);
@@ -268,33 +295,73 @@ void FrmHistory::buildControls() {
     grdTargets_->setCornerButtonEnabled(false);
     if (auto* corner = grdTargets_->findChild<QAbstractButton*>())
         corner->setAccessibleName(QStringLiteral("目標タイム"));
-    grdTargets_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    grdTargets_->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Each column as wide as the widest number it can hold; the table at
+    // the right, the figures filling the room to its left.
+    const QFontMetrics metrics(grdTargets_->font());
+    const QChar digit = WidestDigit(metrics);
+    const int padding =
+        2 * (grdTargets_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grdTargets_) +
+             1) +
+        6;
+    QHeaderView* columns = grdTargets_->horizontalHeader();
+    QHeaderView* rows = grdTargets_->verticalHeader();
+    columns->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(kTableRowHeight);
+    int tableWidth = 2 * grdTargets_->frameWidth() + rows->sizeHint().width();
+    for (int c = 0; c < 4; ++c) {
+        const int width = std::max(columns->sectionSizeHint(c),
+                                   metrics.horizontalAdvance(WidestCell(c, digit)) + padding);
+        columns->resizeSection(c, width);
+        tableWidth += width;
+    }
+    const int tableHeight =
+        2 * grdTargets_->frameWidth() + columns->sizeHint().height() + 5 * kTableRowHeight;
+    const int tableLeft = kClientSize.width() - kMargin - tableWidth;
+    grdTargets_->setGeometry(tableLeft, kFigureTop, tableWidth, tableHeight);
+
+    for (std::size_t i = 0; i < std::size(kFigures); ++i) {
+        const int top = kFigureTop + kFigureRow * static_cast<int>(i);
+        const int valueLeft = kMargin + kFigureTitleWidth;
+        QLabel* title =
+            MakeLabel(QStringLiteral("lblTitle(%1)").arg(i), QString::fromUtf8(kFigures[i].title),
+                      QRect(kMargin, top, kFigureTitleWidth, kFigureRow), this);
+        lblFigure_[i] =
+            MakeLabel(QString::fromLatin1(kFigures[i].name), None(),
+                      QRect(valueLeft, top, tableLeft - kTableGap - valueLeft, kFigureRow), this);
+        if (i == kOutOfRange) {
+            title->setToolTip(QString::fromUtf8(kOutOfRangeRule));
+            lblFigure_[i]->setToolTip(QString::fromUtf8(kOutOfRangeRule));
+            lblFigure_[i]->setAccessibleDescription(QString::fromUtf8(kOutOfRangeRule));
+        }
+    }
 
     MakeLabel(QStringLiteral("lblErrorsTitle"),
               QStringLiteral("ずれの分布 (ミリ秒、0 が目標タイム、両端はその先すべて)"),
-              QRect(12, 258, 616, 20), this);
+              QRect(kMargin, 258, kClientSize.width() - 2 * kMargin, 20), this);
     picErrors_ = new ErrorHistogramView(this);
     picErrors_->setObjectName(QStringLiteral("picErrors"));
     picErrors_->setAccessibleName(QStringLiteral("ずれの分布のグラフ"));
-    picErrors_->setGeometry(12, 278, 616, 160);
+    picErrors_->setGeometry(kMargin, 278, kClientSize.width() - 2 * kMargin, 160);
 
-    MakeLabel(QStringLiteral("lblRoundsTitle"),
-              QStringLiteral("ラウンドごとの平均のずれ (最近 %1 ラウンド)").arg(kRecentRounds),
-              QRect(12, 446, 616, 20), this);
+    MakeLabel(
+        QStringLiteral("lblRoundsTitle"),
+        QStringLiteral("ラウンドごとの平均のずれ (最近 %1 ラウンド)").arg(kShape.recentRounds),
+        QRect(kMargin, 446, kClientSize.width() - 2 * kMargin, 20), this);
     picRounds_ = new RoundLineView(this);
     picRounds_->setObjectName(QStringLiteral("picRounds"));
     picRounds_->setAccessibleName(QStringLiteral("ラウンドごとの平均のずれのグラフ"));
-    picRounds_->setGeometry(12, 466, 616, 130);
+    picRounds_->setGeometry(kMargin, 466, kClientSize.width() - 2 * kMargin, 130);
 
-    lblStatus_ = MakeLabel(QStringLiteral("lblStatus"), QString(), QRect(12, 608, 300, 30), this);
+    lblStatus_ =
+        MakeLabel(QStringLiteral("lblStatus"), QString(), QRect(kMargin, 608, 400, 30), this);
     lblStatus_->setWordWrap(true);
     cmdExport_ = MakeButton(QStringLiteral("cmdExport"), QStringLiteral("CSV に書き出す"),
-                            QRect(320, 608, 116, 30), this);
+                            QRect(420, 608, 116, 30), this);
     cmdClear_ = MakeButton(QStringLiteral("cmdClear"), QStringLiteral("記録を消す"),
-                           QRect(442, 608, 90, 30), this);
+                           QRect(542, 608, 90, 30), this);
     cmdClose_ = MakeButton(QStringLiteral("cmdClose"), QStringLiteral("閉じる"),
-                           QRect(538, 608, 90, 30), this);
+                           QRect(638, 608, 90, 30), this);
     connect(cmdExport_, &QPushButton::clicked, this, &FrmHistory::exportCsv);
     connect(cmdClear_, &QPushButton::clicked, this, &FrmHistory::clearHistory);
     connect(cmdClose_, &QPushButton::clicked, this, [this] { Unload(this); });
@@ -362,29 +429,34 @@ void FrmHistory::changed() {
     refresh();
 }
 
-void FrmHistory::refresh() {
+void FrmHistory::refresh() { showFigures(history::WorkOut(records_, target_, clock_, kShape)); }
+
+void FrmHistory::showFigures(const history::Figures& figures) {
     stale_ = false;
-    const history::Summary s = history::Summarise(records_, target_, clock_);
+    const history::Summary& s = figures.summary;
     const bool shown = loaded_;
-    auto show = [&](std::size_t i, const QString& text) {
+    auto show = [&](Figure i, const QString& text) {
         lblFigure_[i]->setText(shown ? text : None());
         lblFigure_[i]->setAccessibleName(QString::fromUtf8(kFigures[i].title) + u' ' +
                                          lblFigure_[i]->text());
     };
-    show(0, QStringLiteral("%1 回").arg(s.tries));
-    show(1, s.abandonedRounds > 0
-                ? QStringLiteral("%1 (途中でやめたもの %2)").arg(s.rounds).arg(s.abandonedRounds)
-                : QString::number(s.rounds));
-    show(2, MsOrNone(s.meanDistanceMs));
-    show(3, MsOrNone(s.medianDistanceMs));
-    show(4, Tendency(s.meanErrorMs));
-    show(5, MsOrNone(s.spreadMs));
-    show(6, Closest(s.closest));
-    show(7, BestRound(s.bestRound));
+    show(kTries, QStringLiteral("%1 回").arg(s.tries));
+    show(kOutOfRange, s.outOfRange > 0
+                          ? QStringLiteral("%1 回 (平均などに数えません)").arg(s.outOfRange)
+                          : QStringLiteral("0 回"));
+    show(kRounds,
+         s.abandonedRounds > 0
+             ? QStringLiteral("%1 (途中でやめたもの %2)").arg(s.rounds).arg(s.abandonedRounds)
+             : QString::number(s.rounds));
+    show(kMeanDistance, MsOrNone(s.meanDistanceMs));
+    show(kMedian, MsOrNone(s.medianDistanceMs));
+    show(kTendency, Tendency(s.meanErrorMs));
+    show(kSpread, MsOrNone(s.spreadMs));
+    show(kClosest, Closest(s.closest));
+    show(kBestRound, BestRound(s.bestRound));
 
-    const std::vector<history::TargetRow> rows = history::PerTarget(records_, clock_);
     for (int r = 0; r < 5; ++r) {
-        const history::TargetRow& row = rows[static_cast<std::size_t>(r)];
+        const history::TargetRow& row = figures.targets[static_cast<std::size_t>(r)];
         const QString texts[] = {
             QString::number(row.tries),
             row.meanDistanceMs ? QString::number(*row.meanDistanceMs, 'f', 1) : None(),
@@ -393,11 +465,13 @@ void FrmHistory::refresh() {
         };
         for (int c = 0; c < 4; ++c)
             grdTargets_->item(r, c)->setText(shown ? texts[c] : None());
+        grdTargets_->item(r, 0)->setToolTip(
+            row.outOfRange > 0 ? QStringLiteral("うち範囲外 %1 回").arg(row.outOfRange)
+                               : QString());
     }
 
-    picErrors_->setHistogram(
-        history::ErrorHistogram(records_, target_, kBinWidthMs, kBinsEachSide, clock_));
-    picRounds_->setPoints(history::RecentRounds(records_, target_, kRecentRounds, clock_));
+    picErrors_->setHistogram(figures.errors);
+    picRounds_->setPoints(figures.rounds);
     emit refreshed();
 }
 

@@ -31,7 +31,8 @@ public:
 };
 
 // The play history window "成績": figures for all targets or one, of the
-// tries with the clock in view, hidden or both, a table
+// tries with the clock in view, hidden or both (tries out of range counted
+// apart and left out of them), a table
 // per target, the spread of the errors and the distance per round as
 // pictures, and the CSV export and clearing. It reads the history when it
 // loads, on the history's thread, and follows every try while it is open.
@@ -53,10 +54,11 @@ public:
     bool isLoaded() const { return loaded_; }
     const history::Records& records() const { return records_; }
 
-    // The picture's bins and rounds.
-    static constexpr std::int32_t kBinWidthMs = 25;
-    static constexpr std::int32_t kBinsEachSide = 16;
-    static constexpr std::size_t kRecentRounds = 30;
+    // The pictures: bins of 25 ms out to ±400 ms, the last 30 rounds.
+    static constexpr history::FigureShape kShape{25, 16, 30};
+
+    // Shows `figures` as worked out from the records for the choices made.
+    void showFigures(const history::Figures& figures);
 
 signals:
     // The figures now show the records (after the read, a try, a clearing).
@@ -83,7 +85,7 @@ private:
 
     std::array<QRadioButton*, 6> optTarget_{};
     std::array<QRadioButton*, 3> optClock_{};
-    std::array<QLabel*, 8> lblFigure_{};
+    std::array<QLabel*, 9> lblFigure_{};
     QTableWidget* grdTargets_ = nullptr;
     ErrorHistogramView* picErrors_ = nullptr;
     RoundLineView* picRounds_ = nullptr;

@@ -10,11 +10,13 @@
 #include "ui/program.h"
 #include "ui/window_setup.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 namespace pm {
 
@@ -184,20 +186,19 @@ void FrmMain::buildMenus() {
         mnuByou_(n) =
             addItem(mnuStopTime, QStringLiteral("mnuByou(%1)").arg(n),
                     QString::fromUtf8(kByouTexts[n - 1]), [this, n] {
-                        program_.history().AbandonRound(history::AbandonReason::TargetChanged);
                         round_.ChooseTarget(n);
                         sync();
+                        program_.history().AbandonRound(history::AbandonReason::TargetChanged);
                     });
         mnuByou_(n)->setCheckable(true);
     }
     // Checked or not, as the round says: a click that toggles it only asks.
-    mnuHideClock_ = addItem(mnuSystem, QStringLiteral("mnuHideClock"),
-                            QStringLiteral("時計を隠す(&H)"), [this] {
-                                program_.history().AbandonRound(
-                                    history::AbandonReason::ClockChanged);
-                                round_.ChooseClockHidden(!round_.state().clockHidden);
-                                sync();
-                            });
+    mnuHideClock_ = addItem(
+        mnuSystem, QStringLiteral("mnuHideClock"), QStringLiteral("時計を隠す(&H)"), [this] {
+            round_.ChooseClockHidden(!round_.state().clockHidden);
+            sync();
+            program_.history().AbandonRound(history::AbandonReason::ClockChanged);
+        });
     mnuHideClock_->setCheckable(true);
 
     QMenu* mnuHelp = addMenu(nullptr, "mnuHelp", QStringLiteral("ヘルプ(&H)"));
@@ -289,6 +290,17 @@ void FrmMain::announce(const MergeOutcome& roundEnd, bool clockHidden) {
         messages.ShowMessage(PlaceMessage(*roundEnd.place, clockHidden));
     if (roundEnd.failure)
         messages.ShowMessage(SaveFailedMessage(*roundEnd.failure, clockHidden));
+}
+
+void FrmMain::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    // The window hides once this returns, and a try it timed is over then:
+    // the round is left as the window goes.
+    History& played = program_.history();
+    QTimer::singleShot(0, &played,
+                       [&played] { played.AbandonRound(history::AbandonReason::Closed); });
 }
 
 void FrmMain::farewell() {

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 
 class QAction;
+class QCloseEvent;
 class QMenu;
 class QPushButton;
 
@@ -27,6 +28,9 @@ public:
 
     const RoundController& round() const { return round_; }
     PeriodicTimer* timer1() const { return timer1_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls(QWidget* client);

@@ -17,7 +17,7 @@ History::History(MessageGate& messages, std::function<bool()> tryTimed, QString 
 }
 
 History::~History() {
-    AbandonRound(history::AbandonReason::Closed);
+    RecordAbandoned(history::AbandonReason::Closed);
     // thread_ finishes what is queued as it goes.
 }
 
@@ -51,18 +51,23 @@ void History::RecordStop(const StopOutcome& outcome, std::int64_t stoppedAtMs) {
                                       std::nullopt, stoppedAtMs, outcome.clockHidden});
         roundKey_.clear();
     }
-    emit tryRecorded();
+    emit tryEnded();
     showWaiting();
 }
 
 void History::AbandonRound(history::AbandonReason reason) {
+    RecordAbandoned(reason);
+    emit tryEnded();
+    showWaiting();
+}
+
+void History::RecordAbandoned(history::AbandonReason reason) {
     if (roundKey_.empty())
         return;
     thread().EndRound(roundKey_,
                       {lastStop_.targetTime, lastStop_.roundTotal, history::RoundOutcome::Abandoned,
                        std::nullopt, reason, Now(), lastStop_.clockHidden});
     roundKey_.clear();
-    showWaiting();
 }
 
 void History::Tell(const std::string& text) {

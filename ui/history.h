@@ -38,7 +38,9 @@ public:
     // At each stop: the try, and after the last of a round the round's end,
     // with when it was stopped.
     void RecordStop(const StopOutcome& outcome, std::int64_t stoppedAtMs);
-    // The round is left before its end; nothing when it has no try yet.
+    // The round is left before its end (recorded when it has a try), and
+    // with it any try being timed: called once the game window no longer
+    // times it, so that what waited for a stop can come now.
     void AbandonRound(history::AbandonReason reason);
 
     // Tells the player `text` in a message box, when nothing else is open
@@ -53,10 +55,12 @@ public:
     bool tryTimed() const { return tryTimed_(); }
 
 signals:
-    // A try was stopped and its record sent off.
-    void tryRecorded();
+    // A timed try is over: stopped and its record sent off, or left with
+    // its round.
+    void tryEnded();
 
 private:
+    void RecordAbandoned(history::AbandonReason reason);
     bool mayShow() const;
     void showWaiting();
 

@@ -15,7 +15,8 @@ const QColor kBar(0, 102, 204);
 const QColor kTarget(255, 0, 0); // the target is red in the game window too
 const QColor kGrid(200, 200, 200);
 
-constexpr int kLeft = 40, kRight = 10, kTop = 22, kBottom = 20;
+// The plot's margins; the left one grows with the scale's widest label.
+constexpr int kLeft = 40, kRight = 10, kTop = 22, kBottom = 20, kLabelGap = 4;
 
 QString Ms(double ms) { return QString::number(ms, 'f', 1); }
 
@@ -30,15 +31,30 @@ double ScaleTop(double largest) {
     return 10 * power;
 }
 
-void DrawFrame(QPainter& p, const QRect& plot, const QString& topLabel, const QString& unit) {
+QString ScaleLabel(double top) { return QString::number(top, 'f', 0); }
+
+QRect PlotArea(const QWidget* view, double top) {
+    const int left =
+        std::max(kLeft, view->fontMetrics().horizontalAdvance(ScaleLabel(top)) + 2 * kLabelGap);
+    return QRect(left, kTop, view->width() - left - kRight, view->height() - kTop - kBottom);
+}
+
+double LargestMean(const std::vector<history::RoundPoint>& points) {
+    double largest = 0;
+    for (const auto& point : points)
+        largest = std::max(largest, point.meanDistanceMs);
+    return largest;
+}
+
+void DrawFrame(QPainter& p, const QRect& plot, double top, const QString& unit) {
     p.setPen(kGrid);
     p.drawLine(plot.left(), plot.top(), plot.right(), plot.top());
     p.drawLine(plot.left(), plot.center().y(), plot.right(), plot.center().y());
     p.setPen(QPalette().color(QPalette::WindowText));
     p.drawLine(plot.bottomLeft(), plot.bottomRight());
     p.drawLine(plot.bottomLeft(), plot.topLeft());
-    const QRect labels(0, plot.top() - 8, kLeft - 4, plot.height() + 16);
-    p.drawText(labels, Qt::AlignRight | Qt::AlignTop, topLabel);
+    const QRect labels(0, plot.top() - 8, plot.left() - kLabelGap, plot.height() + 16);
+    p.drawText(labels, Qt::AlignRight | Qt::AlignTop, ScaleLabel(top));
     p.drawText(labels, Qt::AlignRight | Qt::AlignBottom, QStringLiteral("0"));
     p.drawText(QRect(plot.left() + 4, 2, 200, kTop - 4), Qt::AlignLeft | Qt::AlignVCenter, unit);
 }
@@ -47,8 +63,8 @@ void DrawEmpty(QPainter& p, const QRect& area) {
     p.drawText(area, Qt::AlignCenter, QStringLiteral("記録がありません"));
 }
 
-QFont SmallFont(const QWidget* widget) {
-    QFont font = widget->font();
+QFont SmallFont(const QWidget* parent) {
+    QFont font = parent->font();
     font.setPointSizeF(font.pointSizeF() * 8 / 9);
     return font;
 }
@@ -58,6 +74,11 @@ QFont SmallFont(const QWidget* widget) {
 ErrorHistogramView::ErrorHistogramView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
+    setFont(SmallFont(parent));
+}
+
+QRect ErrorHistogramView::plotArea() const {
+    return PlotArea(this, ScaleTop(histogram_.Largest()));
 }
 
 void ErrorHistogramView::setHistogram(history::Histogram histogram) {
@@ -69,11 +90,10 @@ void ErrorHistogramView::setHistogram(history::Histogram histogram) {
 void ErrorHistogramView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Base));
-    p.setFont(SmallFont(this));
-    const QRect plot(kLeft, kTop, width() - kLeft - kRight, height() - kTop - kBottom);
     const int largest = histogram_.Largest();
     const double top = ScaleTop(largest);
-    DrawFrame(p, plot, QString::number(top, 'f', 0), QStringLiteral("回"));
+    const QRect plot = plotArea();
+    DrawFrame(p, plot, top, QStringLiteral("回"));
     p.drawText(QRect(plot.left(), 2, plot.width(), kTop - 4), Qt::AlignHCenter | Qt::AlignVCenter,
                QStringLiteral("← 早め　　遅め →"));
 
@@ -122,7 +142,10 @@ void ErrorHistogramView::paintEvent(QPaintEvent*) {
 
 RoundLineView::RoundLineView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFont(SmallFont(parent));
 }
+
+QRect RoundLineView::plotArea() const { return PlotArea(this, ScaleTop(LargestMean(points_))); }
 
 void RoundLineView::setPoints(std::vector<history::RoundPoint> points) {
     points_ = std::move(points);
@@ -133,13 +156,9 @@ void RoundLineView::setPoints(std::vector<history::RoundPoint> points) {
 void RoundLineView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Base));
-    p.setFont(SmallFont(this));
-    const QRect plot(kLeft, kTop, width() - kLeft - kRight, height() - kTop - kBottom);
-    double largest = 0;
-    for (const auto& point : points_)
-        largest = std::max(largest, point.meanDistanceMs);
-    const double top = ScaleTop(largest);
-    DrawFrame(p, plot, QString::number(top, 'f', 0), QStringLiteral("ミリ秒"));
+    const double top = ScaleTop(LargestMean(points_));
+    const QRect plot = plotArea();
+    DrawFrame(p, plot, top, QStringLiteral("ミリ秒"));
     p.drawText(QRect(plot.left(), plot.bottom() + 2, plot.width(), kBottom - 2),
                Qt::AlignLeft | Qt::AlignTop, QStringLiteral("古い"));
     p.drawText(QRect(plot.left(), plot.bottom() + 2, plot.width(), kBottom - 2),

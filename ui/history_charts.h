@@ -10,6 +10,8 @@
 
 namespace pm {
 
+// Both draw their labels in a font a little smaller than their window's.
+
 // Signed errors as bars, the target at 0 in the middle, early to the left;
 // the two outer bars gather everything beyond the range.
 class ErrorHistogramView : public QWidget {
@@ -18,6 +20,8 @@ public:
     explicit ErrorHistogramView(QWidget* parent);
     void setHistogram(history::Histogram histogram);
     const history::Histogram& histogram() const { return histogram_; }
+    // Where the bars go: right of the scale's labels, however wide.
+    QRect plotArea() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -34,6 +38,8 @@ public:
     explicit RoundLineView(QWidget* parent);
     void setPoints(std::vector<history::RoundPoint> points);
     const std::vector<history::RoundPoint>& points() const { return points_; }
+    // Where the line goes: right of the scale's labels, however wide.
+    QRect plotArea() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

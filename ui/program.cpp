@@ -13,7 +13,9 @@ Program::Program(Services services)
     : messageGate_(services.messages), services_{services.ticks, services.settings, messageGate_,
                                                  services.timerSource,
                                                  services.inputStampedOnTicks},
-      history_(messageGate_, [this] { return main_ && main_->round().TryTimed(); }) {}
+      // A closed game window times nothing, whatever its round was doing.
+      history_(messageGate_,
+               [this] { return main_ && main_->isVisible() && main_->round().TryTimed(); }) {}
 
 FrmOpening* Program::Start() { return ShowModeless(opening_, *this); }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <numeric>
 
 namespace pm::history {
 namespace {
@@ -21,9 +22,10 @@ constexpr std::int64_t At(int day, int second) {
 }
 
 TryRecord Try(std::int64_t round, std::int32_t number, std::int32_t target, std::int32_t error,
-              std::int64_t at) {
-    const std::int32_t points = std::max(0, 100000 - std::abs(error) * 10);
-    return {at, target, target + error, error, points, round, number};
+              std::int64_t at, bool clockHidden = false) {
+    const auto points = static_cast<std::int32_t>(
+        std::max<std::int64_t>(0, 100000 - std::llabs(std::int64_t{error}) * 10));
+    return {at, target, target + error, error, points, round, number, clockHidden};
 }
 
 RoundRecord Round(std::int64_t id, std::int32_t target, std::int32_t total, Outcome outcome,
@@ -178,6 +180,226 @@ TEST(PerTarget, EmptyHistoryHasFiveEmptyRows) {
         EXPECT_EQ(row.tries, 0);
 }
 
+// Tries far from their target: left running, or stopped by a slip.
+// Ordinary(): two rounds at 1 s, errors -120, 80, 250 and -240, 30, 10:
+// distances 730 in all over 6 tries, errors +10 in all, squares 141900.
+Records Ordinary() {
+    return {{
+                Try(1, 1, 1000, -120, At(5, 1)),
+                Try(1, 2, 1000, 80, At(5, 2)),
+                Try(1, 3, 1000, 250, At(5, 3)),
+                Try(2, 1, 1000, -240, At(5, 11)),
+                Try(2, 2, 1000, 30, At(5, 12)),
+                Try(2, 3, 1000, 10, At(5, 13)),
+            },
+            {
+                Round(1, 1000, 290000, Outcome::Finished, 3, At(5, 3)),
+                Round(2, 1000, 295000, Outcome::Finished, 2, At(5, 13)),
+            }};
+}
+
+// Ordinary() and a round begun with one more try at `target`.
+Records WithTry(std::int32_t target, std::int32_t error) {
+    Records records = Ordinary();
+    records.tries.push_back(Try(3, 1, target, error, At(6, 1)));
+    records.rounds.push_back(Round(3, target, 0, Outcome::Open, std::nullopt, std::nullopt));
+    return records;
+}
+
+// Nothing but slips: a 5 s round stopped at once three times, and a try
+// at 1 s left running for an hour.
+Records OnlySlips() {
+    return {{
+                Try(1, 1, 5000, -5000, At(7, 1)),
+                Try(1, 2, 5000, -5000, At(7, 2)),
+                Try(1, 3, 5000, -5000, At(7, 3)),
+                Try(2, 1, 1000, 3599000, At(7, 3604)),
+            },
+            {
+                Round(1, 5000, 0, Outcome::Finished, std::nullopt, At(7, 3)),
+                Round(2, 1000, 0, Outcome::Abandoned, std::nullopt, At(7, 3605)),
+            }};
+}
+
+struct OutOfRangeCase {
+    const char* name;
+    Records records;
+    std::int32_t tries, outOfRange;
+    std::optional<double> meanDistance, median, meanError, spread;
+    std::optional<std::int64_t> closestAt;
+    // The 1 s row of the table, and the line's points.
+    std::int32_t oneSecondTries, oneSecondOutOfRange;
+    std::optional<double> oneSecondMeanDistance;
+    std::vector<double> roundMeans;
+    friend void PrintTo(const OutOfRangeCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class OutOfRange : public testing::TestWithParam<OutOfRangeCase> {};
+
+TEST_P(OutOfRange, IsCountedApartAndLeftOutOfTheFigures) {
+    const OutOfRangeCase& c = GetParam();
+    const Summary s = Summarise(c.records, std::nullopt);
+    EXPECT_EQ(s.tries, c.tries);
+    EXPECT_EQ(s.outOfRange, c.outOfRange);
+    ExpectNear(s.meanDistanceMs, c.meanDistance, "mean distance");
+    ExpectNear(s.medianDistanceMs, c.median, "median distance");
+    ExpectNear(s.meanErrorMs, c.meanError, "mean error");
+    ExpectNear(s.spreadMs, c.spread, "spread");
+    ASSERT_EQ(s.closest.has_value(), c.closestAt.has_value());
+    if (c.closestAt) {
+        EXPECT_EQ(s.closest->atMs, *c.closestAt);
+    }
+
+    const TargetRow oneSecond = PerTarget(c.records)[0];
+    EXPECT_EQ(oneSecond.tries, c.oneSecondTries);
+    EXPECT_EQ(oneSecond.outOfRange, c.oneSecondOutOfRange);
+    ExpectNear(oneSecond.meanDistanceMs, c.oneSecondMeanDistance, "1 s mean distance");
+
+    std::vector<double> means;
+    for (const RoundPoint& p : RecentRounds(c.records, std::nullopt, 30))
+        means.push_back(p.meanDistanceMs);
+    EXPECT_EQ(means, c.roundMeans);
+
+    // The histogram still counts every try: out of range ones at its ends.
+    const Histogram h = ErrorHistogram(c.records, std::nullopt, 25, 16);
+    EXPECT_EQ(h.below + h.beyond + std::accumulate(h.bins.begin(), h.bins.end(), 0), c.tries);
+}
+
+// Ordinary(): mean distance 730 / 6, median (80 + 120) / 2, tendency 10 / 6,
+// spread sqrt(141900 / 6 - (10 / 6)^2); its closest try is the 10 ms one.
+constexpr double kMean = 730.0 / 6, kMedian = 100.0, kTendency = 10.0 / 6,
+                 kSpread = 153.77653339252456;
+constexpr std::int64_t kClosest = At(5, 13);
+const std::vector<double> kRoundMeans = {450.0 / 3, 280.0 / 3};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OutOfRange,
+    testing::Values(
+        OutOfRangeCase{"OrdinaryTries", Ordinary(), 6, 0, kMean, kMedian, kTendency, kSpread,
+                       kClosest, 6, 0, kMean, kRoundMeans},
+        OutOfRangeCase{"PlusATryLeftRunningAnHour", WithTry(1000, 3599000), 7, 1, kMean, kMedian,
+                       kTendency, kSpread, kClosest, 7, 1, kMean, kRoundMeans},
+        OutOfRangeCase{"PlusTheLongestTryTheClockHolds", WithTry(1000, 2147482647), 7, 1, kMean,
+                       kMedian, kTendency, kSpread, kClosest, 7, 1, kMean, kRoundMeans},
+        OutOfRangeCase{"PlusAStopAtOnceOnFiveSeconds", WithTry(5000, -5000), 7, 1, kMean, kMedian,
+                       kTendency, kSpread, kClosest, 6, 0, kMean, kRoundMeans},
+        // A millisecond nearer is an attempt, however poor: distances 5729
+        // over 7, errors -4989 over 7, squares 141900 + 4999^2.
+        OutOfRangeCase{"JustInRange", WithTry(5000, -4999), 7, 0, 5729.0 / 7, 120.0, -4989.0 / 7,
+                       1755.6508532072505, kClosest, 6, 0, kMean, kRoundMeans},
+        // Nothing but slips: every try is counted, none is an attempt.
+        OutOfRangeCase{"NothingButSlips", OnlySlips(), 4, 4, {}, {}, {}, {}, {}, 1, 1, {}, {}}),
+    [](const testing::TestParamInfo<OutOfRangeCase>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST(OutOfRange, ARoundKeepsItsPointsAndItsOtherTries) {
+    // A finished round at 2 s whose second try was left running for an
+    // hour: its total is the game's, its point on the line the mean of the
+    // other two tries.
+    const Records records{{
+                              Try(1, 1, 2000, -30, At(9, 1)),
+                              Try(1, 2, 2000, 3598000, At(9, 3600)),
+                              Try(1, 3, 2000, 50, At(9, 3602)),
+                          },
+                          {Round(1, 2000, 199200, Outcome::Finished, 1, At(9, 3602))}};
+    const Summary s = Summarise(records, 2000);
+    ASSERT_TRUE(s.bestRound);
+    EXPECT_EQ(s.bestRound->total, 199200);
+    EXPECT_EQ(PerTarget(records)[1].bestTotal, 199200);
+    const std::vector<RoundPoint> line = RecentRounds(records, 2000, 30);
+    ASSERT_EQ(line.size(), 1u);
+    EXPECT_DOUBLE_EQ(line[0].meanDistanceMs, 40.0);
+    EXPECT_EQ(line[0].total, 199200);
+}
+
+TEST(PerTarget, ALaterRoundThatScoresMoreIsTheBest) {
+    const Records records{{},
+                          {
+                              Round(1, 2000, 250000, Outcome::Finished, 1, At(10, 1)),
+                              Round(2, 2000, 280000, Outcome::Finished, 1, At(11, 1)),
+                              Round(3, 2000, 260000, Outcome::Finished, 2, At(12, 1)),
+                              Round(4, 2000, 290000, Outcome::Abandoned, std::nullopt, At(13, 1)),
+                          }};
+    EXPECT_EQ(PerTarget(records)[1].bestTotal, 280000);
+    EXPECT_EQ(Summarise(records, 2000).bestRound->id, 2);
+}
+
+// Rounds with the clock in view and hidden, at 2 s and 4 s:
+//   1 shown 2 s: +10, -20, +30 (total 299000); 2 hidden 2 s: -100, -200, +60
+//   (total 297000); 3 hidden 4 s: +400 alone, abandoned.
+Records ClockMix() {
+    return {{
+                Try(1, 1, 2000, 10, At(20, 1), false),
+                Try(1, 2, 2000, -20, At(20, 2), false),
+                Try(1, 3, 2000, 30, At(20, 3), false),
+                Try(2, 1, 2000, -100, At(21, 1), true),
+                Try(2, 2, 2000, -200, At(21, 2), true),
+                Try(2, 3, 2000, 60, At(21, 3), true),
+                Try(3, 1, 4000, 400, At(22, 1), true),
+            },
+            {
+                Round(1, 2000, 299000, Outcome::Finished, 1, At(20, 3)),
+                [] {
+                    RoundRecord r = Round(2, 2000, 297000, Outcome::Finished, 2, At(21, 3));
+                    r.clockHidden = true;
+                    return r;
+                }(),
+                [] {
+                    RoundRecord r =
+                        Round(3, 4000, 96000, Outcome::Abandoned, std::nullopt, At(22, 2));
+                    r.clockHidden = true;
+                    return r;
+                }(),
+            }};
+}
+
+struct ClockCase {
+    const char* name;
+    ClockChoice clock;
+    std::int32_t tries, rounds, abandoned;
+    double meanError;
+    std::int32_t twoSecondTries, fourSecondTries;
+    std::optional<std::int32_t> twoSecondBest;
+    std::int32_t histogramCount;
+    std::vector<std::int64_t> lineRounds;
+    friend void PrintTo(const ClockCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ClockChoices : public testing::TestWithParam<ClockCase> {};
+
+TEST_P(ClockChoices, TakeTheirOwnTriesAndRounds) {
+    const ClockCase& c = GetParam();
+    const Records records = ClockMix();
+    const Summary s = Summarise(records, std::nullopt, c.clock);
+    EXPECT_EQ(s.tries, c.tries);
+    EXPECT_EQ(s.rounds, c.rounds);
+    EXPECT_EQ(s.abandonedRounds, c.abandoned);
+    ExpectNear(s.meanErrorMs, c.meanError, "mean error");
+    const std::vector<TargetRow> rows = PerTarget(records, c.clock);
+    EXPECT_EQ(rows[1].tries, c.twoSecondTries);
+    EXPECT_EQ(rows[3].tries, c.fourSecondTries);
+    EXPECT_EQ(rows[1].bestTotal, c.twoSecondBest);
+    const Histogram h = ErrorHistogram(records, std::nullopt, 25, 16, c.clock);
+    EXPECT_EQ(h.below + h.beyond + std::accumulate(h.bins.begin(), h.bins.end(), 0),
+              c.histogramCount);
+    std::vector<std::int64_t> line;
+    for (const RoundPoint& p : RecentRounds(records, std::nullopt, 30, c.clock))
+        line.push_back(p.roundId);
+    EXPECT_EQ(line, c.lineRounds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ClockChoices,
+    testing::Values(
+        // +20 over 3.
+        ClockCase{"Shown", ClockChoice::Shown, 3, 1, 0, 20.0 / 3, 3, 0, 299000, 3, {1}},
+        // (-240 + 400) over 4.
+        ClockCase{"Hidden", ClockChoice::Hidden, 4, 1, 1, 40.0, 3, 1, 297000, 4, {2}},
+        // +180 over 7.
+        ClockCase{"All", ClockChoice::All, 7, 2, 1, 180.0 / 7, 6, 1, 299000, 7, {1, 2}}),
+    [](const testing::TestParamInfo<ClockCase>& info) { return std::string(info.param.name); });
+
 struct HistogramCase {
     const char* name;
     std::vector<std::int32_t> errors;
@@ -316,8 +538,7 @@ TEST(Csv, MarkHeaderThenEveryTryOldestFirst) {
     ASSERT_EQ(csv.substr(0, header.size()), header);
     EXPECT_NE(csv.find("\r\n2026-01-01T00:00:01.000Z,1000,970,-30,99700,1,1,あり\r\n"),
               std::string::npos);
-    EXPECT_TRUE(
-        csv.ends_with("\r\n2026-01-03T00:00:01.000Z,3000,2900,-100,99000,3,1,なし\r\n"));
+    EXPECT_TRUE(csv.ends_with("\r\n2026-01-03T00:00:01.000Z,3000,2900,-100,99000,3,1,なし\r\n"));
     std::size_t lines = 0;
     for (std::size_t at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2))
         ++lines;

@@ -168,9 +168,9 @@ private slots:
         QCOMPARE(raw.Columns("rounds"),
                  (QStringList{"id", "uid", "target_ms", "total", "place", "ended_at", "outcome",
                               "abandon_reason", "clock_hidden"}));
-        QCOMPARE(raw.Columns("tries"), (QStringList{"id", "round_id", "number", "at", "target_ms",
-                                                    "recorded_ms", "points", "error_ms",
-                                                    "clock_hidden"}));
+        QCOMPARE(raw.Columns("tries"),
+                 (QStringList{"id", "round_id", "number", "at", "target_ms", "recorded_ms",
+                              "points", "error_ms", "clock_hidden"}));
         QCOMPARE(
             raw.Value("SELECT count(*) FROM sqlite_master WHERE name = 'tries_by_round'").toInt(),
             1);
@@ -617,8 +617,8 @@ private slots:
         QVERIFY(!exported[0][1].value<std::optional<StoreFailure>>());
         HistoryStore store(path());
         QCOMPARE(ReadAll(csv), QByteArray::fromStdString(history::CsvText(store.Load())));
-        QVERIFY(ReadAll(csv).startsWith(QByteArray("\xEF\xBB\xBF") +
-                                        test::kDocumentedCsvHeader + "\r\n"));
+        QVERIFY(ReadAll(csv).startsWith(QByteArray("\xEF\xBB\xBF") + test::kDocumentedCsvHeader +
+                                        "\r\n"));
 
         thread.ExportCsv(root_.path() + "/no/such/folder/x.csv");
         QTRY_COMPARE(exported.count(), 2);
@@ -652,6 +652,30 @@ private slots:
         QVERIFY(thread.WaitDone(10000));
         QTRY_COMPARE(failed.count(), 2);
         QCOMPARE(added.count(), 0);
+
+        QVERIFY(QFile::remove(folder()));
+        thread.AddTry("a", Try(1000, 1003, 3));
+        QVERIFY(thread.WaitDone(10000));
+        QTRY_COMPARE(added.count(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(added[i][0].value<history::TryRecord>().recordedMs, 1001 + i);
+    }
+
+    // A clear that fails (the same blocked folder that kept the writes
+    // waiting) clears nothing: the waiting tries go in once they can.
+    void threadKeepsWaitingWritesThroughAFailedClear() {
+        QVERIFY(FileWhereTheFolderShouldBe(folder()));
+
+        HistoryThread thread(path());
+        QSignalSpy failed(&thread, &HistoryThread::failed);
+        QSignalSpy cleared(&thread, &HistoryThread::cleared);
+        QSignalSpy added(&thread, &HistoryThread::tryAdded);
+        thread.AddTry("a", Try(1000, 1001, 1));
+        thread.AddTry("a", Try(1000, 1002, 2));
+        thread.Clear();
+        QVERIFY(thread.WaitDone(10000));
+        QTRY_COMPARE(failed.count(), 3);
+        QCOMPARE(cleared.count(), 0);
 
         QVERIFY(QFile::remove(folder()));
         thread.AddTry("a", Try(1000, 1003, 3));

@@ -13,27 +13,31 @@ class TestTimingServices : public QObject {
     Q_OBJECT
 
 private slots:
-    // The counter's reading lies between two readings of the monotonic
-    // clock taken around it, however long the machine took between them.
+    // The counter is the monotonic clock in whole milliseconds: a reading
+    // is never behind one of the clock taken before it, nor ahead of one
+    // taken after, however long the machine took between them; and across
+    // a sleep it counts what passed.
     void tickCounterReadsTheMonotonicClock() {
         QCOMPARE(QElapsedTimer::clockType(), QElapsedTimer::MonotonicClock);
         QtTickCounter ticks;
-        QElapsedTimer clock;
-        auto low32 = [](qint64 ms) { return static_cast<std::uint32_t>(ms); };
-        clock.start();
-        const std::uint32_t before = low32(clock.msecsSinceReference());
+        auto clockMs = [] { // the clock's own reading, in whole milliseconds
+            QElapsedTimer clock;
+            clock.start();
+            return static_cast<std::uint32_t>(clock.msecsSinceReference());
+        };
+        const std::uint32_t before = clockMs();
         const auto read = static_cast<std::uint32_t>(ticks.GetTickCount());
-        const std::uint32_t after = low32(clock.msecsSinceReference() + clock.elapsed());
+        const std::uint32_t after = clockMs();
         QVERIFY2(read - before <= after - before, // modular: right across the wrap too
                  qPrintable(QStringLiteral("%1 not in %2..%3").arg(read).arg(before).arg(after)));
 
+        const std::uint32_t start = clockMs();
         const std::int32_t first = ticks.GetTickCount();
-        QElapsedTimer between;
-        between.start();
         QTest::qSleep(30);
         const std::int32_t elapsed = ticks.GetTickCount() - first;
-        QVERIFY2(elapsed >= 29 && elapsed <= between.elapsed() + 1,
-                 qPrintable(QString::number(elapsed)));
+        const std::uint32_t end = clockMs();
+        QVERIFY2(elapsed >= 29 && static_cast<std::uint32_t>(elapsed) <= end - start,
+                 qPrintable(QStringLiteral("%1 not in 29..%2").arg(elapsed).arg(end - start)));
     }
 
     // Stopped when made, running at 1 ms, stopped again by 0: over both

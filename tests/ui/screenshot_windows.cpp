@@ -114,9 +114,38 @@ class ScreenshotWindows : public QObject {
 private slots:
     void initTestCase() {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        // Before the first try opens the history: a file replaced under an
-        // open history would not be the one it reads.
+        // Before anything opens the history: a file replaced under an open
+        // history would not be the one it reads.
         SeedHistory();
+    }
+
+    // First of all, while the history holds the seeded rounds alone: the
+    // tries played for the other pictures go into the same history.
+    void history() {
+        auto* w = fake_.program.ShowHistory();
+        QVERIFY(QTest::qWaitFor([w] { return w->isLoaded(); }, 10000));
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const Shot shot = TakeShot(w, QStringLiteral("frmHistory"));
+
+        // The bars of the errors, the red target line, the blue line of the
+        // rounds.
+        QWidget* errors = Child(w, "picErrors");
+        const int blue = CountPixels(shot.image, shot.Of(w, errors),
+                                     [](QColor c) { return c == QColor(0, 102, 204); });
+        QVERIFY2(blue > 500, qPrintable(QString::number(blue)));
+        const int red = CountPixels(shot.image, shot.Of(w, errors),
+                                    [](QColor c) { return c == QColor(255, 0, 0); });
+        QVERIFY2(red > 50, qPrintable(QString::number(red)));
+        const int line = CountPixels(shot.image, shot.Of(w, Child(w, "picRounds")), [](QColor c) {
+            return c.blue() > 150 && c.red() < 100 && c.green() < 150;
+        });
+        QVERIFY2(line > 200, qPrintable(QString::number(line)));
+
+        // The tries with the clock hidden alone: fewer, and further off.
+        w->setClock(pm::history::ClockChoice::Hidden);
+        const Shot hidden = TakeShot(w, QStringLiteral("frmHistory-hidden"));
+        QVERIFY(hidden.image != shot.image);
+        w->close();
     }
 
     void opening() {
@@ -271,32 +300,6 @@ private slots:
         });
         QVERIFY2(orange > 500, qPrintable(QString::number(orange)));
         QCOMPARE(shot.At(w, image1, QPoint(0, 25)), w->palette().color(QPalette::WindowText));
-    }
-
-    void history() {
-        auto* w = fake_.program.ShowHistory();
-        QVERIFY(QTest::qWaitFor([w] { return w->isLoaded(); }, 10000));
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-        const Shot shot = TakeShot(w, QStringLiteral("frmHistory"));
-
-        // The bars of the errors, the red target line, the blue line of the
-        // rounds.
-        QWidget* errors = Child(w, "picErrors");
-        const int blue = CountPixels(shot.image, shot.Of(w, errors),
-                                     [](QColor c) { return c == QColor(0, 102, 204); });
-        QVERIFY2(blue > 500, qPrintable(QString::number(blue)));
-        const int red = CountPixels(shot.image, shot.Of(w, errors),
-                                    [](QColor c) { return c == QColor(255, 0, 0); });
-        QVERIFY2(red > 50, qPrintable(QString::number(red)));
-        const int line = CountPixels(shot.image, shot.Of(w, Child(w, "picRounds")), [](QColor c) {
-            return c.blue() > 150 && c.red() < 100 && c.green() < 150;
-        });
-        QVERIFY2(line > 200, qPrintable(QString::number(line)));
-
-        // The tries with the clock hidden alone: fewer, and further off.
-        w->setClock(pm::history::ClockChoice::Hidden);
-        const Shot hidden = TakeShot(w, QStringLiteral("frmHistory-hidden"));
-        QVERIFY(hidden.image != shot.image);
     }
 
     void cleanupTestCase() {

@@ -22,8 +22,11 @@
 #include <QAction>
 #include <QDir>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -157,6 +160,54 @@ private:
         return store.Load();
     }
 
+    // A timed try can end without a stop: a new target, 時計を隠す, or the
+    // game window closed. What waited for its stop comes then: a history
+    // message, and the figures of an open 成績 window. With or without a
+    // try stopped before it in the round.
+    enum class Leave { Target, Clock, Close };
+    static void LeaveData() {
+        QTest::addColumn<int>("leave");
+        QTest::addColumn<bool>("stoppedBefore");
+        QTest::newRow("new target, after a stop") << int(Leave::Target) << true;
+        QTest::newRow("new target, first try") << int(Leave::Target) << false;
+        QTest::newRow("時計を隠す, after a stop") << int(Leave::Clock) << true;
+        QTest::newRow("時計を隠す, first try") << int(Leave::Clock) << false;
+        QTest::newRow("window closed, after a stop") << int(Leave::Close) << true;
+    }
+    // Stops whose records come back while the next try is timed: one try of
+    // a round, or a whole round and the first try of the next.
+    void StopsThenATimedTry(bool stoppedBefore) {
+        if (stoppedBefore) {
+            Play(100, 5104);
+        } else {
+            PlayRound(5000);
+            Game().click("cmdAgain");
+        }
+        fake_->ticks.now = 0;
+        Game().click("cmdAction");
+        QVERIFY(Main()->round().TryTimed());
+    }
+    void LeaveTheTry(Leave leave) {
+        switch (leave) {
+        case Leave::Target:
+            Game().action(QStringLiteral("mnuByou(2)"))->trigger();
+            break;
+        case Leave::Clock:
+            Game().action(QStringLiteral("mnuHideClock"))->trigger();
+            break;
+        case Leave::Close:
+            Main()->close();
+            break;
+        }
+    }
+    int HistoryMessages() const {
+        int count = 0;
+        for (const std::string& text : fake_->messages.shown)
+            count += QString::fromStdString(text).startsWith(
+                QStringLiteral("成績の記録を読み書きできませんでした。"));
+        return count;
+    }
+
 private slots:
     void initTestCase() { QVERIFY(temp_.isValid()); }
 
@@ -177,7 +228,7 @@ private slots:
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         pm::test::VerifyWindow(w, QStringLiteral("frmHistory"), QStringLiteral("成績"),
-                               QSize(640, 650));
+                               QSize(740, 650));
         QCOMPARE(w->font().family(), pm::JapaneseFamily());
         QCOMPARE(pm::test::OpenWindows(), QStringList{"frmHistory"});
         // Every control inside the window.
@@ -234,6 +285,97 @@ private slots:
         auto* rounds = w->findChild<pm::RoundLineView*>(QStringLiteral("picRounds"));
         QCOMPARE(rounds->points().size(), 2u);
         QCOMPARE(rounds->points()[0].meanDistanceMs, 30.0);
+    }
+
+    // A try left running for an hour is counted apart: the figures stay
+    // those of the attempts, its end bar counts it.
+    void aTryLeftRunningIsCountedApart() {
+        std::vector<SeedRound> rounds = kMixed;
+        rounds.push_back(
+            {"d", 1000, {3599000}, std::nullopt, std::nullopt, UtcMs("2026-01-04T01:00:00.000Z")});
+        Seed(rounds);
+        FrmHistory* w = Open();
+        QVERIFY(w);
+        QCOMPARE(Text(w, "lblTries"), QStringLiteral("8 回"));
+        QCOMPARE(Text(w, "lblOutOfRange"), QStringLiteral("1 回 (平均などに数えません)"));
+        QCOMPARE(Text(w, "lblMeanDistance"), QStringLiteral("32.9 ミリ秒"));
+        QCOMPARE(Text(w, "lblSpread"), QStringLiteral("43.8 ミリ秒"));
+        QCOMPARE(Row(w, 0), (QStringList{"4", "30.0", "遅め 10.0", "299847"}));
+        auto* errors = w->findChild<pm::ErrorHistogramView*>(QStringLiteral("picErrors"));
+        QCOMPARE(errors->histogram().beyond, 1);
+        QVERIFY(!w->findChild<QLabel*>(QStringLiteral("lblOutOfRange"))->toolTip().isEmpty());
+    }
+
+    // The largest figures a history can give, every one whole: no label,
+    // cell, heading or scale cuts a number, in the font it is drawn in.
+    void everyNumberIsWhole() {
+        FrmHistory* w = Open();
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        constexpr std::int32_t kMost = 2147483647;
+        const std::int64_t at = UtcMs("2026-12-28T23:58:00.000Z");
+        pm::history::Figures f;
+        f.summary = {kMost,
+                     kMost,
+                     kMost,
+                     kMost,
+                     4999.0,
+                     4999.0,
+                     -4999.0,
+                     4999.0,
+                     pm::history::TryRecord{at, 5000, 1, -4999, 0, 1, 1, false},
+                     pm::history::RoundRecord{1, 5000, 300000, RoundOutcome::Finished, 1,
+                                              std::nullopt, at, false}};
+        for (std::int32_t target = 1000; target <= 5000; target += 1000)
+            f.targets.push_back({target, kMost, 0, 4999.0, -4999.0, 300000});
+        f.errors = {25, 16, kMost, std::vector<std::int32_t>(33, kMost), kMost};
+        f.rounds.assign(30, {1, at, 4999.0, 300000});
+        w->showFigures(f);
+
+        for (QLabel* label : w->findChildren<QLabel*>()) {
+            const int room = label->contentsRect().width();
+            const int needs = QFontMetrics(label->font()).horizontalAdvance(label->text());
+            if (!label->wordWrap())
+                QVERIFY2(needs <= room, qPrintable(QStringLiteral("%1 \"%2\": %3 > %4")
+                                                       .arg(label->objectName(), label->text())
+                                                       .arg(needs)
+                                                       .arg(room)));
+        }
+        auto* grid = w->findChild<QTableWidget*>(QStringLiteral("grdTargets"));
+        // Qt's item views draw a cell's text inside a margin each side.
+        const int margin =
+            grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+        const QFontMetrics cells(grid->font());
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 4; ++c) {
+                const QString text = grid->item(r, c)->text();
+                QVERIFY2(text.contains(QRegularExpression(QStringLiteral("^(早め )?[0-9.]+$"))),
+                         qPrintable(text));
+                const int needs = cells.horizontalAdvance(text) + 2 * margin;
+                const int room = grid->visualItemRect(grid->item(r, c)).width();
+                QVERIFY2(needs <= room, qPrintable(QStringLiteral("%1,%2 \"%3\": %4 > %5")
+                                                       .arg(r)
+                                                       .arg(c)
+                                                       .arg(text)
+                                                       .arg(needs)
+                                                       .arg(room)));
+            }
+        QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("2147483647"));
+        QCOMPARE(grid->item(4, 2)->text(), QStringLiteral("早め 4999.0"));
+        // Every heading whole, and the table inside the window.
+        QHeaderView* heading = grid->horizontalHeader();
+        for (int c = 0; c < 4; ++c)
+            QVERIFY(heading->sectionSizeHint(c) <= heading->sectionSize(c));
+        QVERIFY(w->rect().contains(grid->geometry()));
+        QVERIFY(!grid->horizontalScrollBar()->isVisible() ||
+                grid->horizontalScrollBar()->maximum() == 0);
+        // The scales' top labels: a count in ten digits, a distance in four.
+        auto* errors = w->findChild<pm::ErrorHistogramView*>(QStringLiteral("picErrors"));
+        QVERIFY(QFontMetrics(errors->font()).horizontalAdvance(QStringLiteral("5000000000")) <
+                errors->plotArea().left());
+        auto* rounds = w->findChild<pm::RoundLineView*>(QStringLiteral("picRounds"));
+        QVERIFY(QFontMetrics(rounds->font()).horizontalAdvance(QStringLiteral("5000")) <
+                rounds->plotArea().left());
     }
 
     void targetChoice_data() {
@@ -723,6 +865,34 @@ private slots:
         QSqlDatabase::database(QStringLiteral("another copy")).rollback();
         QSqlDatabase::database(QStringLiteral("another copy")).close();
         QSqlDatabase::removeDatabase(QStringLiteral("another copy"));
+    }
+
+    void aLeftTryLetsTheWaitingMessageOpen_data() { LeaveData(); }
+    void aLeftTryLetsTheWaitingMessageOpen() {
+        QFETCH(int, leave);
+        QFETCH(bool, stoppedBefore);
+        QVERIFY(pm::FileWhereTheFolderShouldBe(Folder()));
+        StopsThenATimedTry(stoppedBefore);
+        QVERIFY(program().history().thread().WaitDone(60000));
+        QVERIFY(pm::test::RunPostedEvents()); // the failure is back
+        QCOMPARE(HistoryMessages(), 0);       // and waits for the try's end
+        LeaveTheTry(Leave(leave));
+        QTRY_COMPARE(HistoryMessages(), 1);
+    }
+
+    void aLeftTryRefreshesTheHistoryWindow_data() { LeaveData(); }
+    void aLeftTryRefreshesTheHistoryWindow() {
+        QFETCH(int, leave);
+        QFETCH(bool, stoppedBefore);
+        Seed(kMixed);
+        FrmHistory* w = Open();
+        QVERIFY(w);
+        StopsThenATimedTry(stoppedBefore);
+        const std::size_t tries = stoppedBefore ? 8 : 10;
+        QTRY_COMPARE(w->records().tries.size(), tries); // taken, not shown
+        QCOMPARE(Text(w, "lblTries"), QStringLiteral("7 回"));
+        LeaveTheTry(Leave(leave));
+        QTRY_COMPARE(Text(w, "lblTries"), QStringLiteral("%1 回").arg(tries));
     }
 
     void damagedHistoryIsMovedAsideAndTold() {
