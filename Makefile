@@ -18,7 +18,9 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The game alone: the tests, tools and manual page wait for `make build`.
+run: configure
+	cmake --build $(BUILD) --target pellimoran -j $(JOBS)
 	scripts/run-game.sh $(BUILD)/app/pellimoran
 
 # Every test, then every test again under AddressSanitizer, UBSan and

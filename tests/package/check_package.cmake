@@ -33,7 +33,7 @@ if(NOT RUN_OUTPUT MATCHES "Maintainer: [^<>\n]+ <[^<> \n]+@[^<> \n]+>\nDescripti
 endif()
 
 # Debian's own checker: no error and no warning. The informational tags that
-# stay are listed, with their reasons, in the README.
+# stay are listed, with their reasons, in docs/packaging.md.
 if(NOT LINTIAN)
   message(FATAL_ERROR "lintian is missing: run scripts/install-deps.sh")
 endif()
