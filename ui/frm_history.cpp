@@ -302,7 +302,7 @@ void FrmHistory::buildControls() {
     const int padding =
         2 * (grdTargets_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grdTargets_) +
              1) +
-        6;
+        6; // and a little air beside the grid lines
     QHeaderView* columns = grdTargets_->horizontalHeader();
     QHeaderView* rows = grdTargets_->verticalHeader();
     columns->setSectionResizeMode(QHeaderView::Fixed);
