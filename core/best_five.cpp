@@ -2,6 +2,7 @@
 
 #include "core/checked.h"
 #include "core/conversions.h"
+#include "core/ranking_table.h"
 #include "core/settings_keys.h"
 
 #include <algorithm>
@@ -15,27 +16,6 @@ constexpr std::int32_t kPlaces = 5;
 std::string Str(std::string_view s) { return std::string(s); }
 
 using Rank = ControlArray<std::int32_t, 0, 4>;
-
-// One best-five table: where the store keeps it and where the game does.
-struct Table {
-    std::string_view section;
-    const std::array<settings::RankKey, 5>& keys;
-    Rank& rank;
-    std::vector<std::int32_t>& unsaved;
-
-    const settings::RankKey& KeyOf(std::int32_t k) const {
-        return keys[static_cast<std::size_t>(k)];
-    }
-};
-
-Table DesignedTable(GameState& state) {
-    return {settings::kRankingSection, settings::kRankKeys, state.rank, state.unsavedTotals};
-}
-
-Table HiddenTable(GameState& state) {
-    return {settings::kRankingHiddenSection, settings::kHiddenRankKeys, state.rankHidden,
-            state.unsavedHiddenTotals};
-}
 
 // Puts a total into the table; returns the place it took (0 the best). The
 // comparison is strict: a total equal to an entry goes below it.
@@ -71,44 +51,36 @@ private:
     SettingsStore& settings_;
 };
 
-std::optional<StoreFailure> Load(const Table& table, SettingsStore& settings) {
+std::string Key(std::int32_t k) { return Str(settings::kRankKeys[static_cast<std::size_t>(k)]); }
+} // namespace
+
+std::optional<StoreFailure> LoadRanking(GameState& state, SettingsStore& settings, ClockMode mode) {
+    const RankingTable& table = RankingTableOf(mode);
+    Rank& rank = state.*table.rank;
     std::optional<StoreFailure> failure;
     try {
         for (std::int32_t k = 0; k < kPlaces; ++k) {
             const std::string text =
-                settings.GetSetting(Str(settings::kApplication), Str(table.section),
-                                    Str(table.KeyOf(k).key), Str(table.KeyOf(k).fallback));
-            table.rank(k) = RoundHalfEvenSaturated(LeadingNumber(text));
+                settings.GetSetting(Str(settings::kApplication), Str(table.section), Key(k),
+                                    Str(table.defaults[static_cast<std::size_t>(k)]));
+            rank(k) = RoundHalfEvenSaturated(LeadingNumber(text));
         }
     } catch (const SettingsReadError& error) {
         for (std::int32_t k = 0; k < kPlaces; ++k)
-            table.rank(k) = RoundHalfEven(LeadingNumber(table.KeyOf(k).fallback));
+            rank(k) = RoundHalfEven(LeadingNumber(table.defaults[static_cast<std::size_t>(k)]));
         failure = error.failure();
     }
-    for (const std::int32_t total : table.unsaved)
-        Insert(table.rank, total);
+    for (const std::int32_t total : state.*table.unsavedTotals)
+        Insert(rank, total);
     return failure;
 }
 
-void Save(std::string_view section, const std::array<settings::RankKey, 5>& keys,
-          const Rank& rank, SettingsStore& settings) {
+void SaveRanking(const GameState& state, SettingsStore& settings, ClockMode mode) {
+    const RankingTable& table = RankingTableOf(mode);
     for (std::int32_t k = 0; k < kPlaces; ++k)
-        settings.SaveSetting(Str(settings::kApplication), Str(section),
-                             Str(keys[static_cast<std::size_t>(k)].key), SignedText(rank(k)));
+        settings.SaveSetting(Str(settings::kApplication), Str(table.section), Key(k),
+                             SignedText((state.*table.rank)(k)));
     settings.Commit();
-}
-} // namespace
-
-std::optional<StoreFailure> LoadRanking(GameState& state, SettingsStore& settings) {
-    return Load(DesignedTable(state), settings);
-}
-
-std::optional<StoreFailure> LoadHiddenRanking(GameState& state, SettingsStore& settings) {
-    return Load(HiddenTable(state), settings);
-}
-
-void SaveRanking(const GameState& state, SettingsStore& settings) {
-    Save(settings::kRankingSection, settings::kRankKeys, state.rank, settings);
 }
 
 MergeOutcome MergeTotal(GameState& state, SettingsStore& settings) {
@@ -116,7 +88,8 @@ MergeOutcome MergeTotal(GameState& state, SettingsStore& settings) {
     // program ending rounds together both keep their totals. The window
     // announces the place after the lock is freed: the player may take their
     // time.
-    const Table table = state.clockHidden ? HiddenTable(state) : DesignedTable(state);
+    const RankingTable& table = RankingTableOf(state.clockMode);
+    std::vector<std::int32_t>& unsaved = state.*table.unsavedTotals;
     MergeOutcome outcome;
     std::optional<StoreLock> lock;
     try {
@@ -124,8 +97,8 @@ MergeOutcome MergeTotal(GameState& state, SettingsStore& settings) {
     } catch (const SettingsWriteError& error) {
         outcome.failure = error.failure();
     }
-    const auto readFailure = Load(table, settings);
-    const auto place = Insert(table.rank, state.totalPoint);
+    const auto readFailure = LoadRanking(state, settings, table.mode);
+    const auto place = Insert(state.*table.rank, state.totalPoint);
     if (readFailure) {
         // Ranked against the defaults, the place would be a guess.
         if (!outcome.failure)
@@ -135,14 +108,14 @@ MergeOutcome MergeTotal(GameState& state, SettingsStore& settings) {
     }
     if (!outcome.failure) {
         try {
-            Save(table.section, table.keys, table.rank, settings);
-            table.unsaved.clear();
+            SaveRanking(state, settings, table.mode);
+            unsaved.clear();
         } catch (const SettingsWriteError& error) {
             outcome.failure = error.failure();
         }
     }
     if (outcome.failure)
-        KeepUnsaved(table.unsaved, state.totalPoint);
+        KeepUnsaved(unsaved, state.totalPoint);
     return outcome;
 }
 

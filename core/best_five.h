@@ -9,21 +9,21 @@
 
 namespace pm {
 
-// Fills rank(0)..rank(4) from the store, then adds the totals this run could
-// not store yet. A stored number beyond the 32-bit range reads as the nearest
-// bound, so one bad entry cannot lock the table. When the store cannot be
-// read, the defaults stand in and the failure is returned.
-std::optional<StoreFailure> LoadRanking(GameState& state, SettingsStore& settings);
+// Fills rank(0)..rank(4) from the store (rankHidden for the hidden clock's
+// table), then adds the totals this run could not store yet. A stored number
+// beyond the 32-bit range reads as the nearest bound, so one bad entry cannot
+// lock the table. When the store cannot be read, the defaults stand in and
+// the failure is returned.
+std::optional<StoreFailure> LoadRanking(GameState& state, SettingsStore& settings,
+                                        ClockMode mode = ClockMode::Shown);
 
-// The same for the hidden clock's table: fills rankHidden(0)..(4).
-std::optional<StoreFailure> LoadHiddenRanking(GameState& state, SettingsStore& settings);
-
-// Writes rank(0)..rank(4) to the store in one commit; throws
+// Writes the table's five places to the store in one commit; throws
 // SettingsWriteError when the store cannot keep them.
-void SaveRanking(const GameState& state, SettingsStore& settings);
+void SaveRanking(const GameState& state, SettingsStore& settings,
+                 ClockMode mode = ClockMode::Shown);
 
-// Merges totalPoint into the table from the store (the hidden clock's own
-// when clockHidden is set) and saves the table, all under the store's lock,
+// Merges totalPoint into the table of the round's clock mode from the store
+// and saves the table, all under the store's lock,
 // and returns the place reached. When the table cannot be read or saved,
 // the total is kept in that table's unsaved totals for the next merge and
 // the failure is returned; a table that was not read gives no place.

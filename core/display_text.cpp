@@ -19,8 +19,6 @@ std::string DisplayText(const MainDisplay& d) {
     for (int k = 1; k <= 5; ++k)
         out << "mnuByou(" << k << ").Checked=" << flag(d.mnuByouChecked(k)) << '\n';
     out << "Timer1.Interval=" << d.timer1Interval << '\n';
-    if (d.mnuHideClockChecked) // off in the designed game, which prints as it always did
-        out << "mnuHideClock.Checked=1\n";
     return out.str();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/clock_mode.h"
 #include "core/control_array.h"
 
 #include <cstdint>
@@ -26,9 +27,8 @@ struct GameState {
     // Round totals of this run that the store could not keep yet, best first;
     // every later read of the table includes them and every merge retries them.
     std::vector<std::int32_t> unsavedTotals;
-    // The clock hides after the start of each try, and round totals go to
-    // the table of their own: rankHidden and its unsaved totals.
-    bool clockHidden = false;
+    // With the clock hidden, round totals go to a table of their own.
+    ClockMode clockMode = ClockMode::Shown;
     ControlArray<std::int32_t, 0, 4> rankHidden;
     std::vector<std::int32_t> unsavedHiddenTotals;
 

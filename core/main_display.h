@@ -25,7 +25,6 @@ struct MainDisplay {
         return checks;
     }();
     std::int32_t timer1Interval = 0; // ms; 0 means stopped
-    bool mnuHideClockChecked = false;
 
     bool operator==(const MainDisplay&) const = default;
 };

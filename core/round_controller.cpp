@@ -11,6 +11,29 @@ constexpr std::int32_t kStartTarget = 5000;
 constexpr std::int32_t kTimerInterval = 1;
 } // namespace
 
+void RoundController::Enter(Phase phase) {
+    phase_ = phase;
+    state_.stopped = phase == Phase::Stopped ? 1 : 0;
+    display_.timer1Interval =
+        phase == Phase::Timing || phase == Phase::RunningOn ? kTimerInterval : 0;
+    display_.cmdStopVisible = phase == Phase::Timing;
+}
+
+LeaveOutcome RoundController::Leaving(history::AbandonReason reason) const {
+    LeaveOutcome left;
+    left.reason = reason;
+    left.tryWasTimed = phase_ == Phase::Timing;
+    // The tries stopped in a round that has not ended.
+    if (phase_ == Phase::Timing)
+        left.triesStopped = state_.tryCount - 1;
+    else if (phase_ == Phase::Stopped && state_.tryCount < kLastTry)
+        left.triesStopped = state_.tryCount;
+    left.targetTime = state_.targetTime;
+    left.roundTotal = state_.totalPoint;
+    left.clockMode = state_.clockMode;
+    return left;
+}
+
 void RoundController::LoadMain() {
     state_.targetTime = kStartTarget;
     Init();
@@ -22,24 +45,23 @@ void RoundController::Init() {
     display_.lblMokuhyou = ZeroPadText(state_.targetTime);
     display_.lblTime = "0";
     display_.cmdActionVisible = true;
-    display_.cmdStopVisible = false;
     display_.cmdAgainVisible = false;
     for (int k = 1; k <= 3; ++k)
         display_.lblPastTime(k).clear();
     for (int k = 1; k <= 4; ++k)
         display_.lblPoint(k).clear();
-    state_.stopped = 0;
+    // The timer is left as it is: reset during a try, the clock runs on.
+    Enter(phase_ == Phase::Timing || phase_ == Phase::RunningOn ? Phase::RunningOn : Phase::Ready);
     state_.totalPoint = 0;
 }
 
-void RoundController::StartTry() {
+StartOutcome RoundController::StartTry() {
     display_.mnuStartEnabled = false;
-    state_.stopped = 0;
     state_.tryCount = Add32(state_.tryCount, 1);
-    display_.timer1Interval = kTimerInterval;
     state_.startTick = ticks_.GetTickCount();
-    display_.cmdStopVisible = true;
+    Enter(Phase::Timing);
     display_.cmdActionVisible = false;
+    return {state_.tryCount};
 }
 
 void RoundController::Tick() {
@@ -50,7 +72,7 @@ void RoundController::Tick() {
     state_.pastTime = WrappingDiff32(ticks_.GetTickCount(), state_.startTick);
     // A hidden clock's text stays the mark from then on: the clock has
     // nothing new to draw.
-    if (state_.clockHidden && state_.pastTime >= kHiddenClockShownMs)
+    if (state_.clockMode == ClockMode::Hidden && state_.pastTime >= kHiddenClockShownMs)
         display_.lblTime = kHiddenClockMark;
     else
         display_.lblTime = SignedText(state_.pastTime);
@@ -62,11 +84,10 @@ void RoundController::CatchUpTick() {
 }
 
 StopOutcome RoundController::StopTry() {
-    state_.stopped = 1;
-    display_.timer1Interval = 0;
+    Enter(Phase::Stopped);
     // The recorded time is what the last tick showed; the counter is not read.
     display_.lblPastTime(state_.tryCount) = PlainText(state_.pastTime);
-    if (state_.clockHidden) // the clock comes back with the record
+    if (state_.clockMode == ClockMode::Hidden) // the clock comes back with the record
         display_.lblTime = SignedText(state_.pastTime);
     StopOutcome outcome;
     outcome.roundEnd = WhenStop(state_, display_, settings_);
@@ -75,8 +96,7 @@ StopOutcome RoundController::StopTry() {
     outcome.recordedTime = state_.pastTime;
     outcome.point = state_.point;
     outcome.roundTotal = state_.totalPoint;
-    outcome.clockHidden = state_.clockHidden;
-    display_.cmdStopVisible = false;
+    outcome.clockMode = state_.clockMode;
     if (state_.tryCount >= kLastTry) {
         display_.cmdAgainVisible = true;
         display_.mnuStartEnabled = true;
@@ -86,18 +106,23 @@ StopOutcome RoundController::StopTry() {
     return outcome;
 }
 
-void RoundController::ChooseTarget(std::int32_t seconds) {
+LeaveOutcome RoundController::ChooseTarget(std::int32_t seconds) {
+    const LeaveOutcome left = Leaving(history::AbandonReason::TargetChanged);
     for (int k = 1; k <= 5; ++k)
         display_.mnuByouChecked(k) = false;
     display_.mnuByouChecked(seconds) = true;
     state_.targetTime = Mul16(To16(seconds), 1000);
     Init();
+    return left;
 }
 
-void RoundController::ChooseClockHidden(bool hidden) {
-    state_.clockHidden = hidden;
-    display_.mnuHideClockChecked = hidden;
+LeaveOutcome RoundController::ChooseClockMode(ClockMode mode) {
+    const LeaveOutcome left = Leaving(history::AbandonReason::ClockChanged);
+    state_.clockMode = mode;
     Init();
+    return left;
 }
+
+LeaveOutcome RoundController::End(history::AbandonReason reason) const { return Leaving(reason); }
 
 } // namespace pm

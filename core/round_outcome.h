@@ -2,6 +2,8 @@
 // What a round operation did, for the window to show. The core decides the
 // game; the window decides what the player reads.
 
+#include "core/clock_mode.h"
+#include "core/history.h"
 #include "core/store_failure.h"
 
 #include <cstdint>
@@ -22,6 +24,14 @@ struct MergeOutcome {
     bool operator==(const MergeOutcome&) const = default;
 };
 
+// A started try.
+struct StartOutcome {
+    std::int32_t tryNumber = 0; // 1 to 3
+    bool beganRound() const { return tryNumber == 1; }
+
+    bool operator==(const StartOutcome&) const = default;
+};
+
 // A stopped try, and where its round stands.
 struct StopOutcome {
     std::int32_t tryNumber = 0;    // 1 begins a round
@@ -30,11 +40,28 @@ struct StopOutcome {
     std::int32_t point = 0;
     std::int32_t roundTotal = 0;          // the points of the round's tries so far
     std::optional<MergeOutcome> roundEnd; // set exactly when the try ended its round
-    bool clockHidden = false;             // played with the clock hidden
+    ClockMode clockMode = ClockMode::Shown;
 
     bool endedRound() const { return roundEnd.has_value(); }
 
     bool operator==(const StopOutcome&) const = default;
+};
+
+// The round in play left before its end: by a new target, a new clock mode,
+// or the program's end. Choosing either at any other moment leaves nothing.
+struct LeaveOutcome {
+    history::AbandonReason reason = history::AbandonReason::Closed;
+    bool tryWasTimed = false; // a try was being timed, and no longer is
+    // The round's stopped tries before it was left; 0 when no round with a
+    // stop was in play (a finished round is not left: it ended).
+    std::int32_t triesStopped = 0;
+    std::int32_t targetTime = 0; // ms, of the round left
+    std::int32_t roundTotal = 0; // the points of its stopped tries
+    ClockMode clockMode = ClockMode::Shown;
+
+    bool leftRound() const { return triesStopped > 0; }
+
+    bool operator==(const LeaveOutcome&) const = default;
 };
 
 } // namespace pm

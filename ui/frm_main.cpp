@@ -16,7 +16,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 
 namespace pm {
 
@@ -174,30 +173,30 @@ void FrmMain::buildMenus() {
 
     QMenu* mnuView = addMenu(nullptr, "mnuView", QStringLiteral("表示(&V)"));
     addItem(mnuView, QStringLiteral("mnuRanking"), QStringLiteral("ランキング"),
-            [this] { program_.ShowRanking(); });
+            [this] { program_.ShowRanking(ClockMode::Shown); });
     addItem(mnuView, QStringLiteral("mnuRankingHidden"), QStringLiteral("ランキング（時計なし）"),
-            [this] { program_.ShowHiddenRanking(); });
+            [this] { program_.ShowRanking(ClockMode::Hidden); });
     addItem(mnuView, QStringLiteral("mnuHistory"), QStringLiteral("成績"),
             [this] { program_.ShowHistory(); });
 
     QMenu* mnuSystem = addMenu(nullptr, "mnuSystem", QStringLiteral("設定(&S)"));
     QMenu* mnuStopTime = addMenu(mnuSystem, "mnuStopTime", QStringLiteral("目標タイムの設定"));
     for (int n = 1; n <= 5; ++n) {
-        mnuByou_(n) =
-            addItem(mnuStopTime, QStringLiteral("mnuByou(%1)").arg(n),
-                    QString::fromUtf8(kByouTexts[n - 1]), [this, n] {
-                        round_.ChooseTarget(n);
-                        sync();
-                        program_.history().AbandonRound(history::AbandonReason::TargetChanged);
-                    });
+        mnuByou_(n) = addItem(mnuStopTime, QStringLiteral("mnuByou(%1)").arg(n),
+                              QString::fromUtf8(kByouTexts[n - 1]), [this, n] {
+                                  const LeaveOutcome left = round_.ChooseTarget(n);
+                                  sync();
+                                  program_.history().RecordLeave(left);
+                              });
         mnuByou_(n)->setCheckable(true);
     }
     // Checked or not, as the round says: a click that toggles it only asks.
     mnuHideClock_ = addItem(
         mnuSystem, QStringLiteral("mnuHideClock"), QStringLiteral("時計を隠す(&H)"), [this] {
-            round_.ChooseClockHidden(!round_.state().clockHidden);
+            const LeaveOutcome left =
+                round_.ChooseClockMode(clockHidden() ? ClockMode::Shown : ClockMode::Hidden);
             sync();
-            program_.history().AbandonRound(history::AbandonReason::ClockChanged);
+            program_.history().RecordLeave(left);
         });
     mnuHideClock_->setCheckable(true);
 
@@ -248,13 +247,19 @@ void FrmMain::syncControls() {
     mnuStart_->setEnabled(d.mnuStartEnabled);
     for (int n = 1; n <= 5; ++n)
         mnuByou_(n)->setChecked(d.mnuByouChecked(n));
-    mnuHideClock_->setChecked(d.mnuHideClockChecked);
+    mnuHideClock_->setChecked(clockHidden());
 }
 
+bool FrmMain::clockHidden() const { return round_.state().clockMode == ClockMode::Hidden; }
+
 void FrmMain::start() {
-    const InputClock::Reading atInput(inputClock_);
-    round_.StartTry();
+    StartOutcome outcome;
+    {
+        const InputClock::Reading atInput(inputClock_);
+        outcome = round_.StartTry();
+    }
     sync();
+    program_.history().RecordStart(outcome);
 }
 
 void FrmMain::onTick() {
@@ -279,32 +284,29 @@ void FrmMain::stop() {
     // with the table already saved and the stop button still there; the
     // window turns to the round's end when the message is closed.
     if (outcome.endedRound())
-        announce(*outcome.roundEnd, outcome.clockHidden);
+        announce(*outcome.roundEnd, outcome.clockMode);
     syncControls();
 }
 
 // Messages name the hidden clock's table when the round was played with it.
-void FrmMain::announce(const MergeOutcome& roundEnd, bool clockHidden) {
+void FrmMain::announce(const MergeOutcome& roundEnd, ClockMode mode) {
     MessageSink& messages = program_.services().messages;
     if (roundEnd.place)
-        messages.ShowMessage(PlaceMessage(*roundEnd.place, clockHidden));
+        messages.ShowMessage(PlaceMessage(*roundEnd.place, mode));
     if (roundEnd.failure)
-        messages.ShowMessage(SaveFailedMessage(*roundEnd.failure, clockHidden));
+        messages.ShowMessage(SaveFailedMessage(*roundEnd.failure, mode));
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
-    if (!event->isAccepted())
-        return;
     // The window hides once this returns, and a try it timed is over then:
     // the round is left as the window goes.
-    History& played = program_.history();
-    QTimer::singleShot(0, &played,
-                       [&played] { played.AbandonRound(history::AbandonReason::Closed); });
+    if (event->isAccepted())
+        program_.history().RecordLeave(round_.End(history::AbandonReason::Closed));
 }
 
 void FrmMain::farewell() {
-    program_.history().AbandonRound(history::AbandonReason::Ended);
+    program_.history().RecordLeave(round_.End(history::AbandonReason::Ended));
     program_.services().messages.ShowMessage(kFarewellMessage);
     EndProgram();
 }

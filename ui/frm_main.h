@@ -41,7 +41,8 @@ private:
     void start();
     void onTick();
     void stop();
-    void announce(const MergeOutcome& roundEnd, bool clockHidden);
+    bool clockHidden() const;
+    void announce(const MergeOutcome& roundEnd, ClockMode mode);
     void farewell();
 
     Program& program_;

@@ -2,6 +2,7 @@
 
 #include "core/best_five.h"
 #include "core/conversions.h"
+#include "core/ranking_table.h"
 #include "platform/fonts.h"
 #include "platform/window_services.h"
 #include "ui/design.h"
@@ -47,8 +48,8 @@ constexpr QRect kRankBoxes[5] = {
 
 } // namespace
 
-FrmRanking::FrmRanking(Program& program, Table table) {
-    const bool hidden = table == Table::ClockHidden;
+FrmRanking::FrmRanking(Program& program, ClockMode mode) {
+    const bool hidden = mode == ClockMode::Hidden;
     if (hidden)
         SetUpWindow(this, QStringLiteral("frmRankingHidden"),
                     QStringLiteral("ベスト５（時計なし）"));
@@ -88,15 +89,14 @@ FrmRanking::FrmRanking(Program& program, Table table) {
     // Load: all five reads come before the first label is written.
     GameState& state = program.state();
     SettingsStore& settings = program.services().settings;
-    const auto failure =
-        hidden ? LoadHiddenRanking(state, settings) : LoadRanking(state, settings);
+    const auto failure = LoadRanking(state, settings, mode);
+    const auto& rank = state.*RankingTableOf(mode).rank;
     for (int i = 0; i < 5; ++i)
-        lblRank_[i]->setFittedText(
-            QString::fromStdString(PlainText(hidden ? state.rankHidden(i) : state.rank(i))));
+        lblRank_[i]->setFittedText(QString::fromStdString(PlainText(rank(i))));
 
     CenterOnScreen(this);
     if (failure) // the window still opens, with the defaults
-        program.services().messages.ShowMessage(LoadFailedMessage(*failure, hidden));
+        program.services().messages.ShowMessage(LoadFailedMessage(*failure, mode));
 }
 
 } // namespace pm

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/clock_mode.h"
+
 #include <QWidget>
 
 #include <array>
@@ -17,9 +19,7 @@ class Program;
 class FrmRanking : public QWidget {
     Q_OBJECT
 public:
-    enum class Table { Designed, ClockHidden };
-
-    explicit FrmRanking(Program& program, Table table = Table::Designed);
+    explicit FrmRanking(Program& program, ClockMode mode = ClockMode::Shown);
 
 private:
     std::array<FitLabel*, 5> lblRank_{};

@@ -16,10 +16,8 @@ History::History(MessageGate& messages, std::function<bool()> tryTimed, QString 
     connect(&messages_, &MessageGate::allClosed, this, &History::showWaiting);
 }
 
-History::~History() {
-    RecordAbandoned(history::AbandonReason::Closed);
-    // thread_ finishes what is queued as it goes.
-}
+// thread_ finishes what is queued as it goes.
+History::~History() = default;
 
 std::int64_t History::Now() { return QDateTime::currentMSecsSinceEpoch(); }
 
@@ -38,36 +36,43 @@ HistoryThread& History::thread() {
     return *thread_;
 }
 
+namespace {
+std::string NewRoundKey() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+}
+bool IsHidden(ClockMode mode) { return mode == ClockMode::Hidden; }
+} // namespace
+
+void History::RecordStart(const StartOutcome& outcome) {
+    if (outcome.beganRound())
+        roundKey_ = NewRoundKey();
+}
+
 void History::RecordStop(const StopOutcome& outcome, std::int64_t stoppedAtMs) {
-    if (outcome.tryNumber == 1 || roundKey_.empty())
-        roundKey_ = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-    lastStop_ = outcome;
+    if (roundKey_.empty()) // a stop whose start was not told
+        roundKey_ = NewRoundKey();
+    const bool hidden = IsHidden(outcome.clockMode);
     thread().AddTry(roundKey_, {stoppedAtMs, outcome.targetTime, outcome.recordedTime,
                                 outcome.recordedTime - outcome.targetTime, outcome.point, 0,
-                                outcome.tryNumber, outcome.clockHidden});
+                                outcome.tryNumber, hidden});
     if (outcome.endedRound()) {
-        thread().EndRound(roundKey_, {outcome.targetTime, outcome.roundTotal,
-                                      history::RoundOutcome::Finished, outcome.roundEnd->place,
-                                      std::nullopt, stoppedAtMs, outcome.clockHidden});
+        thread().EndRound(roundKey_,
+                          {outcome.targetTime, outcome.roundTotal, history::RoundOutcome::Finished,
+                           outcome.roundEnd->place, std::nullopt, stoppedAtMs, hidden});
         roundKey_.clear();
     }
     emit tryEnded();
     showWaiting();
 }
 
-void History::AbandonRound(history::AbandonReason reason) {
-    RecordAbandoned(reason);
+void History::RecordLeave(const LeaveOutcome& outcome) {
+    if (outcome.leftRound() && !roundKey_.empty())
+        thread().EndRound(roundKey_,
+                          {outcome.targetTime, outcome.roundTotal, history::RoundOutcome::Abandoned,
+                           std::nullopt, outcome.reason, Now(), IsHidden(outcome.clockMode)});
+    roundKey_.clear();
     emit tryEnded();
     showWaiting();
-}
-
-void History::RecordAbandoned(history::AbandonReason reason) {
-    if (roundKey_.empty())
-        return;
-    thread().EndRound(roundKey_,
-                      {lastStop_.targetTime, lastStop_.roundTotal, history::RoundOutcome::Abandoned,
-                       std::nullopt, reason, Now(), lastStop_.clockHidden});
-    roundKey_.clear();
 }
 
 void History::Tell(const std::string& text) {
@@ -80,10 +85,11 @@ void History::Tell(const std::string& text) {
 bool History::mayShow() const { return !tryTimed() && !messages_.anyOpen(); }
 
 // Opens from the event loop, after whatever handler is running has finished
-// (a stop that ends a round shows the round-over window first); when it is
-// still not the time then, the next stop or closed box tries again.
+// (a stop that ends a round shows the round-over window first, a closing
+// game window is hidden by then); when it is not the time then, the next
+// stop or closed box tries again.
 void History::showWaiting() {
-    if (showPosted_ || waiting_.empty() || !mayShow())
+    if (showPosted_ || waiting_.empty())
         return;
     showPosted_ = true;
     QTimer::singleShot(0, this, [this] {

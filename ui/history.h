@@ -32,16 +32,18 @@ public:
     // `tryTimed` tells whether a try is being timed now. An empty `path`
     // is the user's history file.
     History(MessageGate& messages, std::function<bool()> tryTimed, QString path = {});
-    // A round left with tries and no end is recorded as abandoned.
     ~History() override;
 
+    // What the round did, as the game's round operations report it. A try's
+    // start that begins a round opens one.
+    void RecordStart(const StartOutcome& outcome);
     // At each stop: the try, and after the last of a round the round's end,
     // with when it was stopped.
     void RecordStop(const StopOutcome& outcome, std::int64_t stoppedAtMs);
-    // The round is left before its end (recorded when it has a try), and
-    // with it any try being timed: called once the game window no longer
-    // times it, so that what waited for a stop can come now.
-    void AbandonRound(history::AbandonReason reason);
+    // The round left before its end (recorded as abandoned when it has a
+    // stopped try), and with it any try being timed: what waited for a stop
+    // may come now.
+    void RecordLeave(const LeaveOutcome& outcome);
 
     // Tells the player `text` in a message box, when nothing else is open
     // and no try is timed.
@@ -60,7 +62,6 @@ signals:
     void tryEnded();
 
 private:
-    void RecordAbandoned(history::AbandonReason reason);
     bool mayShow() const;
     void showWaiting();
 
@@ -69,9 +70,8 @@ private:
     QString path_;
     std::unique_ptr<HistoryThread> thread_;
 
-    // The round in play since its first recorded try; no key when none is.
+    // The round in play since its first try's start; no key when none is.
     std::string roundKey_;
-    StopOutcome lastStop_;
 
     bool failureTold_ = false;
     bool showPosted_ = false;

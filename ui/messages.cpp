@@ -45,12 +45,14 @@ std::string CauseText(const StoreFailure& failure) {
 namespace {
 
 // The name of the best five a message speaks of.
-std::string TableName(bool clockHidden) { return clockHidden ? "時計なしのベスト５" : "ベスト５"; }
+std::string TableName(ClockMode mode) {
+    return mode == ClockMode::Hidden ? "時計なしのベスト５" : "ベスト５";
+}
 
 } // namespace
 
-std::string PlaceMessage(std::int32_t place, bool clockHidden) {
-    return (clockHidden ? "時計なし " : "") + PlainText(place) + "位です！";
+std::string PlaceMessage(std::int32_t place, ClockMode mode) {
+    return (mode == ClockMode::Hidden ? "時計なし " : "") + PlainText(place) + "位です！";
 }
 
 std::string FailureReason(const StoreFailure& failure) {
@@ -60,12 +62,12 @@ std::string FailureReason(const StoreFailure& failure) {
     return reason;
 }
 
-std::string SaveFailedMessage(const StoreFailure& failure, bool clockHidden) {
-    return TableName(clockHidden) + "を保存できませんでした。\n理由: " + FailureReason(failure);
+std::string SaveFailedMessage(const StoreFailure& failure, ClockMode mode) {
+    return TableName(mode) + "を保存できませんでした。\n理由: " + FailureReason(failure);
 }
 
-std::string LoadFailedMessage(const StoreFailure& failure, bool clockHidden) {
-    return TableName(clockHidden) + "を読み込めませんでした。\n理由: " + FailureReason(failure);
+std::string LoadFailedMessage(const StoreFailure& failure, ClockMode mode) {
+    return TableName(mode) + "を読み込めませんでした。\n理由: " + FailureReason(failure);
 }
 
 std::string HistoryFailedMessage(const StoreFailure& failure) {

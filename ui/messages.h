@@ -1,6 +1,7 @@
 #pragma once
 // The texts of the message boxes the game opens, in the player's words.
 
+#include "core/clock_mode.h"
 #include "core/store_failure.h"
 
 #include <cstdint>
@@ -13,12 +14,11 @@ inline constexpr const char* kFarewellMessage = "お疲れさまでした。";
 
 // The announcement of a place counted from 1; with the clock hidden it
 // names that table.
-std::string PlaceMessage(std::int32_t place, bool clockHidden = false);
+std::string PlaceMessage(std::int32_t place, ClockMode mode = ClockMode::Shown);
 
-// The best-five table (the hidden clock's, when clockHidden) could not be
-// saved, or read, and why.
-std::string SaveFailedMessage(const StoreFailure& failure, bool clockHidden = false);
-std::string LoadFailedMessage(const StoreFailure& failure, bool clockHidden = false);
+// The best-five table of the clock mode could not be saved, or read, and why.
+std::string SaveFailedMessage(const StoreFailure& failure, ClockMode mode = ClockMode::Shown);
+std::string LoadFailedMessage(const StoreFailure& failure, ClockMode mode = ClockMode::Shown);
 
 // The play history could not be read or written; the game goes on.
 inline constexpr const char* kHistoryFailedHeading = "成績の記録を読み書きできませんでした。";

@@ -17,14 +17,17 @@ Program::Program(Services services)
       history_(messageGate_,
                [this] { return main_ && main_->isVisible() && main_->round().TryTimed(); }) {}
 
+Program::~Program() {
+    if (main_)
+        history_.RecordLeave(main_->round().End(history::AbandonReason::Closed));
+}
+
 FrmOpening* Program::Start() { return ShowModeless(opening_, *this); }
 
 FrmMain* Program::ShowMain() { return ShowModeless(main_, *this); }
 
-FrmRanking* Program::ShowRanking() { return ShowModeless(ranking_, *this); }
-
-FrmRanking* Program::ShowHiddenRanking() {
-    return ShowModeless(hiddenRanking_, *this, FrmRanking::Table::ClockHidden);
+FrmRanking* Program::ShowRanking(ClockMode mode) {
+    return ShowModeless(rankings_[static_cast<std::size_t>(mode)], *this, mode);
 }
 
 FrmVersion* Program::ShowVersion() { return ShowModeless(version_); }
@@ -33,8 +36,9 @@ FrmHistory* Program::ShowHistory() { return ShowModeless(historyWindow_, *this);
 
 FrmOpening* Program::opening() const { return opening_; }
 FrmMain* Program::main() const { return main_; }
-FrmRanking* Program::ranking() const { return ranking_; }
-FrmRanking* Program::hiddenRanking() const { return hiddenRanking_; }
+FrmRanking* Program::ranking(ClockMode mode) const {
+    return rankings_[static_cast<std::size_t>(mode)];
+}
 FrmVersion* Program::version() const { return version_; }
 FrmHistory* Program::historyWindow() const { return historyWindow_; }
 

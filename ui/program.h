@@ -10,6 +10,8 @@
 
 #include <QPointer>
 
+#include <array>
+
 namespace pm {
 
 class FrmHistory;
@@ -34,14 +36,15 @@ struct Services {
 class Program {
 public:
     explicit Program(Services services);
+    // A game window still open leaves its round as the program goes.
+    ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
     FrmOpening* Start();
     FrmMain* ShowMain();
-    FrmRanking* ShowRanking();
-    // The best five of rounds played with the clock hidden.
-    FrmRanking* ShowHiddenRanking();
+    // The best five of the clock mode's rounds; one window per mode.
+    FrmRanking* ShowRanking(ClockMode mode = ClockMode::Shown);
     FrmVersion* ShowVersion();
     FrmHistory* ShowHistory();
 
@@ -55,8 +58,7 @@ public:
     // The loaded windows; null when not loaded.
     FrmOpening* opening() const;
     FrmMain* main() const;
-    FrmRanking* ranking() const;
-    FrmRanking* hiddenRanking() const;
+    FrmRanking* ranking(ClockMode mode = ClockMode::Shown) const;
     FrmVersion* version() const;
     FrmHistory* historyWindow() const;
 
@@ -67,8 +69,7 @@ private:
     History history_;
     QPointer<FrmOpening> opening_;
     QPointer<FrmMain> main_;
-    QPointer<FrmRanking> ranking_;
-    QPointer<FrmRanking> hiddenRanking_;
+    std::array<QPointer<FrmRanking>, 2> rankings_; // by clock mode
     QPointer<FrmVersion> version_;
     QPointer<FrmHistory> historyWindow_;
 };

@@ -37,7 +37,7 @@ TEST_P(HiddenClock, ShowsTheTimeForHalfASecondThenTheMark) {
     const ClockCase& c = GetParam();
     round.LoadMain();
     if (c.hidden)
-        round.ChooseClockHidden(true);
+        round.ChooseClockMode(ClockMode::Hidden);
     StartAt(70000);
     TickAt(70000 + c.elapsed);
     EXPECT_EQ(round.display().lblTime, c.clock);
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Table, HiddenClock,
 
 TEST_F(Round, HiddenStopShowsTheRecordOnClockAndSheet) {
     round.LoadMain();
-    round.ChooseClockHidden(true);
+    round.ChooseClockMode(ClockMode::Hidden);
     StartAt(1000);
     TickAt(1300);
     TickAt(6012);
@@ -65,7 +65,7 @@ TEST_F(Round, HiddenStopShowsTheRecordOnClockAndSheet) {
     EXPECT_EQ(round.display().lblTime, " 5012");
     EXPECT_EQ(round.display().lblPastTime(1), "5012");
     EXPECT_EQ(round.display().lblPoint(1), "99999");
-    EXPECT_TRUE(outcome.clockHidden);
+    EXPECT_EQ(outcome.clockMode, ClockMode::Hidden);
     EXPECT_EQ(outcome.recordedTime, 5012);
 
     // The next try shows the clock again from its start.
@@ -78,35 +78,34 @@ TEST_F(Round, ChoosingTheModeBeginsANewRoundAndKeepsTheTarget) {
     round.LoadMain();
     round.ChooseTarget(3);
     PlayTry(0, 3000);
-    round.ChooseClockHidden(true);
+    round.ChooseClockMode(ClockMode::Hidden);
     MainDisplay expected = Loaded();
     expected.lblMokuhyou = "3000";
     expected.mnuByouChecked(5) = false;
     expected.mnuByouChecked(3) = true;
-    expected.mnuHideClockChecked = true;
     expected.mnuStartEnabled = false; // as a new target leaves it
     EXPECT_EQ(round.display(), expected);
     EXPECT_EQ(module.state.tryCount, 0);
     EXPECT_EQ(module.state.totalPoint, 0);
-    EXPECT_TRUE(module.state.clockHidden);
+    EXPECT_EQ(module.state.clockMode, ClockMode::Hidden);
 
-    round.ChooseClockHidden(false);
-    expected.mnuHideClockChecked = false;
+    round.ChooseClockMode(ClockMode::Shown);
     EXPECT_EQ(round.display(), expected);
-    EXPECT_FALSE(PlayTry(0, 3000).clockHidden);
+    EXPECT_EQ(module.state.clockMode, ClockMode::Shown);
+    EXPECT_EQ(PlayTry(0, 3000).clockMode, ClockMode::Shown);
 }
 
 TEST_F(Round, HiddenRoundGoesToItsOwnTableOnly) {
     store.SetRanking({" 280000", " 270000", " 260000", " 250000", " 240000"});
     const auto before = store.stored;
     round.LoadMain();
-    round.ChooseClockHidden(true);
+    round.ChooseClockMode(ClockMode::Hidden);
     PlayTry(0, 5000);
     PlayTry(10000, 5100);
     const StopOutcome last = PlayTry(20000, 4700); // 100000 + 99000 + 73000
     ASSERT_TRUE(last.roundEnd);
     EXPECT_EQ(*last.roundEnd, (MergeOutcome{1, std::nullopt}));
-    EXPECT_TRUE(last.clockHidden);
+    EXPECT_EQ(last.clockMode, ClockMode::Hidden);
     EXPECT_EQ(HiddenRanking(store), (Texts{" 272000", " 150000", " 120000", " 90000", " 60000"}));
     for (const auto& [key, text] : before)
         EXPECT_EQ(store.stored.at(key), text);
@@ -129,7 +128,7 @@ TEST_P(HiddenMerge, MergesIntoTheDefaults) {
     const HiddenMergeCase& c = GetParam();
     FakeStore store;
     GameState state;
-    state.clockHidden = true;
+    state.clockMode = ClockMode::Hidden;
     state.totalPoint = c.total;
     EXPECT_EQ(MergeTotal(state, store), (MergeOutcome{c.place, std::nullopt}));
     EXPECT_EQ(HiddenRanking(store), c.after);
@@ -142,10 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, HiddenMerge,
     testing::Values(
         HiddenMergeCase{"First", 150001, {" 150001", " 150000", " 120000", " 90000", " 60000"}, 1},
-        HiddenMergeCase{"TieGoesBelow",
-                        90000,
-                        {" 150000", " 120000", " 90000", " 90000", " 60000"},
-                        4},
+        HiddenMergeCase{
+            "TieGoesBelow", 90000, {" 150000", " 120000", " 90000", " 90000", " 60000"}, 4},
         HiddenMergeCase{"Fifth", 30001, {" 150000", " 120000", " 90000", " 60000", " 30001"}, 5},
         HiddenMergeCase{
             "NoPlace", 30000, {" 150000", " 120000", " 90000", " 60000", " 30000"}, std::nullopt}),
@@ -155,11 +152,11 @@ TEST(HiddenTable, LoadReadsItsOwnSection) {
     FakeStore store;
     store.SetRanking({"1", "2", "3", "4", "5"});
     GameState state;
-    EXPECT_EQ(LoadHiddenRanking(state, store), std::nullopt);
+    EXPECT_EQ(LoadRanking(state, store, ClockMode::Hidden), std::nullopt);
     EXPECT_EQ(state.rankHidden(0), 150000);
     EXPECT_EQ(state.rankHidden(4), 30000);
     store.stored[{"Pellimoran", "RankingHidden", "ran2"}] = "99999";
-    LoadHiddenRanking(state, store);
+    LoadRanking(state, store, ClockMode::Hidden);
     EXPECT_EQ(state.rankHidden(2), 99999);
     EXPECT_EQ(state.rank(0), 0); // the designed table is not read
 }
@@ -167,7 +164,7 @@ TEST(HiddenTable, LoadReadsItsOwnSection) {
 TEST(HiddenTable, UnsavedTotalsWaitInTheirOwnTable) {
     FakeStore store;
     GameState state;
-    state.clockHidden = true;
+    state.clockMode = ClockMode::Hidden;
     state.totalPoint = 200000;
     store.lockFailure = StoreFailure{StoreFailure::Cause::OtherCopySaving, "", "busy"};
     const MergeOutcome failed = MergeTotal(state, store);

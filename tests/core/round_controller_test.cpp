@@ -145,6 +145,8 @@ TEST_F(Round, ChoosingATargetWhileTimingLeavesTheClockRunning) {
     want.timer1Interval = 1; // the timer was never stopped
     EXPECT_EQ(round.display(), want);
     EXPECT_EQ(module.state.tryCount, 0);
+    EXPECT_EQ(module.state.stopped, 0);
+    EXPECT_EQ(round.phase(), Phase::RunningOn);
 
     TickAt(10700); // still counting from the abandoned try's start
     want.lblTime = " 700";
@@ -203,6 +205,104 @@ TEST_F(Round, MenuStartAndTimedTryFollowTheRound) {
         EXPECT_EQ(round.TryTimed(), step.timed) << step.what;
     }
 }
+
+// Choosing a target or a clock mode, or ending the program, says what was
+// left: the try being timed, and the stopped tries of a round not ended.
+class Leave;
+
+struct LeaveCase {
+    const char* name;
+    std::function<void(Leave&)> before;
+    std::function<LeaveOutcome(RoundController&)> leave;
+    LeaveOutcome want;
+    Phase phaseAfter;
+    friend void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class Leave : public Round, public testing::WithParamInterface<LeaveCase> {
+public:
+    void Start(std::int32_t tick) { StartAt(tick); }
+    void Play(std::int32_t start, std::int32_t elapsed) { PlayTry(start, elapsed); }
+    RoundController& controller() { return round; }
+};
+
+using history::AbandonReason;
+
+LeaveOutcome Target2(RoundController& r) { return r.ChooseTarget(2); }
+LeaveOutcome Hide(RoundController& r) { return r.ChooseClockMode(ClockMode::Hidden); }
+LeaveOutcome Farewell(RoundController& r) { return r.End(AbandonReason::Ended); }
+LeaveOutcome Closed(RoundController& r) { return r.End(AbandonReason::Closed); }
+
+TEST_P(Leave, SaysWhatWasLeft) {
+    const LeaveCase& c = GetParam();
+    round.LoadMain();
+    c.before(*this);
+    const LeaveOutcome left = c.leave(round);
+    EXPECT_EQ(left.reason, c.want.reason);
+    EXPECT_EQ(left.tryWasTimed, c.want.tryWasTimed);
+    EXPECT_EQ(left.triesStopped, c.want.triesStopped);
+    EXPECT_EQ(left.leftRound(), c.want.triesStopped > 0);
+    if (left.leftRound()) {
+        EXPECT_EQ(left.targetTime, c.want.targetTime);
+        EXPECT_EQ(left.roundTotal, c.want.roundTotal);
+        EXPECT_EQ(left.clockMode, c.want.clockMode);
+    }
+    EXPECT_EQ(round.phase(), c.phaseAfter);
+}
+
+// Tries of 5004 ms score 100000, of 5100 ms 99000 (on a 5 s target).
+INSTANTIATE_TEST_SUITE_P(
+    Table, Leave,
+    testing::Values(
+        LeaveCase{"NothingPlayed",
+                  [](Leave&) {},
+                  Target2,
+                  {AbandonReason::TargetChanged, false, 0, 0, 0, ClockMode::Shown},
+                  Phase::Ready},
+        LeaveCase{"FirstTryTimed",
+                  [](Leave& l) { l.Start(0); },
+                  Target2,
+                  {AbandonReason::TargetChanged, true, 0, 0, 0, ClockMode::Shown},
+                  Phase::RunningOn},
+        LeaveCase{"OneStop",
+                  [](Leave& l) { l.Play(0, 5004); },
+                  Hide,
+                  {AbandonReason::ClockChanged, false, 1, 5000, 100000, ClockMode::Shown},
+                  Phase::Ready},
+        LeaveCase{"SecondTryTimed",
+                  [](Leave& l) {
+                      l.Play(0, 5004);
+                      l.Start(10000);
+                  },
+                  Farewell,
+                  {AbandonReason::Ended, true, 1, 5000, 100000, ClockMode::Shown},
+                  Phase::Timing},
+        LeaveCase{"HiddenTwoStops",
+                  [](Leave& l) {
+                      l.controller().ChooseClockMode(ClockMode::Hidden);
+                      l.Play(0, 5004);
+                      l.Play(10000, 5100);
+                  },
+                  Target2,
+                  {AbandonReason::TargetChanged, false, 2, 5000, 199000, ClockMode::Hidden},
+                  Phase::Ready},
+        LeaveCase{"RoundEnded",
+                  [](Leave& l) {
+                      for (int k = 0; k < 3; ++k)
+                          l.Play(10000 * k, 5004);
+                  },
+                  Closed,
+                  {AbandonReason::Closed, false, 0, 0, 0, ClockMode::Shown},
+                  Phase::Stopped},
+        LeaveCase{"ClockRunningOn",
+                  [](Leave& l) {
+                      l.Start(0);
+                      l.controller().ChooseTarget(3);
+                  },
+                  Hide,
+                  {AbandonReason::ClockChanged, false, 0, 0, 0, ClockMode::Shown},
+                  Phase::RunningOn}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Each stop carries the round's total so far; only the third ends the round.
 TEST_F(Round, StopsCarryTheRoundsTotal) {

@@ -12,6 +12,7 @@
 //                      prints "saved" once the first is saved
 
 #include "core/best_five.h"
+#include "core/ranking_table.h"
 #include "core/settings_keys.h"
 #include "platform/ini_settings_store.h"
 
@@ -30,7 +31,7 @@
 namespace {
 
 const std::string kApp(pm::settings::kApplication);
-const std::string kSection(pm::settings::kRankingSection);
+const std::string kSection(pm::RankingTableOf(pm::ClockMode::Shown).section);
 
 int Merge(pm::IniSettingsStore& store, unsigned seed, int count) {
     std::mt19937 random(seed);
@@ -92,10 +93,12 @@ int main(int argc, char** argv) {
     }
     if (command == "saveloop")
         SaveLoop(store);
-    for (const auto& entry : pm::settings::kRankKeys)
-        std::printf(
-            "[%s]\n",
-            store.GetSetting(kApp, kSection, std::string(entry.key), std::string(entry.fallback))
-                .c_str());
+    const auto& defaults = pm::RankingTableOf(pm::ClockMode::Shown).defaults;
+    for (std::size_t k = 0; k < defaults.size(); ++k)
+        std::printf("[%s]\n",
+                    store
+                        .GetSetting(kApp, kSection, std::string(pm::settings::kRankKeys[k]),
+                                    std::string(defaults[k]))
+                        .c_str());
     return 0;
 }

@@ -50,7 +50,7 @@ private slots:
         for (const std::int32_t total : {295000, 200000, 10}) {
             IniSettingsStore store(root());
             GameState state;
-            state.clockHidden = true;
+            state.clockMode = pm::ClockMode::Hidden;
             state.totalPoint = total;
             MergeTotal(state, store);
         }
@@ -72,7 +72,7 @@ private slots:
     void aHiddenRoundEndReadsOnceAndWritesOnce() {
         IniSettingsStore store(root());
         GameState state;
-        state.clockHidden = true;
+        state.clockMode = pm::ClockMode::Hidden;
         state.totalPoint = 100000;
         QCOMPARE(MergeTotal(state, store), (MergeOutcome{3, std::nullopt}));
         QCOMPARE(store.fileReads(), 2);
@@ -88,7 +88,7 @@ private slots:
         QVERIFY(holder.waitForReadyRead(120000)); // the probe says when it holds the lock
         IniSettingsStore store(root(), 50);
         GameState state;
-        state.clockHidden = true;
+        state.clockMode = pm::ClockMode::Hidden;
         state.totalPoint = 250000;
         const MergeOutcome held = MergeTotal(state, store);
         QVERIFY(held.failure);

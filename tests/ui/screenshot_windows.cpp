@@ -268,7 +268,7 @@ private slots:
     }
 
     void hiddenRanking() {
-        QWidget* w = fake_.program.ShowHiddenRanking();
+        QWidget* w = fake_.program.ShowRanking(pm::ClockMode::Hidden);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         const Shot shot = TakeShot(w, QStringLiteral("frmRankingHidden"));
         const int red = CountPixels(shot.image, shot.Of(w, Child(w, "lblMode")), [](QColor c) {

@@ -220,7 +220,7 @@ private slots:
         QAction* item = action(QStringLiteral("mnuRankingHidden"));
         QCOMPARE(item->text(), QStringLiteral("ランキング（時計なし）"));
         item->trigger();
-        FrmRanking* w = fake_->program.hiddenRanking();
+        FrmRanking* w = fake_->program.ranking(pm::ClockMode::Hidden);
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         test::VerifyWindow(w, QStringLiteral("frmRankingHidden"),
@@ -248,7 +248,7 @@ private slots:
         for (int k = 0; k < 3; ++k)
             playTry(0, 5000);
         action(QStringLiteral("mnuRankingHidden"))->trigger();
-        QCOMPARE(fake_->program.hiddenRanking()
+        QCOMPARE(fake_->program.ranking(pm::ClockMode::Hidden)
                      ->findChild<QLabel*>(QStringLiteral("lblRank(0)"))
                      ->text(),
                  QStringLiteral("300000"));
