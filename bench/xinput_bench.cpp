@@ -293,7 +293,7 @@ void PlayTries(pm::FrmMain* window, PaintLog& log, int tries, pid_t server, Yard
         }
         if (alternate) // choosing the mode begins a new round
             tryCount = OnGame(window, [&] {
-                if (window->round().state().clockHidden != hidden)
+                if ((window->round().state().clockMode == pm::ClockMode::Hidden) != hidden)
                     window->findChild<QAction*>(QStringLiteral("mnuHideClock"))->trigger();
                 return window->round().state().tryCount;
             });
