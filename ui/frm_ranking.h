@@ -16,6 +16,7 @@ class Program;
 // clock's table, named as such in its caption and above its title.
 class FrmRanking : public QWidget {
     Q_OBJECT
+    Q_CLASSINFO("accessibleRole", "Window")
 public:
     enum class Table { Designed, ClockHidden };
 
