@@ -285,7 +285,7 @@ void FrmMain::stop() {
 
 // Messages name the hidden clock's table when the round was played with it.
 void FrmMain::announce(const MergeOutcome& roundEnd, bool clockHidden) {
-    MessageSink& messages = program_.services().messages;
+    MessageSink& messages = program_.messageGate();
     if (roundEnd.place)
         messages.ShowMessage(PlaceMessage(*roundEnd.place, clockHidden));
     if (roundEnd.failure)
@@ -305,7 +305,7 @@ void FrmMain::closeEvent(QCloseEvent* event) {
 
 void FrmMain::farewell() {
     program_.history().AbandonRound(history::AbandonReason::Ended);
-    program_.services().messages.ShowMessage(kFarewellMessage);
+    program_.messageGate().ShowMessage(kFarewellMessage);
     EndProgram();
 }
 

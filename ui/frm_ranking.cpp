@@ -88,15 +88,14 @@ FrmRanking::FrmRanking(Program& program, Table table) {
     // Load: all five reads come before the first label is written.
     GameState& state = program.state();
     SettingsStore& settings = program.services().settings;
-    const auto failure =
-        hidden ? LoadHiddenRanking(state, settings) : LoadRanking(state, settings);
+    const auto failure = hidden ? LoadHiddenRanking(state, settings) : LoadRanking(state, settings);
     for (int i = 0; i < 5; ++i)
         lblRank_[i]->setFittedText(
             QString::fromStdString(PlainText(hidden ? state.rankHidden(i) : state.rank(i))));
 
     CenterOnScreen(this);
     if (failure) // the window still opens, with the defaults
-        program.services().messages.ShowMessage(LoadFailedMessage(*failure, hidden));
+        program.messageGate().ShowMessage(LoadFailedMessage(*failure, hidden));
 }
 
 } // namespace pm
