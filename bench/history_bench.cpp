@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     // The game window first, as in the game: the fonts and styles are
     // ready when "成績" opens from its menu.
     {
-        pm::Program game(pm::Services{ticks, settings, messages});
+        pm::Program game(pm::Services{ticks, settings}, messages);
         QWidget* main = game.ShowMain();
         if (!QTest::qWaitForWindowExposed(main))
             std::fprintf(stderr, "the game window was never exposed\n");
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
     PaintWatch watch;
     app.installEventFilter(&watch);
     for (int i = 0; i < 15; ++i) {
-        pm::Program program(pm::Services{ticks, settings, messages});
+        pm::Program program(pm::Services{ticks, settings}, messages);
         watch.firstPaint = watch.figuresPaint = {};
         const double cpu0 = ProcessCpuMs();
         const auto t0 = Clock::now();
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     }
     app.removeEventFilter(&watch);
 
-    pm::Program program(pm::Services{ticks, settings, messages});
+    pm::Program program(pm::Services{ticks, settings}, messages);
     pm::FrmHistory* window = program.ShowHistory();
     if (!QTest::qWaitFor([&] { return window->isLoaded(); }, 30000) ||
         !QTest::qWaitForWindowExposed(window))

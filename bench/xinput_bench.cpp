@@ -400,7 +400,7 @@ int main(int argc, char** argv) {
     pm::QtTickCounter ticks;
     pm::IniSettingsStore settings(config.path());
     NullMessages messages;
-    pm::Program program(pm::Services{ticks, settings, messages});
+    pm::Program program(pm::Services{ticks, settings}, messages);
     pm::FrmMain* window = program.ShowMain();
     if (!QTest::qWaitForWindowExposed(window))
         std::fprintf(stderr, "the main window was never exposed\n");

@@ -1,12 +1,13 @@
 #include "ui/accessibility.h"
 
 #include "ui/fit_label.h"
-#include "ui/frm_opening.h"
-#include "ui/frm_ranking.h"
-#include "ui/frm_version.h"
 
 #include <QAccessibleWidget>
 #include <QFrame>
+#include <QMetaClassInfo>
+#include <QMetaEnum>
+
+#include <optional>
 
 namespace pm {
 
@@ -46,12 +47,18 @@ public:
     }
 };
 
-bool IsProgramWindow(const QString& key) {
-    for (const QMetaObject* window : {&FrmOpening::staticMetaObject, &FrmRanking::staticMetaObject,
-                                      &FrmVersion::staticMetaObject})
-        if (key == QLatin1String(window->className()))
-            return true;
-    return false;
+// The role the object's class states, if it states one.
+std::optional<QAccessible::Role> StatedRole(const QObject* object) {
+    const QMetaObject* meta = object->metaObject();
+    const int info = meta->indexOfClassInfo("accessibleRole");
+    if (info < 0)
+        return std::nullopt;
+    const char* name = meta->classInfo(info).value();
+    bool known = false;
+    const int role = QMetaEnum::fromType<QAccessible::Role>().keyToValue(name, &known);
+    if (!known)
+        qFatal("%s states the accessible role %s, which is none", meta->className(), name);
+    return static_cast<QAccessible::Role>(role);
 }
 
 QAccessibleInterface* Create(const QString& key, QObject* object) {
@@ -61,10 +68,9 @@ QAccessibleInterface* Create(const QString& key, QObject* object) {
             return new FitLabelAccessible(label);
     if (key == QLatin1String("QFrame"))
         return new FrameAccessible(static_cast<QFrame*>(object));
-    // Plain widgets would pass as a client area; the main window is a
-    // QMainWindow, which Qt already presents as a window.
-    if (IsProgramWindow(key))
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    if (object->isWidgetType())
+        if (const std::optional<QAccessible::Role> role = StatedRole(object))
+            return new QAccessibleWidget(static_cast<QWidget*>(object), *role);
     return nullptr;
 }
 

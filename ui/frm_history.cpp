@@ -4,7 +4,6 @@
 #include "platform/history_thread.h"
 #include "platform/window_services.h"
 #include "ui/history.h"
-#include "ui/history_accessibility.h"
 #include "ui/history_charts.h"
 #include "ui/messages.h"
 #include "ui/program.h"
@@ -191,7 +190,6 @@ public:
 FrmHistory::FrmHistory(Program& program)
     : program_(program), dialogs_(std::make_unique<QtHistoryDialogs>()) {
     SetUpWindow(this, QStringLiteral("frmHistory"), QStringLiteral("成績"));
-    InstallHistoryAccessibility();
     setFont(JapaneseFont(kDefaultPointSize));
     setFixedSize(kClientSize);
     buildControls();

@@ -38,6 +38,7 @@ public:
 // loads, on the history's thread, and follows every try while it is open.
 class FrmHistory : public QWidget {
     Q_OBJECT
+    Q_CLASSINFO("accessibleRole", "Window")
 public:
     explicit FrmHistory(Program& program);
     ~FrmHistory() override;

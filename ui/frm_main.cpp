@@ -290,7 +290,7 @@ void FrmMain::stop() {
 
 // Messages name the hidden clock's table when the round was played with it.
 void FrmMain::announce(const MergeOutcome& roundEnd, ClockMode mode) {
-    MessageSink& messages = program_.services().messages;
+    MessageSink& messages = program_.messageGate();
     if (roundEnd.place)
         messages.ShowMessage(PlaceMessage(*roundEnd.place, mode));
     if (roundEnd.failure)
@@ -307,7 +307,7 @@ void FrmMain::closeEvent(QCloseEvent* event) {
 
 void FrmMain::farewell() {
     program_.history().RecordLeave(round_.End(history::AbandonReason::Ended));
-    program_.services().messages.ShowMessage(kFarewellMessage);
+    program_.messageGate().ShowMessage(kFarewellMessage);
     EndProgram();
 }
 

@@ -13,6 +13,7 @@ class Program;
 // button. Its start button shows the main window, then unloads this one.
 class FrmOpening : public QWidget {
     Q_OBJECT
+    Q_CLASSINFO("accessibleRole", "Window")
 public:
     explicit FrmOpening(Program& program);
 

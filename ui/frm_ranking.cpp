@@ -96,7 +96,7 @@ FrmRanking::FrmRanking(Program& program, ClockMode mode) {
 
     CenterOnScreen(this);
     if (failure) // the window still opens, with the defaults
-        program.services().messages.ShowMessage(LoadFailedMessage(*failure, mode));
+        program.messageGate().ShowMessage(LoadFailedMessage(*failure, mode));
 }
 
 } // namespace pm

@@ -18,6 +18,7 @@ class Program;
 // clock's table, named as such in its caption and above its title.
 class FrmRanking : public QWidget {
     Q_OBJECT
+    Q_CLASSINFO("accessibleRole", "Window")
 public:
     explicit FrmRanking(Program& program, ClockMode mode = ClockMode::Shown);
 

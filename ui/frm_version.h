@@ -9,6 +9,7 @@ namespace pm {
 // The version window: title picture, title, version and credits.
 class FrmVersion : public QWidget {
     Q_OBJECT
+    Q_CLASSINFO("accessibleRole", "Window")
 public:
     FrmVersion();
 

@@ -16,6 +16,7 @@ namespace pm {
 // the two outer bars gather everything beyond the range.
 class ErrorHistogramView : public QWidget {
     Q_OBJECT
+    Q_CLASSINFO("accessibleRole", "Chart")
 public:
     explicit ErrorHistogramView(QWidget* parent);
     void setHistogram(history::Histogram histogram);
@@ -34,6 +35,7 @@ private:
 // falling is getting closer.
 class RoundLineView : public QWidget {
     Q_OBJECT
+    Q_CLASSINFO("accessibleRole", "Chart")
 public:
     explicit RoundLineView(QWidget* parent);
     void setPoints(std::vector<history::RoundPoint> points);

@@ -9,10 +9,8 @@
 
 namespace pm {
 
-Program::Program(Services services)
-    : messageGate_(services.messages), services_{services.ticks, services.settings, messageGate_,
-                                                 services.timerSource,
-                                                 services.inputStampedOnTicks},
+Program::Program(Services services, MessageSink& messages)
+    : services_(services), messageGate_(messages),
       // A closed game window times nothing, whatever its round was doing.
       history_(messageGate_,
                [this] { return main_ && main_->isVisible() && main_->round().TryTimed(); }) {}

@@ -20,11 +20,11 @@ class FrmOpening;
 class FrmRanking;
 class FrmVersion;
 
-// What the windows share: the run's GameState and the outside world.
+// What the windows take from the outside world as it is. Messages are not
+// here: they go through the program's MessageGate.
 struct Services {
     TickCounter& ticks;
     SettingsStore& settings;
-    MessageSink& messages;
     PeriodicTimer::Source timerSource = PeriodicTimer::Source::Best;
     // Whether input events carry stamps of the tick counter's clock.
     bool inputStampedOnTicks = InputClock::PlatformStampsOnCounterClock();
@@ -35,7 +35,8 @@ struct Services {
 // last window closes.
 class Program {
 public:
-    explicit Program(Services services);
+    // Every message box goes to `messages` through messageGate().
+    Program(Services services, MessageSink& messages);
     // A game window still open leaves its round as the program goes.
     ~Program();
     Program(const Program&) = delete;
@@ -49,8 +50,8 @@ public:
     FrmHistory* ShowHistory();
 
     GameState& state() { return module1_.state; }
-    // The outside world; every message goes through messageGate().
     const Services& services() const { return services_; }
+    // Every message box and dialog of the program opens through here.
     MessageGate& messageGate() { return messageGate_; }
     // The play history, which the game window records into.
     History& history() { return history_; }
@@ -63,8 +64,8 @@ public:
     FrmHistory* historyWindow() const;
 
 private:
+    const Services services_;
     MessageGate messageGate_;
-    Services services_;
     Module1 module1_;
     History history_;
     QPointer<FrmOpening> opening_;

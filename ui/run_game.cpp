@@ -14,7 +14,7 @@ int RunGame(int& argc, char** argv, QObject* openingFilter) {
     QtTickCounter ticks;
     IniSettingsStore settings;
     QtMessageSink messages;
-    Program program(Services{ticks, settings, messages});
+    Program program(Services{ticks, settings}, messages);
 
     FrmOpening* opening = program.Start();
     if (openingFilter)

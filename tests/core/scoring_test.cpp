@@ -1,4 +1,5 @@
 #include "core/scoring.h"
+#include "tests/core/expected_points.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@ TEST_P(ScoringBands, EveryDistanceInTheBandScoresAlike) {
                 const std::int32_t deviation = DeviationOf(past, target);
                 EXPECT_EQ(deviation, band.deviation) << "past " << past << " target " << target;
                 EXPECT_EQ(PointFor(deviation), band.point) << "deviation " << deviation;
+                // The rule other tests score by agrees with the table.
+                EXPECT_EQ(test::ExpectedPoints(past, target), band.point) << "past " << past;
             }
         }
     }

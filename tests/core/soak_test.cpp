@@ -2,7 +2,7 @@
 // exactly, no total lost from the table, and memory in use flat.
 
 #include "core/round_controller.h"
-#include "core/scoring.h"
+#include "tests/core/expected_points.h"
 #include "tests/core/round_fixture.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,8 @@ TEST_F(Soak, TenThousandRoundsScoreExactlyAndKeepEveryTotal) {
     totals.reserve(kRounds + totals.size()); // the test's own books stay out of the count
     [[maybe_unused]] std::size_t warmBytes = 0;
     for (int r = 0; r < kRounds; ++r) {
-        round.ChooseTarget(target(random));
+        const std::int32_t seconds = target(random);
+        round.ChooseTarget(seconds);
         std::int32_t expectedTotal = 0;
         for (int k = 1; k <= 3; ++k) {
             const std::int32_t ms = elapsed(random);
@@ -39,7 +40,7 @@ TEST_F(Soak, TenThousandRoundsScoreExactlyAndKeepEveryTotal) {
             ticks.now = static_cast<std::int32_t>(static_cast<std::uint32_t>(ticks.now) + ms);
             round.Tick();
             round.StopTry();
-            expectedTotal += PointFor(DeviationOf(ms, module.state.targetTime));
+            expectedTotal += test::ExpectedPoints(ms, 1000 * seconds);
             ASSERT_EQ(round.display().lblPastTime(k), std::to_string(ms));
             ticks.now = static_cast<std::int32_t>(static_cast<std::uint32_t>(ticks.now) + 7);
         }

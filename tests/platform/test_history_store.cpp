@@ -2,7 +2,6 @@
 // damaged files, folders that cannot be written, copies writing at once,
 // and the thread that keeps all of it off the caller's.
 
-#include "core/history_csv.h"
 #include "platform/history_store.h"
 #include "platform/history_thread.h"
 #include "tests/csv_header.h"
@@ -615,10 +614,12 @@ private slots:
         QTRY_COMPARE(exported.count(), 1);
         QCOMPARE(exported[0][0].toString(), csv);
         QVERIFY(!exported[0][1].value<std::optional<StoreFailure>>());
-        HistoryStore store(path());
-        QCOMPARE(ReadAll(csv), QByteArray::fromStdString(history::CsvText(store.Load())));
-        QVERIFY(ReadAll(csv).startsWith(QByteArray("\xEF\xBB\xBF") + test::kDocumentedCsvHeader +
-                                        "\r\n"));
+        QCOMPARE(ReadAll(csv), QByteArray("\xEF\xBB\xBF") + test::kDocumentedCsvHeader +
+                                   "\r\n"
+                                   "2026-12-13T10:00:00.000Z,3000,2991,-9,1000,1,1,あり\r\n"
+                                   "2026-12-13T10:00:00.000Z,3000,2992,-8,2000,1,2,あり\r\n"
+                                   "2026-12-13T10:00:00.000Z,3000,2993,-7,3000,1,3,あり\r\n"
+                                   "2026-12-13T10:00:00.000Z,1000,1100,100,1000,2,1,あり\r\n");
 
         thread.ExportCsv(root_.path() + "/no/such/folder/x.csv");
         QTRY_COMPARE(exported.count(), 2);

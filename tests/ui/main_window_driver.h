@@ -5,13 +5,16 @@
 
 #include "platform/periodic_timer.h"
 #include "tests/core/fakes.h"
+#include "tests/events.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/clock_label.h"
 #include "ui/frm_main.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdint>
 
@@ -68,6 +71,17 @@ public:
             if (button(QString::fromLatin1(name))->isVisible())
                 names << QString::fromLatin1(name);
         return names.join(u',');
+    }
+
+    // The clock has shown all it will: whatever timer event fell due, the
+    // clock's waiting frame, which ends with its timer, and the paints that
+    // frame asked for. False when the loop never got there.
+    bool clockSettled() const {
+        QCoreApplication::processEvents();
+        auto* frame = child<ClockLabel>(QStringLiteral("lblTime"))
+                          ->findChild<QTimer*>(QStringLiteral("frameTimer"));
+        return frame && QTest::qWaitFor([frame] { return !frame->isActive(); }, 60000) &&
+               RunPostedEvents();
     }
 
     // The clock reads what the sheet recorded for try k.

@@ -35,14 +35,6 @@ private:
         fake_->ticks.now = ms;
         QTest::mouseClick(button("cmdStop"), Qt::LeftButton);
     }
-    // Whatever was due has run: the timer event that fell due before the
-    // stop, and the clock's waiting frame, which ends with its timer.
-    bool settled() const {
-        QCoreApplication::processEvents();
-        auto* clock = window_->findChild<ClockLabel*>(QStringLiteral("lblTime"));
-        auto* frame = clock->findChild<QTimer*>(QStringLiteral("frameTimer"));
-        return frame && QTest::qWaitFor([frame] { return !frame->isActive(); }, 60000);
-    }
     // Timers of the window and of every object in it that run now.
     QStringList runningTimers() const {
         QStringList running;
@@ -94,7 +86,7 @@ private slots:
         stopAt(stop);
         QCOMPARE(label(QStringLiteral("lblPastTime(1)"))->text(), recorded);
         QCOMPARE(label(QStringLiteral("lblTime"))->text().trimmed(), recorded);
-        QVERIFY(settled());
+        QVERIFY(clockSettled());
         QCOMPARE(label(QStringLiteral("lblTime"))->text().trimmed(), recorded);
         QCOMPARE(window_->round().state().pastTime, recorded.toInt());
     }
@@ -256,7 +248,7 @@ private:
 private slots:
     void init() {
         program_ = std::make_unique<Program>(
-            Services{ticks_, store_, messages_, PeriodicTimer::Source::QtTimer, true});
+            Services{ticks_, store_, PeriodicTimer::Source::QtTimer, true}, messages_);
         window_ = program_->ShowMain();
         QVERIFY(QTest::qWaitForWindowExposed(window_));
         QApplication::setActiveWindow(window_);

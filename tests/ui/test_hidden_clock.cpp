@@ -133,10 +133,11 @@ private slots:
         QTRY_COMPARE(clock()->text(), QStringLiteral(" 200"));
         tickAt(1700);
         QTRY_COMPARE(clock()->text(), kMark);
+        QVERIFY(clockSettled());
         const int paints = window_->findChild<ClockLabel*>(QStringLiteral("lblTime"))->paintCount();
         for (int ms = 1800; ms <= 6000; ms += 17) // frames of a steady mark paint nothing
             tickAt(ms);
-        QTest::qWait(50);
+        QVERIFY(clockSettled());
         QCOMPARE(window_->findChild<ClockLabel*>(QStringLiteral("lblTime"))->paintCount(), paints);
         tickAt(6004);
         click("cmdStop");
@@ -255,9 +256,9 @@ private slots:
     }
 
     void historyRecordsTheMode() {
-        playTry(0, 5001);                          // in view, then left:
-        hideClock();                               // abandoned, in view
-        for (int k = 0; k < 3; ++k)                // a hidden round
+        playTry(0, 5001);           // in view, then left:
+        hideClock();                // abandoned, in view
+        for (int k = 0; k < 3; ++k) // a hidden round
             playTry(0, 4990 + k);
         click("cmdAgain");
         playTry(0, 5000);                          // hidden, then left:

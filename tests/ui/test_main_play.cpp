@@ -155,10 +155,11 @@ private slots:
         QCOMPARE(fake_->store.stored.size(), 5u);
 
         test::CloseAllWindows();
-        Program next{Services{fake_->ticks, fake_->store, fake_->messages,
-                              PeriodicTimer::Source::QtTimer}};
+        Program next{Services{fake_->ticks, fake_->store, PeriodicTimer::Source::QtTimer},
+                     fake_->messages};
         FrmMain* w = next.ShowMain();
-        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("lblMokuhyou"))->text(), QStringLiteral("5000"));
+        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("lblMokuhyou"))->text(),
+                 QStringLiteral("5000"));
         QVERIFY(w->findChild<QAction*>(QStringLiteral("mnuByou(5)"))->isChecked());
         test::CloseAllWindows();
     }
@@ -177,9 +178,7 @@ private slots:
             QCOMPARE(action(QStringLiteral("mnuByou(%1)").arg(n))->isChecked(), n == 2);
 
         tickAt(1700); // the abandoned try's clock goes on
-        window_->findChild<ClockLabel*>(QStringLiteral("lblTime"))
-            ->setTextNow(window_->round().display().lblTime);
-        QCOMPARE(label(QStringLiteral("lblTime"))->text(), QStringLiteral(" 700"));
+        QTRY_COMPARE(label(QStringLiteral("lblTime"))->text(), QStringLiteral(" 700"));
 
         fake_->ticks.now = 5000; // the next start counts from 0 as try 1
         QTest::mouseClick(button(QStringLiteral("cmdAction")), Qt::LeftButton);

@@ -3,7 +3,6 @@
 
 #include "platform/fonts.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/design.h"
 #include "ui/frm_main.h"
 #include "ui/frm_opening.h"
 #include "ui/frm_version.h"
@@ -59,9 +58,9 @@ private slots:
 
     void buttons_data() {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QRect>("box");
-        QTest::newRow("cmdStart") << "スタート" << pm::TwipsBox(1320, 1920, 3375, 855);
-        QTest::newRow("cmdVersion") << "バージョン情報" << pm::TwipsBox(1320, 2880, 3375, 855);
+        QTest::addColumn<QRect>("box"); // pixels: the design's twips / 15
+        QTest::newRow("cmdStart") << "スタート" << QRect(88, 128, 225, 57);
+        QTest::newRow("cmdVersion") << "バージョン情報" << QRect(88, 192, 225, 57);
     }
 
     void buttons() {
@@ -89,7 +88,7 @@ private slots:
         auto* image = w->findChild<QLabel*>("Image1");
         QVERIFY(image);
         QCOMPARE(QByteArray(image->metaObject()->className()), QByteArray("QLabel"));
-        QCOMPARE(image->geometry(), pm::TwipsBox(480, 480, 5265, 1005));
+        QCOMPARE(image->geometry(), QRect(32, 32, 351, 67)); // 480, 480, 5265, 1005 twips
         QCOMPARE(image->pixmap().size(), QSize(351, 67));
         QVERIFY(image->pixmap().hasAlphaChannel());
         QVERIFY(!image->hasScaledContents());

@@ -3,7 +3,6 @@
 
 #include "platform/fonts.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/design.h"
 #include "ui/frm_ranking.h"
 
 #include <QLabel>
@@ -44,7 +43,7 @@ private slots:
     void controls_data() {
         QTest::addColumn<QByteArray>("className");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QRect>("box");
+        QTest::addColumn<QRect>("box"); // pixels: the design's twips / 15
         QTest::addColumn<qreal>("pointSize");
         QTest::addColumn<int>("alignment"); // 0: a button, laid out on its whole box
 
@@ -53,24 +52,24 @@ private slots:
         auto label = [&](const char* name, const QString& text, QRect box, qreal pt, int align) {
             QTest::newRow(name) << QByteArray("QLabel") << text << box << pt << align;
         };
-        label("Label6", "ベスト５", pm::TwipsBox(1320, 120, 3075, 960), 48, left);
-        label("Label1", "１位", pm::TwipsBox(600, 1200, 930, 555), 27.75, left);
-        label("lblRank(0)", "280000", pm::TwipsBox(2160, 1200, 1530, 555), 27.75, right);
-        label("Label12", "点", pm::TwipsBox(4560, 1200, 555, 555), 27.75, left);
-        label("Label2", "２位", pm::TwipsBox(840, 2040, 405, 240), 12, left);
-        label("lblRank(1)", "270000", pm::TwipsBox(3000, 2040, 660, 240), 12, right);
-        label("Label13", "点", pm::TwipsBox(4800, 2040, 240, 240), 12, left);
-        label("Label3", "３位", pm::TwipsBox(840, 2640, 405, 240), 12, left);
-        label("lblRank(2)", "260000", pm::TwipsBox(3000, 2640, 660, 240), 12, right);
-        label("Label14", "点", pm::TwipsBox(4800, 2640, 240, 240), 12, left);
-        label("Label4", "４位", pm::TwipsBox(840, 3240, 405, 240), 12, left);
-        label("lblRank(3)", "250000", pm::TwipsBox(2880, 3240, 780, 240), 12, right);
-        label("Label15", "点", pm::TwipsBox(4800, 3240, 240, 240), 12, left);
-        label("Label5", "５位", pm::TwipsBox(840, 3840, 405, 240), 12, left);
-        label("lblRank(4)", "240000", pm::TwipsBox(2880, 3840, 780, 240), 12, right);
-        label("Label16", "点", pm::TwipsBox(4800, 3840, 240, 240), 12, left);
+        label("Label6", "ベスト５", QRect(88, 8, 205, 64), 48, left);
+        label("Label1", "１位", QRect(40, 80, 62, 37), 27.75, left);
+        label("lblRank(0)", "280000", QRect(144, 80, 102, 37), 27.75, right);
+        label("Label12", "点", QRect(304, 80, 37, 37), 27.75, left);
+        label("Label2", "２位", QRect(56, 136, 27, 16), 12, left);
+        label("lblRank(1)", "270000", QRect(200, 136, 44, 16), 12, right);
+        label("Label13", "点", QRect(320, 136, 16, 16), 12, left);
+        label("Label3", "３位", QRect(56, 176, 27, 16), 12, left);
+        label("lblRank(2)", "260000", QRect(200, 176, 44, 16), 12, right);
+        label("Label14", "点", QRect(320, 176, 16, 16), 12, left);
+        label("Label4", "４位", QRect(56, 216, 27, 16), 12, left);
+        label("lblRank(3)", "250000", QRect(192, 216, 52, 16), 12, right);
+        label("Label15", "点", QRect(320, 216, 16, 16), 12, left);
+        label("Label5", "５位", QRect(56, 256, 27, 16), 12, left);
+        label("lblRank(4)", "240000", QRect(192, 256, 52, 16), 12, right);
+        label("Label16", "点", QRect(320, 256, 16, 16), 12, left);
         QTest::newRow("cmdOK") << QByteArray("QPushButton") << QStringLiteral("Ｏ．Ｋ！")
-                               << pm::TwipsBox(1800, 4440, 2415, 735) << qreal(9) << 0;
+                               << QRect(120, 296, 161, 49) << qreal(9) << 0;
     }
 
     void controls() {

@@ -5,6 +5,7 @@
 
 #include "platform/ini_codec.h"
 #include "platform/ini_settings_store.h"
+#include "tests/core/expected_points.h"
 #include "tests/files.h"
 #include "tests/ui/main_window_driver.h"
 #include "tests/ui/ui_fixture.h"
@@ -37,7 +38,7 @@ private slots:
         IniSettingsStore store; // under this test's own XDG_CONFIG_HOME
         QFile::remove(store.FilePath("Pellimoran"));
         FakeMessages messages;
-        Program program{Services{ticks, store, messages, PeriodicTimer::Source::QtTimer}};
+        Program program{Services{ticks, store, PeriodicTimer::Source::QtTimer}, messages};
         FrmMain* window = program.ShowMain();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         const test::MainWindowDriver player(window, ticks);
@@ -49,11 +50,15 @@ private slots:
         totals.reserve(kRounds + totals.size());
         [[maybe_unused]] std::size_t warmBytes = 0;
         for (int r = 0; r < kRounds; ++r) {
+            int expected = 0;
             for (int k = 0; k < 3; ++k) {
                 const std::int32_t start = ticks.now + 1000;
-                player.playTry(start, start + elapsed(random));
+                const std::int32_t ms = elapsed(random);
+                player.playTry(start, start + ms);
+                expected += test::ExpectedPoints(ms, 5000);
             }
-            totals.push_back(total->text().toInt());
+            QCOMPARE(total->text(), QString::number(expected));
+            totals.push_back(expected);
             player.click("cmdAgain");
             if (r % 10 == 0) {
                 FrmRanking* ranking = program.ShowRanking();
@@ -68,8 +73,7 @@ private slots:
         }
 
         std::sort(totals.begin(), totals.end(), std::greater<>());
-        const IniSection stored =
-            ParseIni(ReadAll(store.FilePath("Pellimoran"))).value("Ranking");
+        const IniSection stored = ParseIni(ReadAll(store.FilePath("Pellimoran"))).value("Ranking");
         for (int k = 0; k < 5; ++k)
             QCOMPARE(stored.value(QStringLiteral("ran%1").arg(k)),
                      QStringLiteral(" %1").arg(totals[static_cast<std::size_t>(k)]));

@@ -4,7 +4,6 @@
 
 #include "platform/fonts.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/design.h"
 #include "ui/frm_ranking.h"
 #include "ui/frm_version.h"
 
@@ -31,21 +30,21 @@ private slots:
     void controls_data() {
         QTest::addColumn<QByteArray>("className");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QRect>("box");
+        QTest::addColumn<QRect>("box"); // pixels: the design's twips / 15
         QTest::addColumn<qreal>("pointSize");
 
         auto label = [](const char* name, const QString& text, QRect box, qreal pt) {
             QTest::newRow(name) << QByteArray("QLabel") << text << box << pt;
         };
-        label("Label1", "Ｐｅｌｌｉｍｏｒａｎ", pm::TwipsBox(720, 1200, 2535, 405), 20.25);
-        label("Label2", "Ｖｅｒ．１．０", pm::TwipsBox(2640, 1800, 1740, 405), 20.25);
-        label("Label3", "このプログラムは", pm::TwipsBox(600, 2760, 2055, 285), 14.25);
-        label("Label4", "C++20 と Qt 6", pm::TwipsBox(1560, 3240, 2640, 285), 14.25);
-        label("Label5", "で、作られました", pm::TwipsBox(3000, 3720, 1995, 285), 14.25);
-        label("Label6", "(C) 2026 Pellimoran", pm::TwipsBox(720, 4440, 2775, 285), 14.25);
-        label("Label7", "開発チーム", pm::TwipsBox(3720, 4440, 630, 285), 14.25);
+        label("Label1", "Ｐｅｌｌｉｍｏｒａｎ", QRect(48, 80, 169, 27), 20.25);
+        label("Label2", "Ｖｅｒ．１．０", QRect(176, 120, 116, 27), 20.25);
+        label("Label3", "このプログラムは", QRect(40, 184, 137, 19), 14.25);
+        label("Label4", "C++20 と Qt 6", QRect(104, 216, 176, 19), 14.25);
+        label("Label5", "で、作られました", QRect(200, 248, 133, 19), 14.25);
+        label("Label6", "(C) 2026 Pellimoran", QRect(48, 296, 185, 19), 14.25);
+        label("Label7", "開発チーム", QRect(248, 296, 42, 19), 14.25);
         QTest::newRow("cmdOK") << QByteArray("QPushButton") << QStringLiteral("Ｏ．Ｋ")
-                               << pm::TwipsBox(2040, 5040, 1815, 615) << qreal(9);
+                               << QRect(136, 336, 121, 41) << qreal(9);
     }
 
     void controls() {
@@ -65,7 +64,7 @@ private slots:
         QWidget* w = fake_->program.ShowVersion();
         auto* image = w->findChild<QLabel*>("Image1");
         QVERIFY(image);
-        QCOMPARE(image->geometry(), pm::TwipsBox(120, 120, 5505, 765));
+        QCOMPARE(image->geometry(), QRect(8, 8, 367, 51)); // 120, 120, 5505, 765 twips
         QCOMPARE(image->frameShape(), QFrame::Box);
         QCOMPARE(image->lineWidth(), 1);
         QCOMPARE(image->contentsRect(), QRect(1, 1, 365, 49));

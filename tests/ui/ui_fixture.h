@@ -44,7 +44,7 @@ struct FakeProgram {
     FakeTicks ticks;
     FakeStore store;
     FakeMessages messages;
-    Program program{Services{ticks, store, messages, PeriodicTimer::Source::QtTimer}};
+    Program program{Services{ticks, store, PeriodicTimer::Source::QtTimer}, messages};
 };
 
 // A button of a window by its objectName; the test ends when there is none.
