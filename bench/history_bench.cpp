@@ -12,6 +12,7 @@
 // Usage: history_bench [tries ...]
 
 #include "bench/stats.h"
+#include "core/history_stats.h"
 #include "core/scoring.h"
 #include "platform/application.h"
 #include "platform/history_store.h"
@@ -226,6 +227,7 @@ int Measure(pm::Application& app) {
     out["figuresFirst"] = figuresMs.front();
     figuresMs.erase(figuresMs.begin());
     out["figures"] = bench::Median(figuresMs);
+    out["openingCpuFirst"] = openingCpuMs.front();
     out["openingCpu"] = bench::Median(openingCpuMs);
 
     pm::FrmHistory* window = program.ShowHistory();
@@ -234,16 +236,19 @@ int Measure(pm::Application& app) {
         std::fprintf(stderr, "the window never showed its figures\n");
 
     // A choice: the click works out the figures, the repaint draws them.
+    std::vector<double> choiceCpuMs;
     auto choose = [&](const char* group, std::initializer_list<int> options, int rounds) {
         std::vector<double> ms;
         for (int round = 0; round < rounds; ++round)
             for (const int i : options) {
                 auto* option =
                     window->findChild<QRadioButton*>(QStringLiteral("%1(%2)").arg(group).arg(i));
+                const double cpu0 = ThreadCpuMs();
                 const auto t0 = Clock::now();
                 option->click();
                 window->repaint();
                 ms.push_back(MsSince(t0));
+                choiceCpuMs.push_back(ThreadCpuMs() - cpu0);
             }
         return ms;
     };
@@ -253,6 +258,25 @@ int Measure(pm::Application& app) {
     out["clockChoiceMax"] = *std::max_element(clockMs.begin(), clockMs.end());
     out["targetChoice"] = bench::Median(targetMs);
     out["targetChoiceMax"] = *std::max_element(targetMs.begin(), targetMs.end());
+    out["choiceCpu"] = bench::Median(choiceCpuMs);
+    // Of which: working out the figures, and a repaint alone.
+    std::vector<double> workMs, showMs, paintMs;
+    for (int i = 0; i < 30; ++i) {
+        auto t0 = Clock::now();
+        const pm::history::Figures figures =
+            pm::history::WorkOut(*program.history().digest(), std::nullopt,
+                                 pm::history::ClockChoice::All, pm::FrmHistory::kShape);
+        workMs.push_back(MsSince(t0));
+        t0 = Clock::now();
+        window->showFigures(figures);
+        showMs.push_back(MsSince(t0));
+        t0 = Clock::now();
+        window->repaint();
+        paintMs.push_back(MsSince(t0));
+    }
+    out["workOut"] = bench::Median(workMs);
+    out["show"] = bench::Median(showMs);
+    out["repaint"] = bench::Median(paintMs);
 
     // A recorded try on the game's thread: what the main window's stop
     // calls, and what comes back from the history's thread afterwards.
@@ -356,13 +380,18 @@ int main(int argc, char** argv) {
     row("opening 成績: first paint with figures, first of the run (ms)", "figuresFirst", 1,
         "<= 50 (100k), 200 (1M)");
     row("  the same, median of the next 14 (ms)", "figures", 1, "<= 50 (100k), 200 (1M)");
-    row("  CPU of all threads up to it (ms)", "openingCpu", 1, "");
+    row("  CPU of all threads up to it, first of the run (ms)", "openingCpuFirst", 1, "");
+    row("  CPU of all threads up to it, median (ms)", "openingCpu", 1, "");
     row("memory of an open 成績 above the game (MiB)", "openMiB", 1, "<= 50 (1M)");
     row("  its peak while opening, above the game (MiB)", "peakMiB", 1, "");
     row("changing the clock choice, to the repaint (ms)", "clockChoice", 2, "<= 20 (1M)");
     row("  the same, slowest of 30 (ms)", "clockChoiceMax", 2, "");
     row("changing the target choice, to the repaint (ms)", "targetChoice", 2, "");
     row("  the same, slowest of 30 (ms)", "targetChoiceMax", 2, "");
+    row("  CPU of the game's thread for a choice, either kind (ms)", "choiceCpu", 2, "");
+    row("  of which working out the figures (ms)", "workOut", 2, "");
+    row("  setting the figures into the window (ms)", "show", 2, "");
+    row("  a repaint of the window alone (ms)", "repaint", 2, "");
     row("recording a try, game thread, window closed: call (µs)", "recordCall", 1, "");
     row("recording a try, game thread CPU, window closed (µs)", "recordCpu", 1, "as before");
     row("recording a try, game thread CPU, window open (µs)", "recordOpenCpu", 1, "");
