@@ -1,9 +1,26 @@
 #include "core/history.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 namespace pm::history {
+
+std::optional<RoundRecord> Records::PutRound(const RoundRecord& round) {
+    const auto at =
+        std::lower_bound(rounds.begin(), rounds.end(), round.id,
+                         [](const RoundRecord& r, std::int64_t id) { return r.id < id; });
+    if (at != rounds.end() && at->id == round.id)
+        return std::exchange(*at, round);
+    rounds.insert(at, round);
+    return std::nullopt;
+}
+
+void Records::RemoveRound(std::int64_t id) {
+    std::erase_if(rounds, [id](const RoundRecord& r) { return r.id == id; });
+    std::erase_if(tries, [id](const TryRecord& t) { return t.roundId == id; });
+}
 
 std::string IsoUtcText(std::int64_t msSinceEpoch) {
     using namespace std::chrono;

@@ -54,10 +54,16 @@ struct RoundRecord {
     bool operator==(const RoundRecord&) const = default;
 };
 
-// Both oldest first.
+// Both oldest first: tries in the order they were recorded, rounds by id.
 struct Records {
     std::vector<TryRecord> tries;
     std::vector<RoundRecord> rounds;
+
+    // A round as it now stands: in place of the one with its id, or else
+    // among the others by id. Returns the one it replaced.
+    std::optional<RoundRecord> PutRound(const RoundRecord& round);
+    // Removes the round with `id` and its tries.
+    void RemoveRound(std::int64_t id);
 
     bool operator==(const Records&) const = default;
 };

@@ -20,131 +20,163 @@ template <typename Record> bool Counts(const Record& r, TargetChoice target, Clo
     return OfTarget(r.targetMs, target) && OfClock(r.clockHidden, clock);
 }
 
-std::int64_t Distance(const TryRecord& t) { return std::llabs(static_cast<long long>(t.errorMs)); }
+std::int64_t Distance(std::int32_t errorMs) { return std::llabs(static_cast<long long>(errorMs)); }
 
 constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
 
-// The median of values, which it reorders.
-double Median(std::vector<std::int64_t>& values) {
-    const std::size_t mid = values.size() / 2;
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(mid),
-                     values.end());
-    const double upper = static_cast<double>(values[mid]);
-    if (values.size() % 2 != 0)
-        return upper;
-    const double lower = static_cast<double>(
-        *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(mid)));
-    return (lower + upper) / 2;
+// The tallies of a choice.
+template <typename F>
+void ForEachTally(const Digest& digest, TargetChoice target, ClockChoice clock, F&& f) {
+    for (const Tally& tally : digest.tallies)
+        if (OfTarget(tally.targetMs, target) && OfClock(tally.clockHidden, clock))
+            f(tally);
 }
 
-// Running sums of the errors of a set of tries.
+// Sums of the errors of a set of tries in range. Whole numbers: exact, and
+// as doubles the same as summing the tries one by one.
 struct ErrorSums {
     std::int64_t count = 0;
-    double distance = 0;
-    double error = 0;
-    double errorSquared = 0;
+    std::int64_t distance = 0;
+    std::int64_t error = 0;
+    std::int64_t errorSquared = 0;
 
-    void Add(const TryRecord& t) {
-        ++count;
-        distance += static_cast<double>(Distance(t));
-        error += t.errorMs;
-        errorSquared += static_cast<double>(t.errorMs) * t.errorMs;
+    void Add(std::int32_t errorMs, std::int64_t tries) {
+        count += tries;
+        distance += Distance(errorMs) * tries;
+        error += errorMs * tries;
+        errorSquared += std::int64_t{errorMs} * errorMs * tries;
+    }
+    void Add(const Tally& tally) {
+        for (const auto& [errorMs, counted] : tally.errors)
+            if (!IsOutOfRange(errorMs))
+                Add(errorMs, counted.tries);
     }
     std::optional<double> MeanDistance() const { return Mean(distance); }
     std::optional<double> MeanError() const { return Mean(error); }
     std::optional<double> Spread() const {
         if (count == 0)
             return std::nullopt;
-        const double mean = error / static_cast<double>(count);
-        return std::sqrt(std::max(0.0, errorSquared / static_cast<double>(count) - mean * mean));
+        const double mean = static_cast<double>(error) / static_cast<double>(count);
+        return std::sqrt(std::max(
+            0.0, static_cast<double>(errorSquared) / static_cast<double>(count) - mean * mean));
     }
 
 private:
-    std::optional<double> Mean(double sum) const {
+    std::optional<double> Mean(std::int64_t sum) const {
         if (count == 0)
             return std::nullopt;
-        return sum / static_cast<double>(count);
+        return static_cast<double>(sum) / static_cast<double>(count);
     }
+};
+
+// The median distance of the tries in range of the tallies: the middle one,
+// or the mean of the middle two.
+class Distances {
+public:
+    void Add(const Tally& tally) {
+        for (const auto& [errorMs, counted] : tally.errors)
+            if (!IsOutOfRange(errorMs)) {
+                tries_[static_cast<std::size_t>(Distance(errorMs))] += counted.tries;
+                count_ += counted.tries;
+            }
+    }
+    std::optional<double> Median() const {
+        if (count_ == 0)
+            return std::nullopt;
+        const double upper = static_cast<double>(Nth(count_ / 2));
+        if (count_ % 2 != 0)
+            return upper;
+        return (static_cast<double>(Nth(count_ / 2 - 1)) + upper) / 2;
+    }
+
+private:
+    // The distance of the nth try (from 0) by distance.
+    std::int64_t Nth(std::int64_t n) const {
+        std::int64_t before = 0;
+        for (std::size_t d = 0; d < tries_.size(); ++d) {
+            before += tries_[d];
+            if (n < before)
+                return static_cast<std::int64_t>(d);
+        }
+        return kOutOfRangeMs - 1;
+    }
+
+    std::vector<std::int64_t> tries_ = std::vector<std::int64_t>(kOutOfRangeMs, 0);
+    std::int64_t count_ = 0;
 };
 
 } // namespace
 
-bool IsOutOfRange(const TryRecord& t) { return Distance(t) >= kOutOfRangeMs; }
-
-Summary Summarise(const Records& records, TargetChoice target, ClockChoice clock) {
+Summary Summarise(const Digest& digest, TargetChoice target, ClockChoice clock) {
     Summary summary;
     ErrorSums sums;
-    std::vector<std::int64_t> distances;
-    distances.reserve(records.tries.size());
-    for (const TryRecord& t : records.tries) {
-        if (!Counts(t, target, clock))
-            continue;
-        ++summary.tries;
-        if (IsOutOfRange(t)) {
-            ++summary.outOfRange;
-            continue;
+    Distances distances;
+    std::int64_t closestNumber = 0;
+    ForEachTally(digest, target, clock, [&](const Tally& tally) {
+        for (const auto& [errorMs, counted] : tally.errors) {
+            summary.tries += static_cast<std::int32_t>(counted.tries);
+            if (IsOutOfRange(errorMs))
+                summary.outOfRange += static_cast<std::int32_t>(counted.tries);
         }
-        sums.Add(t);
-        distances.push_back(Distance(t));
-        if (!summary.closest || Distance(t) < Distance(*summary.closest))
-            summary.closest = t;
-    }
+        sums.Add(tally);
+        distances.Add(tally);
+        // The first of the nearest: a tally's closest try is the first with
+        // its error.
+        if (const auto& closest = tally.closest) {
+            const std::int64_t number = tally.errors.at(closest->errorMs).first;
+            const auto& best = summary.closest;
+            if (!best || Distance(closest->errorMs) < Distance(best->errorMs) ||
+                (Distance(closest->errorMs) == Distance(best->errorMs) && number < closestNumber)) {
+                summary.closest = closest;
+                closestNumber = number;
+            }
+        }
+        summary.rounds += static_cast<std::int32_t>(tally.finishedRounds);
+        summary.abandonedRounds += static_cast<std::int32_t>(tally.abandonedRounds);
+        if (const auto& round = tally.bestRound) {
+            const auto& best = summary.bestRound;
+            if (!best || round->total > best->total ||
+                (round->total == best->total && round->id < best->id))
+                summary.bestRound = round;
+        }
+    });
     summary.meanDistanceMs = sums.MeanDistance();
     summary.meanErrorMs = sums.MeanError();
     summary.spreadMs = sums.Spread();
-    if (!distances.empty())
-        summary.medianDistanceMs = Median(distances);
-
-    for (const RoundRecord& r : records.rounds) {
-        if (!Counts(r, target, clock))
-            continue;
-        if (r.outcome == RoundOutcome::Abandoned)
-            ++summary.abandonedRounds;
-        if (r.outcome != RoundOutcome::Finished)
-            continue;
-        ++summary.rounds;
-        if (!summary.bestRound || r.total > summary.bestRound->total)
-            summary.bestRound = r;
-    }
+    summary.medianDistanceMs = distances.Median();
     return summary;
 }
 
-std::vector<TargetRow> PerTarget(const Records& records, ClockChoice clock) {
-    constexpr std::size_t kCount = std::size(kTargets);
-    ErrorSums sums[kCount];
-    std::vector<TargetRow> rows(kCount);
-    auto indexOf = [](std::int32_t targetMs) -> std::optional<std::size_t> {
-        for (std::size_t i = 0; i < kCount; ++i)
-            if (kTargets[i] == targetMs)
-                return i;
-        return std::nullopt;
-    };
-    for (const TryRecord& t : records.tries) {
-        const auto i = indexOf(t.targetMs);
-        if (!i || !OfClock(t.clockHidden, clock))
-            continue;
-        ++rows[*i].tries;
-        if (IsOutOfRange(t))
-            ++rows[*i].outOfRange;
-        else
-            sums[*i].Add(t);
-    }
-    for (const RoundRecord& r : records.rounds) {
-        const auto i = indexOf(r.targetMs);
-        if (!i || r.outcome != RoundOutcome::Finished || !OfClock(r.clockHidden, clock))
-            continue;
-        auto& best = rows[*i].bestTotal;
-        if (!best || r.total > *best)
-            best = r.total;
-    }
-    for (std::size_t i = 0; i < kCount; ++i) {
-        rows[i].targetMs = kTargets[i];
-        rows[i].meanDistanceMs = sums[i].MeanDistance();
-        rows[i].meanErrorMs = sums[i].MeanError();
+Summary Summarise(const Records& records, TargetChoice target, ClockChoice clock) {
+    return Summarise(DigestOf(records, 0), target, clock);
+}
+
+std::vector<TargetRow> PerTarget(const Digest& digest, ClockChoice clock) {
+    std::vector<TargetRow> rows;
+    for (const std::int32_t targetMs : kTargets) {
+        TargetRow& row = rows.emplace_back();
+        row.targetMs = targetMs;
+        ErrorSums sums;
+        ForEachTally(digest, targetMs, clock, [&](const Tally& tally) {
+            for (const auto& [errorMs, counted] : tally.errors) {
+                row.tries += static_cast<std::int32_t>(counted.tries);
+                if (IsOutOfRange(errorMs))
+                    row.outOfRange += static_cast<std::int32_t>(counted.tries);
+            }
+            sums.Add(tally);
+            if (tally.bestRound && (!row.bestTotal || tally.bestRound->total > *row.bestTotal))
+                row.bestTotal = tally.bestRound->total;
+        });
+        row.meanDistanceMs = sums.MeanDistance();
+        row.meanErrorMs = sums.MeanError();
     }
     return rows;
+}
+
+std::vector<TargetRow> PerTarget(const Records& records, ClockChoice clock) {
+    return PerTarget(DigestOf(records, 0), clock);
 }
 
 std::int32_t Histogram::Centre(std::size_t i) const {
@@ -170,25 +202,31 @@ std::int32_t Histogram::Largest() const {
     return largest;
 }
 
-Histogram ErrorHistogram(const Records& records, TargetChoice target, std::int32_t binWidthMs,
+Histogram ErrorHistogram(const Digest& digest, TargetChoice target, std::int32_t binWidthMs,
                          std::int32_t binsEachSide, ClockChoice clock) {
     Histogram h;
     h.binWidthMs = std::max(1, binWidthMs);
     h.binsEachSide = std::max(0, binsEachSide);
     h.bins.assign(static_cast<std::size_t>(2 * h.binsEachSide + 1), 0);
     const std::int64_t w = h.binWidthMs;
-    for (const TryRecord& t : records.tries) {
-        if (!Counts(t, target, clock))
-            continue;
-        const std::int64_t k = FloorDiv(2LL * t.errorMs + w, 2 * w);
-        if (k < -h.binsEachSide)
-            ++h.below;
-        else if (k > h.binsEachSide)
-            ++h.beyond;
-        else
-            ++h.bins[static_cast<std::size_t>(k + h.binsEachSide)];
-    }
+    ForEachTally(digest, target, clock, [&](const Tally& tally) {
+        for (const auto& [errorMs, counted] : tally.errors) {
+            const auto tries = static_cast<std::int32_t>(counted.tries);
+            const std::int64_t k = FloorDiv(2LL * errorMs + w, 2 * w);
+            if (k < -h.binsEachSide)
+                h.below += tries;
+            else if (k > h.binsEachSide)
+                h.beyond += tries;
+            else
+                h.bins[static_cast<std::size_t>(k + h.binsEachSide)] += tries;
+        }
+    });
     return h;
+}
+
+Histogram ErrorHistogram(const Records& records, TargetChoice target, std::int32_t binWidthMs,
+                         std::int32_t binsEachSide, ClockChoice clock) {
+    return ErrorHistogram(DigestOf(records, 0), target, binWidthMs, binsEachSide, clock);
 }
 
 std::vector<RoundPoint> RecentRounds(const Records& records, TargetChoice target, std::size_t count,
@@ -215,7 +253,7 @@ std::vector<RoundPoint> RecentRounds(const Records& records, TargetChoice target
     for (const TryRecord& t : records.tries)
         if (const auto found = indexOf.find(t.roundId);
             found != indexOf.end() && !IsOutOfRange(t)) {
-            sums[found->second].distance += static_cast<double>(Distance(t));
+            sums[found->second].distance += static_cast<double>(Distance(t.errorMs));
             ++sums[found->second].tries;
         }
     std::vector<RoundPoint> recent;
@@ -228,11 +266,16 @@ std::vector<RoundPoint> RecentRounds(const Records& records, TargetChoice target
     return recent;
 }
 
+Figures WorkOut(const Digest& digest, TargetChoice target, ClockChoice clock,
+                const FigureShape& shape) {
+    return {Summarise(digest, target, clock), PerTarget(digest, clock),
+            ErrorHistogram(digest, target, shape.binWidthMs, shape.binsEachSide, clock),
+            RecentRounds(digest.recent, target, std::min(shape.recentRounds, digest.keep), clock)};
+}
+
 Figures WorkOut(const Records& records, TargetChoice target, ClockChoice clock,
                 const FigureShape& shape) {
-    return {Summarise(records, target, clock), PerTarget(records, clock),
-            ErrorHistogram(records, target, shape.binWidthMs, shape.binsEachSide, clock),
-            RecentRounds(records, target, shape.recentRounds, clock)};
+    return WorkOut(DigestOf(records, shape.recentRounds), target, clock, shape);
 }
 
 } // namespace pm::history

@@ -1,8 +1,10 @@
 #pragma once
-// What the history window shows, worked out from the records. Pure
-// functions: the same records always give the same figures.
+// What the history window shows, worked out from the digest of the history
+// (or from its records, through their digest). Pure functions: the same
+// records always give the same figures.
 
 #include "core/history.h"
+#include "core/history_digest.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,16 +19,6 @@ using TargetChoice = std::optional<std::int32_t>;
 // The tries and rounds played with the clock in view, with it hidden, or all.
 enum class ClockChoice { All, Shown, Hidden };
 
-// A try this far from its target or further is no attempt at it: a try left
-// running, or stopped at once by a slip (5 s is the longest target itself).
-// Such a try is counted apart as out of range and left out of every figure
-// worked out from distances and errors, so that one of them cannot outweigh
-// hundreds of real attempts. The histogram's end bars still count it, and
-// the rounds keep the points the game gave.
-inline constexpr std::int32_t kOutOfRangeMs = 5000;
-
-bool IsOutOfRange(const TryRecord& t);
-
 struct Summary {
     std::int32_t tries = 0;           // every try, out of range or not
     std::int32_t outOfRange = 0;      // of those, the tries out of range
@@ -39,8 +31,11 @@ struct Summary {
     std::optional<double> spreadMs;       // standard deviation of the error (of the whole set)
     std::optional<TryRecord> closest;     // the smallest distance; the earliest of equals
     std::optional<RoundRecord> bestRound; // the highest finished total; the earliest of equals
+
+    bool operator==(const Summary&) const = default;
 };
 
+Summary Summarise(const Digest& digest, TargetChoice target, ClockChoice clock = ClockChoice::All);
 Summary Summarise(const Records& records, TargetChoice target,
                   ClockChoice clock = ClockChoice::All);
 
@@ -53,9 +48,12 @@ struct TargetRow {
     std::optional<double> meanDistanceMs;
     std::optional<double> meanErrorMs;
     std::optional<std::int32_t> bestTotal; // of its finished rounds
+
+    bool operator==(const TargetRow&) const = default;
 };
 
 // One row for each of kTargets, in order, with or without tries.
+std::vector<TargetRow> PerTarget(const Digest& digest, ClockChoice clock = ClockChoice::All);
 std::vector<TargetRow> PerTarget(const Records& records, ClockChoice clock = ClockChoice::All);
 
 // Signed errors counted in bins of binWidthMs centred on 0, ±binWidthMs, ...
@@ -79,6 +77,8 @@ struct Histogram {
     bool operator==(const Histogram&) const = default;
 };
 
+Histogram ErrorHistogram(const Digest& digest, TargetChoice target, std::int32_t binWidthMs,
+                         std::int32_t binsEachSide, ClockChoice clock = ClockChoice::All);
 Histogram ErrorHistogram(const Records& records, TargetChoice target, std::int32_t binWidthMs,
                          std::int32_t binsEachSide, ClockChoice clock = ClockChoice::All);
 
@@ -109,8 +109,13 @@ struct Figures {
     std::vector<TargetRow> targets;
     Histogram errors;
     std::vector<RoundPoint> rounds;
+
+    bool operator==(const Figures&) const = default;
 };
 
+// From a digest that keeps at least shape.recentRounds rounds of each tally.
+Figures WorkOut(const Digest& digest, TargetChoice target, ClockChoice clock,
+                const FigureShape& shape);
 Figures WorkOut(const Records& records, TargetChoice target, ClockChoice clock,
                 const FigureShape& shape);
 

@@ -9,7 +9,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QVariant>
+
+#include <array>
+#include <initializer_list>
+#include <utility>
 
 namespace pm {
 
@@ -62,8 +67,8 @@ StoreFailure FailureOf(const SqlFailure& failure, const QString& path) {
         // The file, or its journal beside it, could not be made or opened:
         // most often the folder or the file may not be written.
         const QFileInfo file(path);
-        const bool allowed = QFileInfo(file.absolutePath()).isWritable() &&
-                             (!file.exists() || file.isWritable());
+        const bool allowed =
+            QFileInfo(file.absolutePath()).isWritable() && (!file.exists() || file.isWritable());
         told.cause = allowed ? Cause::CannotOpen : Cause::NotAllowed;
         break;
     }
@@ -130,116 +135,229 @@ private:
     bool done_ = false;
 };
 
-// The layout is reached in steps, one per version; a file of an earlier
-// version takes the steps it lacks, in one transaction.
-//  1: rounds and their tries.
-//  2: the signed error of each try kept as such, and how a round ended
-//     (finished, or abandoned and why) in place of an abandoned flag.
-//  3: whether each try and round was played with the clock hidden; what
-//     came before was played with it in view.
-const char* const kStep1[] = {
-    "CREATE TABLE rounds ("
-    " id INTEGER PRIMARY KEY,"
-    " uid TEXT NOT NULL UNIQUE,"
-    " target_ms INTEGER NOT NULL,"
-    " total INTEGER NOT NULL DEFAULT 0,"
-    " place INTEGER,"
-    " abandoned INTEGER NOT NULL DEFAULT 0,"
-    " ended_at TEXT)",
-    "CREATE TABLE tries ("
-    " id INTEGER PRIMARY KEY,"
-    " round_id INTEGER NOT NULL REFERENCES rounds(id) ON DELETE CASCADE,"
-    " number INTEGER NOT NULL,"
-    " at TEXT NOT NULL,"
-    " target_ms INTEGER NOT NULL,"
-    " recorded_ms INTEGER NOT NULL,"
-    " points INTEGER NOT NULL)",
+// The layout is reached in steps, one per version: a file of an earlier
+// version takes the steps it lacks, in one transaction, and its version is
+// the number of steps taken.
+const std::initializer_list<const char*> kSteps[] = {
+    // 1: rounds and their tries.
+    {
+        "CREATE TABLE rounds ("
+        " id INTEGER PRIMARY KEY,"
+        " uid TEXT NOT NULL UNIQUE,"
+        " target_ms INTEGER NOT NULL,"
+        " total INTEGER NOT NULL DEFAULT 0,"
+        " place INTEGER,"
+        " abandoned INTEGER NOT NULL DEFAULT 0,"
+        " ended_at TEXT)",
+        "CREATE TABLE tries ("
+        " id INTEGER PRIMARY KEY,"
+        " round_id INTEGER NOT NULL REFERENCES rounds(id) ON DELETE CASCADE,"
+        " number INTEGER NOT NULL,"
+        " at TEXT NOT NULL,"
+        " target_ms INTEGER NOT NULL,"
+        " recorded_ms INTEGER NOT NULL,"
+        " points INTEGER NOT NULL)",
+    },
+    // 2: the signed error of each try kept as such, and how a round ended
+    // (finished, or abandoned and why) in place of an abandoned flag.
+    {
+        "ALTER TABLE tries ADD COLUMN error_ms INTEGER NOT NULL DEFAULT 0",
+        "UPDATE tries SET error_ms = recorded_ms - target_ms",
+        "ALTER TABLE rounds ADD COLUMN outcome INTEGER NOT NULL DEFAULT 0",
+        "ALTER TABLE rounds ADD COLUMN abandon_reason TEXT",
+        "UPDATE rounds SET outcome = CASE WHEN abandoned <> 0 THEN 2"
+        " WHEN ended_at IS NOT NULL THEN 1 ELSE 0 END",
+        "ALTER TABLE rounds DROP COLUMN abandoned",
+        "CREATE INDEX tries_by_round ON tries(round_id)",
+    },
+    // 3: whether each try and round was played with the clock hidden; what
+    // came before was played with it in view.
+    {
+        "ALTER TABLE tries ADD COLUMN clock_hidden INTEGER NOT NULL DEFAULT 0",
+        "ALTER TABLE rounds ADD COLUMN clock_hidden INTEGER NOT NULL DEFAULT 0",
+    },
+    // 4: the digest. The tries counted by target, clock and signed error,
+    // with the first of each; the rounds counted by target, clock and
+    // outcome; both counted from what the file holds, then kept by triggers
+    // in the transaction of every write. Tries and rounds are removed only
+    // all at once, with their counts. The rounds found by outcome, newest
+    // first, and by total.
+    {
+        "CREATE TABLE try_counts ("
+        " target_ms INTEGER NOT NULL,"
+        " clock_hidden INTEGER NOT NULL,"
+        " error_ms INTEGER NOT NULL,"
+        " tries INTEGER NOT NULL,"
+        " first_try INTEGER NOT NULL,"
+        " PRIMARY KEY (target_ms, clock_hidden, error_ms)) WITHOUT ROWID",
+        "INSERT INTO try_counts SELECT target_ms, clock_hidden, error_ms, count(*), min(id)"
+        " FROM tries GROUP BY target_ms, clock_hidden, error_ms",
+        "CREATE TRIGGER try_counted AFTER INSERT ON tries BEGIN"
+        " INSERT INTO try_counts VALUES (new.target_ms, new.clock_hidden, new.error_ms, 1, new.id)"
+        " ON CONFLICT (target_ms, clock_hidden, error_ms) DO UPDATE SET tries = tries + 1;"
+        " END",
+        "CREATE TABLE round_counts ("
+        " target_ms INTEGER NOT NULL,"
+        " clock_hidden INTEGER NOT NULL,"
+        " outcome INTEGER NOT NULL,"
+        " rounds INTEGER NOT NULL,"
+        " PRIMARY KEY (target_ms, clock_hidden, outcome)) WITHOUT ROWID",
+        "INSERT INTO round_counts SELECT target_ms, clock_hidden, outcome, count(*)"
+        " FROM rounds GROUP BY target_ms, clock_hidden, outcome",
+        "CREATE TRIGGER round_counted AFTER INSERT ON rounds BEGIN"
+        " INSERT INTO round_counts VALUES (new.target_ms, new.clock_hidden, new.outcome, 1)"
+        " ON CONFLICT (target_ms, clock_hidden, outcome) DO UPDATE SET rounds = rounds + 1;"
+        " END",
+        "CREATE TRIGGER round_recounted AFTER UPDATE OF target_ms, clock_hidden, outcome"
+        " ON rounds BEGIN"
+        " UPDATE round_counts SET rounds = rounds - 1 WHERE target_ms = old.target_ms"
+        " AND clock_hidden = old.clock_hidden AND outcome = old.outcome;"
+        " INSERT INTO round_counts VALUES (new.target_ms, new.clock_hidden, new.outcome, 1)"
+        " ON CONFLICT (target_ms, clock_hidden, outcome) DO UPDATE SET rounds = rounds + 1;"
+        " END",
+        "CREATE INDEX rounds_by_outcome ON rounds(outcome, target_ms, clock_hidden)",
+        "CREATE INDEX rounds_by_total ON rounds(outcome, target_ms, clock_hidden, total DESC, id)",
+    },
 };
 
-const char* const kStep2[] = {
-    "ALTER TABLE tries ADD COLUMN error_ms INTEGER NOT NULL DEFAULT 0",
-    "UPDATE tries SET error_ms = recorded_ms - target_ms",
-    "ALTER TABLE rounds ADD COLUMN outcome INTEGER NOT NULL DEFAULT 0",
-    "ALTER TABLE rounds ADD COLUMN abandon_reason TEXT",
-    "UPDATE rounds SET outcome = CASE WHEN abandoned <> 0 THEN 2"
-    " WHEN ended_at IS NOT NULL THEN 1 ELSE 0 END",
-    "ALTER TABLE rounds DROP COLUMN abandoned",
-    "CREATE INDEX tries_by_round ON tries(round_id)",
-};
+// Each kind of value as it is stored, and back.
 
-const char* const kStep3[] = {
-    "ALTER TABLE tries ADD COLUMN clock_hidden INTEGER NOT NULL DEFAULT 0",
-    "ALTER TABLE rounds ADD COLUMN clock_hidden INTEGER NOT NULL DEFAULT 0",
-};
+// An enumeration: each value beside its stored form.
+template <typename Value, typename Stored, std::size_t N>
+using Codes = std::array<std::pair<Value, Stored>, N>;
 
-// Outcomes as stored.
-constexpr int kOpen = 0, kFinished = 1, kAbandoned = 2;
+constexpr Codes<RoundOutcome, int, 3> kOutcomes{{
+    {RoundOutcome::Open, 0},
+    {RoundOutcome::Finished, 1},
+    {RoundOutcome::Abandoned, 2},
+}};
 
-int OutcomeCode(RoundOutcome outcome) {
-    switch (outcome) {
-    case RoundOutcome::Open:
-        return kOpen;
-    case RoundOutcome::Finished:
-        return kFinished;
-    case RoundOutcome::Abandoned:
-        return kAbandoned;
-    }
-    return kOpen;
+constexpr Codes<AbandonReason, const char*, 4> kReasons{{
+    {AbandonReason::TargetChanged, "target"},
+    {AbandonReason::ClockChanged, "clock"},
+    {AbandonReason::Ended, "end"},
+    {AbandonReason::Closed, "closed"},
+}};
+
+QVariant Stored(RoundOutcome outcome) {
+    for (const auto& [value, code] : kOutcomes)
+        if (value == outcome)
+            return code;
+    return kOutcomes[0].second;
 }
 
-RoundOutcome OutcomeOf(int code) {
-    switch (code) {
-    case kFinished:
-        return RoundOutcome::Finished;
-    case kAbandoned:
-        return RoundOutcome::Abandoned;
-    default:
-        return RoundOutcome::Open;
-    }
+// An unknown code is an open round.
+RoundOutcome OutcomeOf(const QVariant& stored) {
+    for (const auto& [value, code] : kOutcomes)
+        if (stored.toInt() == code)
+            return value;
+    return RoundOutcome::Open;
 }
 
-QVariant ReasonText(const std::optional<AbandonReason>& reason) {
-    if (!reason)
-        return QVariant(QMetaType::fromType<QString>());
-    switch (*reason) {
-    case AbandonReason::TargetChanged:
-        return QStringLiteral("target");
-    case AbandonReason::ClockChanged:
-        return QStringLiteral("clock");
-    case AbandonReason::Ended:
-        return QStringLiteral("end");
-    case AbandonReason::Closed:
-        return QStringLiteral("closed");
-    }
-    return {};
+QVariant Stored(const std::optional<AbandonReason>& reason) {
+    if (reason)
+        for (const auto& [value, text] : kReasons)
+            if (value == *reason)
+                return QString::fromLatin1(text);
+    return QVariant(QMetaType::fromType<QString>());
 }
 
-std::optional<AbandonReason> ReasonOf(const QVariant& text) {
-    if (text == QStringLiteral("target"))
-        return AbandonReason::TargetChanged;
-    if (text == QStringLiteral("clock"))
-        return AbandonReason::ClockChanged;
-    if (text == QStringLiteral("end"))
-        return AbandonReason::Ended;
-    if (text == QStringLiteral("closed"))
-        return AbandonReason::Closed;
+std::optional<AbandonReason> ReasonOf(const QVariant& stored) {
+    for (const auto& [value, text] : kReasons)
+        if (stored.toString() == QLatin1String(text))
+            return value;
     return std::nullopt;
 }
 
-QVariant Optional(const std::optional<std::int32_t>& n) {
+QVariant Stored(const std::optional<std::int32_t>& n) {
     return n ? QVariant(*n) : QVariant(QMetaType::fromType<int>());
 }
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::optional<std::int32_t> OptionalOf(const QVariant& stored) {
+    if (stored.isNull())
+        return std::nullopt;
+    return stored.toInt();
+}
 
-// Times are stored as ISO 8601 UTC text.
-QString Iso(std::int64_t ms) { return QString::fromStdString(history::IsoUtcText(ms)); }
+QVariant Stored(bool flag) { return int(flag); }
+QVariant Stored(std::int32_t n) { return n; }
+QVariant Stored(std::int64_t n) { return QVariant::fromValue<qint64>(n); }
+QVariant Stored(const std::string& s) { return QString::fromStdString(s); }
 
-// SQL for the milliseconds since 1970 of the ISO 8601 text in `column`;
-// NULL when it holds no time.
+// A time (ms since 1970) as ISO 8601 UTC text.
+QVariant StoredTime(std::int64_t ms) { return QString::fromStdString(history::IsoUtcText(ms)); }
+
+// SQL for the milliseconds since 1970 of the ISO 8601 text in `column`,
+// worked out by SQLite (faster than reading a text a row); NULL when it
+// holds no time.
 QString MsOf(const char* column) {
     return QStringLiteral("CAST(round((julianday(%1) - 2440587.5) * 86400000.0) AS INTEGER)")
         .arg(QLatin1String(column));
+}
+
+// A round and a try as a query reads them: its columns, and its record
+// from a row of them.
+QString RoundColumns() {
+    return QStringLiteral("id, target_ms, total, place, outcome, abandon_reason, %1, clock_hidden")
+        .arg(MsOf("ended_at"));
+}
+
+history::RoundRecord RoundOf(const QSqlQuery& row) {
+    history::RoundRecord r;
+    r.id = row.value(0).toLongLong();
+    r.targetMs = row.value(1).toInt();
+    r.total = row.value(2).toInt();
+    r.place = OptionalOf(row.value(3));
+    r.outcome = OutcomeOf(row.value(4));
+    r.abandonReason = ReasonOf(row.value(5));
+    if (const QVariant ended = row.value(6); !ended.isNull())
+        r.endedMs = ended.toLongLong();
+    r.clockHidden = row.value(7).toInt() != 0;
+    return r;
+}
+
+QString TryColumns() {
+    return QStringLiteral("IFNULL(%1, 0), target_ms, recorded_ms, error_ms, points, round_id,"
+                          " number, clock_hidden")
+        .arg(MsOf("at"));
+}
+
+history::TryRecord TryOf(const QSqlQuery& row) {
+    history::TryRecord t;
+    t.atMs = row.value(0).toLongLong();
+    t.targetMs = row.value(1).toInt();
+    t.recordedMs = row.value(2).toInt();
+    t.errorMs = row.value(3).toInt();
+    t.points = row.value(4).toInt();
+    t.roundId = row.value(5).toLongLong();
+    t.numberInRound = row.value(6).toInt();
+    t.clockHidden = row.value(7).toInt() != 0;
+    return t;
+}
+
+// One read transaction: what is read is of one moment.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(const QSqlDatabase& db) : db_(db) {
+        Exec(db_, QStringLiteral("BEGIN"));
+    }
+    ~ReadTransaction() {
+        QSqlQuery end(db_);
+        end.exec(QStringLiteral("COMMIT"));
+    }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    const QSqlDatabase& db_;
+};
+
+// Reads every row of `query` with `read`.
+template <typename Read> void ForEachRow(QSqlQuery& query, Read&& read) {
+    while (query.next())
+        read(query);
+    if (query.lastError().isValid())
+        Fail(query.lastError());
 }
 
 // A new name beside `path` for a damaged file.
@@ -261,6 +379,8 @@ HistoryError NewerVersion(const QString& path) {
 }
 
 } // namespace
+
+const int HistoryStore::kSchemaVersion = static_cast<int>(std::size(kSteps));
 
 QString HistoryStore::DefaultPath() {
     // The same folder as QStandardPaths::AppDataLocation with the program's
@@ -338,14 +458,8 @@ void HistoryStore::Migrate() {
     const int from = Version();
     if (from > kSchemaVersion)
         throw NewerVersion(path_);
-    if (from < 1)
-        for (const char* sql : kStep1)
-            Exec(db, QString::fromLatin1(sql));
-    if (from < 2)
-        for (const char* sql : kStep2)
-            Exec(db, QString::fromLatin1(sql));
-    if (from < 3)
-        for (const char* sql : kStep3)
+    for (int step = from; step < kSchemaVersion; ++step)
+        for (const char* sql : kSteps[step])
             Exec(db, QString::fromLatin1(sql));
     Exec(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
     transaction.Commit();
@@ -394,18 +508,18 @@ std::int64_t HistoryStore::AddTry(const std::string& roundKey, const history::Tr
         Exec(db,
              QStringLiteral("INSERT OR IGNORE INTO rounds (uid, target_ms, clock_hidden)"
                             " VALUES (?, ?, ?)"),
-             {Q(roundKey), t.targetMs, int(t.clockHidden)});
+             {Stored(roundKey), Stored(t.targetMs), Stored(t.clockHidden)});
         QSqlQuery round =
-            Exec(db, QStringLiteral("SELECT id FROM rounds WHERE uid = ?"), {Q(roundKey)});
+            Exec(db, QStringLiteral("SELECT id FROM rounds WHERE uid = ?"), {Stored(roundKey)});
         const std::int64_t roundId = round.next() ? round.value(0).toLongLong() : 0;
         round.finish();
         Exec(db,
              QStringLiteral("INSERT INTO tries (round_id, number, at, target_ms, recorded_ms,"
                             " error_ms, points, clock_hidden) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-             {QVariant::fromValue<qint64>(roundId), t.numberInRound, Iso(t.atMs), t.targetMs,
-              t.recordedMs, t.errorMs, t.points, int(t.clockHidden)});
+             {Stored(roundId), Stored(t.numberInRound), StoredTime(t.atMs), Stored(t.targetMs),
+              Stored(t.recordedMs), Stored(t.errorMs), Stored(t.points), Stored(t.clockHidden)});
         Exec(db, QStringLiteral("UPDATE rounds SET total = total + ? WHERE id = ?"),
-             {t.points, QVariant::fromValue<qint64>(roundId)});
+             {Stored(t.points), Stored(roundId)});
         transaction.Commit();
         return roundId;
     });
@@ -418,14 +532,14 @@ history::RoundRecord HistoryStore::EndRound(const std::string& roundKey,
         // A round whose tries were lost (a cleared or new history) is still
         // a round.
         Exec(db, QStringLiteral("INSERT OR IGNORE INTO rounds (uid, target_ms) VALUES (?, ?)"),
-             {Q(roundKey), e.targetMs});
+             {Stored(roundKey), Stored(e.targetMs)});
         Exec(db,
              QStringLiteral("UPDATE rounds SET total = ?, place = ?, outcome = ?,"
                             " abandon_reason = ?, ended_at = ?, clock_hidden = ? WHERE uid = ?"),
-             {e.total, Optional(e.place), OutcomeCode(e.outcome), ReasonText(e.abandonReason),
-              Iso(e.atMs), int(e.clockHidden), Q(roundKey)});
+             {Stored(e.total), Stored(e.place), Stored(e.outcome), Stored(e.abandonReason),
+              StoredTime(e.atMs), Stored(e.clockHidden), Stored(roundKey)});
         QSqlQuery round =
-            Exec(db, QStringLiteral("SELECT id FROM rounds WHERE uid = ?"), {Q(roundKey)});
+            Exec(db, QStringLiteral("SELECT id FROM rounds WHERE uid = ?"), {Stored(roundKey)});
         history::RoundRecord record{round.next() ? round.value(0).toLongLong() : 0,
                                     e.targetMs,
                                     e.total,
@@ -443,15 +557,7 @@ history::RoundRecord HistoryStore::EndRound(const std::string& roundKey,
 history::Records HistoryStore::Load() {
     return Run([&](const QSqlDatabase& db) {
         history::Records records;
-        // One read transaction: the rounds and tries of one moment.
-        Exec(db, QStringLiteral("BEGIN"));
-        struct EndRead {
-            const QSqlDatabase& db;
-            ~EndRead() {
-                QSqlQuery end(db);
-                end.exec(QStringLiteral("COMMIT"));
-            }
-        } endRead{db};
+        const ReadTransaction read(db);
         // Room for all of it at once: a vector that grows copies and touches
         // twice the memory.
         QSqlQuery counts = Exec(db, QStringLiteral("SELECT (SELECT count(*) FROM rounds),"
@@ -462,55 +568,109 @@ history::Records HistoryStore::Load() {
         }
         counts.finish();
 
-        // The times come as numbers, worked out by SQLite: a hundred
-        // thousand texts would take longer than the rest of the read.
         QSqlQuery rounds =
-            Exec(db, QStringLiteral("SELECT id, target_ms, total, place, outcome, abandon_reason, "
-                                    "%1, clock_hidden FROM rounds ORDER BY id")
-                         .arg(MsOf("ended_at")));
-        while (rounds.next()) {
-            history::RoundRecord& r = records.rounds.emplace_back();
-            r.id = rounds.value(0).toLongLong();
-            r.targetMs = rounds.value(1).toInt();
-            r.total = rounds.value(2).toInt();
-            if (const QVariant place = rounds.value(3); !place.isNull())
-                r.place = place.toInt();
-            r.outcome = OutcomeOf(rounds.value(4).toInt());
-            r.abandonReason = ReasonOf(rounds.value(5));
-            if (const QVariant ended = rounds.value(6); !ended.isNull())
-                r.endedMs = ended.toLongLong();
-            r.clockHidden = rounds.value(7).toInt() != 0;
-        }
-        if (rounds.lastError().isValid())
-            Fail(rounds.lastError());
-
-        QSqlQuery tries = Exec(db, QStringLiteral("SELECT IFNULL(%1, 0), target_ms, recorded_ms,"
-                                                  " error_ms, points, round_id, number,"
-                                                  " clock_hidden FROM tries"
-                                                  " ORDER BY id")
-                                       .arg(MsOf("at")));
-        while (tries.next()) {
-            history::TryRecord& t = records.tries.emplace_back();
-            t.atMs = tries.value(0).toLongLong();
-            t.targetMs = tries.value(1).toInt();
-            t.recordedMs = tries.value(2).toInt();
-            t.errorMs = tries.value(3).toInt();
-            t.points = tries.value(4).toInt();
-            t.roundId = tries.value(5).toLongLong();
-            t.numberInRound = tries.value(6).toInt();
-            t.clockHidden = tries.value(7).toInt() != 0;
-        }
-        if (tries.lastError().isValid())
-            Fail(tries.lastError());
+            Exec(db, QStringLiteral("SELECT %1 FROM rounds ORDER BY id").arg(RoundColumns()));
+        ForEachRow(rounds, [&](const QSqlQuery& row) { records.rounds.push_back(RoundOf(row)); });
+        QSqlQuery tries =
+            Exec(db, QStringLiteral("SELECT %1 FROM tries ORDER BY id").arg(TryColumns()));
+        ForEachRow(tries, [&](const QSqlQuery& row) { records.tries.push_back(TryOf(row)); });
         return records;
+    });
+}
+
+history::Digest HistoryStore::ReadDigest(std::size_t keep) {
+    return Run([&](const QSqlDatabase& db) {
+        history::Digest digest;
+        digest.keep = keep;
+        const ReadTransaction read(db);
+        QSqlQuery last = Exec(db, QStringLiteral("SELECT IFNULL(max(id), 0) FROM tries"));
+        digest.lastTry = last.next() ? last.value(0).toLongLong() : 0;
+        last.finish();
+
+        // The counts, in the tallies' own order.
+        QSqlQuery tries = Exec(db, QStringLiteral("SELECT target_ms, clock_hidden, error_ms,"
+                                                  " tries, first_try FROM try_counts"
+                                                  " WHERE tries > 0"
+                                                  " ORDER BY target_ms, clock_hidden, error_ms"));
+        history::Tally* tally = nullptr;
+        ForEachRow(tries, [&](const QSqlQuery& row) {
+            const std::int32_t target = row.value(0).toInt();
+            const bool hidden = row.value(1).toInt() != 0;
+            if (!tally || tally->targetMs != target || tally->clockHidden != hidden)
+                tally = &digest.TallyOf(target, hidden);
+            tally->errors.emplace_hint(
+                tally->errors.end(), row.value(2).toInt(),
+                history::Tally::Errors{row.value(3).toLongLong(), row.value(4).toLongLong()});
+        });
+        QSqlQuery rounds = Exec(db, QStringLiteral("SELECT target_ms, clock_hidden, outcome,"
+                                                   " rounds FROM round_counts WHERE rounds > 0"));
+        ForEachRow(rounds, [&](const QSqlQuery& row) {
+            history::Tally& counted =
+                digest.TallyOf(row.value(0).toInt(), row.value(1).toInt() != 0);
+            const RoundOutcome outcome = OutcomeOf(row.value(2));
+            if (outcome == RoundOutcome::Finished)
+                counted.finishedRounds += row.value(3).toLongLong();
+            else if (outcome == RoundOutcome::Abandoned)
+                counted.abandonedRounds += row.value(3).toLongLong();
+        });
+
+        // Of each tally, the closest try, the best round and the last
+        // rounds; and the rounds still open.
+        std::vector<history::RoundRecord> kept;
+        for (history::Tally& t : digest.tallies) {
+            if (const std::optional<std::int32_t> error = t.ClosestError()) {
+                QSqlQuery closest =
+                    Exec(db, QStringLiteral("SELECT %1 FROM tries WHERE id = ?").arg(TryColumns()),
+                         {Stored(t.errors.at(*error).first)});
+                if (closest.next())
+                    t.closest = TryOf(closest);
+            }
+            if (t.finishedRounds == 0)
+                continue;
+            const std::initializer_list<QVariant> ofTally = {
+                Stored(RoundOutcome::Finished), Stored(t.targetMs), Stored(t.clockHidden)};
+            QSqlQuery best = Exec(db,
+                                  QStringLiteral("SELECT %1 FROM rounds WHERE outcome = ?"
+                                                 " AND target_ms = ? AND clock_hidden = ?"
+                                                 " ORDER BY total DESC, id LIMIT 1")
+                                      .arg(RoundColumns()),
+                                  ofTally);
+            if (best.next())
+                t.bestRound = RoundOf(best);
+            QSqlQuery last = Exec(db,
+                                  QStringLiteral("SELECT %1 FROM rounds WHERE outcome = ?"
+                                                 " AND target_ms = ? AND clock_hidden = ?"
+                                                 " ORDER BY id DESC LIMIT %2")
+                                      .arg(RoundColumns())
+                                      .arg(keep),
+                                  ofTally);
+            ForEachRow(last, [&](const QSqlQuery& row) { kept.push_back(RoundOf(row)); });
+        }
+        QSqlQuery open =
+            Exec(db, QStringLiteral("SELECT %1 FROM rounds WHERE outcome = ?").arg(RoundColumns()),
+                 {Stored(RoundOutcome::Open)});
+        ForEachRow(open, [&](const QSqlQuery& row) { kept.push_back(RoundOf(row)); });
+        QStringList ids;
+        for (const history::RoundRecord& r : kept) {
+            digest.recent.PutRound(r);
+            ids << QString::number(r.id);
+        }
+        if (!ids.isEmpty()) {
+            QSqlQuery theirTries = Exec(db, QStringLiteral("SELECT %1 FROM tries WHERE round_id"
+                                                           " IN (%2) ORDER BY id")
+                                                .arg(TryColumns(), ids.join(u',')));
+            ForEachRow(theirTries,
+                       [&](const QSqlQuery& row) { digest.recent.tries.push_back(TryOf(row)); });
+        }
+        return digest;
     });
 }
 
 void HistoryStore::Clear() {
     Run([&](const QSqlDatabase& db) {
         WriteTransaction transaction(db);
-        Exec(db, QStringLiteral("DELETE FROM tries"));
-        Exec(db, QStringLiteral("DELETE FROM rounds"));
+        for (const char* table : {"tries", "rounds", "try_counts", "round_counts"})
+            Exec(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
         transaction.Commit();
     });
 }

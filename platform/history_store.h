@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/history.h"
+#include "core/history_digest.h"
 #include "core/store_failure.h"
 #include "platform/file_system.h"
 
@@ -31,7 +32,10 @@ private:
 // write to one file at once: it is kept in WAL mode, every write is one
 // immediate transaction, and a copy waits up to busyTimeoutMs for another's.
 // The layout carries its version in `PRAGMA user_version`; an older file is
-// brought forward step by step, a newer one is left alone.
+// brought forward step by step, a newer one is left alone. Beside the tries
+// and rounds the file keeps their counts (the digest), updated with every
+// write in the same transaction, so that the figures of a long history are
+// read without reading every try.
 //
 // A file that turns out to be damaged, or not to be a database at all, is
 // moved aside under a new name beside it (never deleted), and a new history
@@ -41,7 +45,8 @@ private:
 // Not thread-safe: one store belongs to one thread, which must also destroy it.
 class HistoryStore {
 public:
-    static constexpr int kSchemaVersion = 3;
+    // The number of steps the layout has taken.
+    static const int kSchemaVersion;
     static constexpr int kBusyTimeoutMs = 5000;
 
     static QString DefaultPath();
@@ -57,6 +62,9 @@ public:
     // Records how the round `roundKey` ended; returns the round as stored.
     history::RoundRecord EndRound(const std::string& roundKey, const history::RoundEnding& ending);
     history::Records Load();
+    // The digest of the whole history, with the last `keep` finished rounds
+    // of each target and clock.
+    history::Digest ReadDigest(std::size_t keep);
     // Removes every try and round.
     void Clear();
 

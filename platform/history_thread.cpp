@@ -24,11 +24,11 @@ public:
         Flush();
     }
 
-    void Load() {
+    void ReadDigest(std::size_t keep) {
         Flush();
         try {
-            auto records = std::make_shared<const history::Records>(store().Load());
-            Tell([records](HistoryThread& owner) { emit owner.loaded(records); });
+            auto digest = std::make_shared<const history::Digest>(store().ReadDigest(keep));
+            Tell([digest](HistoryThread& owner) { emit owner.digestRead(digest); });
         } catch (const HistoryError& error) {
             Failed(error);
         }
@@ -169,8 +169,8 @@ void HistoryThread::EndRound(const std::string& roundKey, const history::RoundEn
     Post([roundKey, ending](Worker& w) { w.Write(roundKey, ending); });
 }
 
-void HistoryThread::Load() {
-    Post([](Worker& w) { w.Load(); });
+void HistoryThread::ReadDigest(std::size_t keep) {
+    Post([keep](Worker& w) { w.ReadDigest(keep); });
 }
 
 void HistoryThread::Clear() {

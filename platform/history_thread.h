@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/history.h"
+#include "core/history_digest.h"
 #include "core/store_failure.h"
 
 #include <QObject>
@@ -39,7 +40,9 @@ public:
 
     void AddTry(const std::string& roundKey, const history::TryRecord& record);
     void EndRound(const std::string& roundKey, const history::RoundEnding& ending);
-    void Load();
+    // The digest, with the last `keep` finished rounds of each target and
+    // clock.
+    void ReadDigest(std::size_t keep);
     void Clear();
     void ExportCsv(const QString& path);
 
@@ -51,7 +54,7 @@ public:
 signals:
     void tryAdded(const pm::history::TryRecord& record);
     void roundEnded(const pm::history::RoundRecord& round);
-    void loaded(std::shared_ptr<const pm::history::Records> records);
+    void digestRead(std::shared_ptr<const pm::history::Digest> digest);
     void cleared();
     // `failure` is empty when the file was written.
     void exported(const QString& path, const std::optional<pm::StoreFailure>& failure);

@@ -1,7 +1,6 @@
 #include "ui/frm_history.h"
 
 #include "platform/fonts.h"
-#include "platform/history_thread.h"
 #include "platform/window_services.h"
 #include "ui/history.h"
 #include "ui/history_charts.h"
@@ -195,27 +194,19 @@ FrmHistory::FrmHistory(Program& program)
     buildControls();
 
     History& history = program_.history();
-    HistoryThread& thread = history.thread();
-    connect(&thread, &HistoryThread::loaded, this, &FrmHistory::onLoaded);
-    connect(&thread, &HistoryThread::tryAdded, this, &FrmHistory::onTryAdded);
-    connect(&thread, &HistoryThread::roundEnded, this, &FrmHistory::onRoundEnded);
-    connect(&thread, &HistoryThread::cleared, this, [this] {
-        records_ = {};
-        setStatus(QStringLiteral("記録を消しました。"));
-        changed();
+    connect(&history, &History::followed, this, &FrmHistory::onFollowed);
+    connect(&history, &History::cleared, this, [this] { setStatus(Status::Cleared); });
+    connect(&history, &History::failed, this, [this](const StoreFailure& failure) {
+        setStatus(Status::Failed, QString::fromStdString(CauseText(failure)));
     });
-    connect(&thread, &HistoryThread::failed, this, [this](const StoreFailure& failure) {
-        setStatus(QStringLiteral("記録を読み書きできません: ") +
-                  QString::fromStdString(CauseText(failure)));
-    });
-    connect(&thread, &HistoryThread::exported, this,
+    connect(&history, &History::exported, this,
             [this](const QString& path, const std::optional<StoreFailure>& failure) {
                 if (failure) {
-                    setStatus(QStringLiteral("書き出せませんでした。"));
+                    setStatus(Status::NotExported);
                     program_.history().Tell(ExportFailedMessage(*failure));
                     return;
                 }
-                setStatus(QStringLiteral("書き出しました: ") + QDir::toNativeSeparators(path));
+                setStatus(Status::Exported, QDir::toNativeSeparators(path));
             });
     // What changed while a try was timed is shown at its stop.
     connect(&history, &History::tryEnded, this, [this] {
@@ -223,8 +214,8 @@ FrmHistory::FrmHistory(Program& program)
             refresh();
     });
 
-    setStatus(QStringLiteral("読み込み中…"));
-    thread.Load();
+    setStatus(Status::Reading);
+    history.Follow(this, kShape.recentRounds);
     refresh();
     CenterOnScreen(this);
 }
@@ -384,41 +375,20 @@ void FrmHistory::setClock(history::ClockChoice clock) {
             optClock_[i]->setChecked(true); // its toggled signal shows it
 }
 
-void FrmHistory::onLoaded(std::shared_ptr<const history::Records> records) {
-    records_ = *records;
-    loaded_ = true;
-    setStatus(records_.tries.empty() ? QStringLiteral("記録はまだありません。") : QString());
+bool FrmHistory::isLoaded() const { return program_.history().digest() != nullptr; }
+
+void FrmHistory::onFollowed() {
+    // Whether there is anything to show, until something else is said.
+    if (status_ == Status::Reading || status_ == Status::Empty) {
+        const history::Digest& digest = *program_.history().digest();
+        const bool empty = std::all_of(digest.tallies.begin(), digest.tallies.end(),
+                                       [](const history::Tally& t) { return t.errors.empty(); });
+        setStatus(empty ? Status::Empty : Status::Nothing);
+    }
     changed(); // opened during a timed try, it fills in at the stop
 }
 
-void FrmHistory::onTryAdded(const history::TryRecord& record) {
-    // Before the read, the read brings it.
-    if (!loaded_)
-        return;
-    records_.tries.push_back(record);
-    if (lblStatus_->text() == QStringLiteral("記録はまだありません。"))
-        setStatus(QString());
-    changed();
-}
-
-void FrmHistory::onRoundEnded(const history::RoundRecord& round) {
-    if (!loaded_)
-        return;
-    auto& rounds = records_.rounds;
-    const auto found =
-        std::find_if(rounds.rbegin(), rounds.rend(),
-                     [&](const history::RoundRecord& r) { return r.id == round.id; });
-    if (found != rounds.rend())
-        *found = round;
-    else
-        rounds.insert(std::upper_bound(rounds.begin(), rounds.end(), round,
-                                       [](const auto& a, const auto& b) { return a.id < b.id; }),
-                      round);
-    changed();
-}
-
-// Working out the figures takes a few milliseconds over a long history:
-// never while a try is timed.
+// Never while a try is timed.
 void FrmHistory::changed() {
     if (program_.history().tryTimed()) {
         stale_ = true;
@@ -427,12 +397,15 @@ void FrmHistory::changed() {
     refresh();
 }
 
-void FrmHistory::refresh() { showFigures(history::WorkOut(records_, target_, clock_, kShape)); }
+void FrmHistory::refresh() {
+    const history::Digest* digest = program_.history().digest();
+    showFigures(history::WorkOut(digest ? *digest : history::Digest{}, target_, clock_, kShape));
+}
 
 void FrmHistory::showFigures(const history::Figures& figures) {
     stale_ = false;
     const history::Summary& s = figures.summary;
-    const bool shown = loaded_;
+    const bool shown = isLoaded();
     auto show = [&](Figure i, const QString& text) {
         lblFigure_[i]->setText(shown ? text : None());
         lblFigure_[i]->setAccessibleName(QString::fromUtf8(kFigures[i].title) + u' ' +
@@ -483,8 +456,8 @@ void FrmHistory::exportCsv() {
     }();
     if (path.isEmpty())
         return;
-    setStatus(QStringLiteral("書き出し中…"));
-    program_.history().thread().ExportCsv(path);
+    setStatus(Status::Exporting);
+    program_.history().ExportCsv(path);
 }
 
 void FrmHistory::clearHistory() {
@@ -493,10 +466,37 @@ void FrmHistory::clearHistory() {
         if (!dialogs_->ConfirmClear(this))
             return;
     }
-    program_.history().thread().Clear();
+    program_.history().Clear();
 }
 
-void FrmHistory::setStatus(const QString& text) {
+void FrmHistory::setStatus(Status status, const QString& detail) {
+    status_ = status;
+    QString text;
+    switch (status) {
+    case Status::Reading:
+        text = QStringLiteral("読み込み中…");
+        break;
+    case Status::Empty:
+        text = QStringLiteral("記録はまだありません。");
+        break;
+    case Status::Nothing:
+        break;
+    case Status::Cleared:
+        text = QStringLiteral("記録を消しました。");
+        break;
+    case Status::Failed:
+        text = QStringLiteral("記録を読み書きできません: ") + detail;
+        break;
+    case Status::Exporting:
+        text = QStringLiteral("書き出し中…");
+        break;
+    case Status::Exported:
+        text = QStringLiteral("書き出しました: ") + detail;
+        break;
+    case Status::NotExported:
+        text = QStringLiteral("書き出せませんでした。");
+        break;
+    }
     lblStatus_->setText(text);
     lblStatus_->setAccessibleName(text);
 }

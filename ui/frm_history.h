@@ -34,8 +34,8 @@ public:
 // tries with the clock in view, hidden or both (tries out of range counted
 // apart and left out of them), a table
 // per target, the spread of the errors and the distance per round as
-// pictures, and the CSV export and clearing. It reads the history when it
-// loads, on the history's thread, and follows every try while it is open.
+// pictures, and the CSV export and clearing. It follows the history's
+// digest through History while it is open, and only shows it.
 class FrmHistory : public QWidget {
     Q_OBJECT
     Q_CLASSINFO("accessibleRole", "Window")
@@ -52,8 +52,7 @@ public:
     history::ClockChoice clock() const { return clock_; }
     void setClock(history::ClockChoice clock);
     // True once the history has been read.
-    bool isLoaded() const { return loaded_; }
-    const history::Records& records() const { return records_; }
+    bool isLoaded() const;
 
     // The pictures: bins of 25 ms out to ±400 ms, the last 30 rounds.
     static constexpr history::FigureShape kShape{25, 16, 30};
@@ -67,21 +66,29 @@ signals:
 
 private:
     void buildControls();
-    void onLoaded(std::shared_ptr<const history::Records> records);
-    void onTryAdded(const history::TryRecord& record);
-    void onRoundEnded(const history::RoundRecord& round);
+    void onFollowed();
     void changed();
     void refresh();
     void exportCsv();
     void clearHistory();
-    void setStatus(const QString& text);
+    // What the status line says.
+    enum class Status {
+        Reading,
+        Empty,
+        Nothing,
+        Cleared,
+        Failed,
+        Exporting,
+        Exported,
+        NotExported
+    };
+    void setStatus(Status status, const QString& detail = {});
 
     Program& program_;
     std::unique_ptr<HistoryDialogs> dialogs_;
-    history::Records records_;
     history::TargetChoice target_;
     history::ClockChoice clock_ = history::ClockChoice::All;
-    bool loaded_ = false;
+    Status status_ = Status::Reading;
     bool stale_ = false; // changed while a try was timed
 
     std::array<QRadioButton*, 6> optTarget_{};

@@ -22,18 +22,49 @@ History::~History() = default;
 std::int64_t History::Now() { return QDateTime::currentMSecsSinceEpoch(); }
 
 HistoryThread& History::thread() {
-    if (!thread_) {
-        thread_ = std::make_unique<HistoryThread>(path_);
-        connect(thread_.get(), &HistoryThread::failed, this, [this](const StoreFailure& failure) {
-            if (std::exchange(failureTold_, true))
-                return;
+    if (thread_)
+        return *thread_;
+    thread_ = std::make_unique<HistoryThread>(path_);
+    HistoryThread* t = thread_.get();
+    connect(t, &HistoryThread::failed, this, [this](const StoreFailure& failure) {
+        if (!std::exchange(failureTold_, true))
             Tell(HistoryFailedMessage(failure));
-        });
-        connect(thread_.get(), &HistoryThread::movedAside, this, [this](const QString& aside) {
-            Tell(HistoryMovedAsideMessage(QDir::toNativeSeparators(aside).toStdString()));
-        });
-    }
-    return *thread_;
+        emit failed(failure);
+    });
+    connect(t, &HistoryThread::movedAside, this, [this](const QString& aside) {
+        Tell(HistoryMovedAsideMessage(QDir::toNativeSeparators(aside).toStdString()));
+    });
+    // What is written before the digest is read comes with the read.
+    connect(t, &HistoryThread::digestRead, this,
+            [this](std::shared_ptr<const history::Digest> digest) {
+                if (!follower_)
+                    return;
+                digest_ = std::make_unique<history::Digest>(*digest);
+                emit followed();
+            });
+    connect(t, &HistoryThread::tryAdded, this, [this](const history::TryRecord& record) {
+        if (!digest_)
+            return;
+        digest_->AddTry(record);
+        emit followed();
+    });
+    connect(t, &HistoryThread::roundEnded, this, [this](const history::RoundRecord& round) {
+        if (!digest_)
+            return;
+        digest_->PutRound(round);
+        emit followed();
+    });
+    connect(t, &HistoryThread::cleared, this, [this] {
+        if (digest_) {
+            *digest_ = {};
+            digest_->keep = keep_;
+        }
+        emit cleared();
+        if (digest_)
+            emit followed();
+    });
+    connect(t, &HistoryThread::exported, this, &History::exported);
+    return *t;
 }
 
 namespace {
@@ -47,6 +78,27 @@ void History::RecordStart(const StartOutcome& outcome) {
     if (outcome.beganRound())
         roundKey_ = NewRoundKey();
 }
+
+void History::Follow(const QObject* follower, std::size_t keep) {
+    if (follower_)
+        disconnect(follower_, &QObject::destroyed, this, nullptr);
+    follower_ = follower;
+    keep_ = keep;
+    digest_.reset();
+    connect(follower, &QObject::destroyed, this, &History::Unfollow);
+    thread().ReadDigest(keep);
+}
+
+void History::Unfollow() {
+    follower_ = nullptr;
+    digest_.reset();
+}
+
+void History::ExportCsv(const QString& path) { thread().ExportCsv(path); }
+
+void History::Clear() { thread().Clear(); }
+
+bool History::WaitDone(int timeoutMs) { return !thread_ || thread_->WaitDone(timeoutMs); }
 
 void History::RecordStop(const StopOutcome& outcome, std::int64_t stoppedAtMs) {
     if (roundKey_.empty()) // a stop whose start was not told

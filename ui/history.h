@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/history.h"
+#include "core/history_digest.h"
 #include "core/round_outcome.h"
+#include "core/store_failure.h"
 
 #include <QObject>
 #include <QString>
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,10 +20,12 @@ namespace pm {
 class HistoryThread;
 class MessageGate;
 
-// The game's side of the play history: the main window tells it of every
-// stopped try and of how each round ended, and it hands them to the history
-// thread, which writes them while the game goes on. Nothing is opened or
-// started before the first try is recorded or the history window asks.
+// The program's one door to the play history. The main window tells it of
+// every stopped try and of how each round ended, and it hands them to the
+// history thread, which writes them while the game goes on. The history
+// window follows the history through it, and exports and clears it. Nothing
+// is opened or started before the first try is recorded or the history
+// window asks.
 //
 // When the history cannot be kept, the player is told once per run, with
 // the reason, and the game goes on; when a damaged file had to be moved
@@ -52,16 +57,40 @@ public:
     // Milliseconds since 1970 (UTC), for RecordStop.
     static std::int64_t Now();
 
-    // The history file's thread, for the history window; made on first use.
-    HistoryThread& thread();
     bool tryTimed() const { return tryTimed_(); }
+
+    // Reads the history's digest, with the last `keep` finished rounds of
+    // each target and clock, and from then on keeps it up to date with every
+    // try and round written, until `follower` is destroyed. followed() tells
+    // of every change.
+    void Follow(const QObject* follower, std::size_t keep);
+    // The digest followed; none before it has been read.
+    const history::Digest* digest() const { return digest_.get(); }
+    // Writes every try to `path` as CSV text; exported() tells how it went.
+    void ExportCsv(const QString& path);
+    // Removes every try and round; cleared() tells when it is done.
+    void Clear();
+
+    // Blocks until what the history was asked so far is done, at most
+    // `timeoutMs`; what comes of it is told when the event loop runs.
+    bool WaitDone(int timeoutMs);
 
 signals:
     // A timed try is over: stopped and its record sent off, or left with
     // its round.
     void tryEnded();
+    // The digest followed was read, took a write, or was cleared.
+    void followed();
+    void cleared();
+    // `failure` is empty when the file was written.
+    void exported(const QString& path, const std::optional<pm::StoreFailure>& failure);
+    // A read or write failed, and why (after the player has been told, the
+    // first time in a run).
+    void failed(const pm::StoreFailure& failure);
 
 private:
+    HistoryThread& thread();
+    void Unfollow();
     bool mayShow() const;
     void showWaiting();
 
@@ -69,6 +98,11 @@ private:
     std::function<bool()> tryTimed_;
     QString path_;
     std::unique_ptr<HistoryThread> thread_;
+
+    // While the history window follows the history.
+    const QObject* follower_ = nullptr;
+    std::size_t keep_ = 0;
+    std::unique_ptr<history::Digest> digest_;
 
     // The round in play since its first try's start; no key when none is.
     std::string roundKey_;

@@ -1,5 +1,6 @@
 #include "core/history.h"
 #include "core/history_csv.h"
+#include "core/history_digest.h"
 #include "core/history_stats.h"
 #include "tests/csv_header.h"
 
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <numeric>
+#include <random>
 
 namespace pm::history {
 namespace {
@@ -174,7 +176,7 @@ TEST(PerTarget, OneRowPerTargetWithOrWithoutTries) {
 }
 
 TEST(PerTarget, EmptyHistoryHasFiveEmptyRows) {
-    const std::vector<TargetRow> rows = PerTarget({});
+    const std::vector<TargetRow> rows = PerTarget(Records{});
     ASSERT_EQ(rows.size(), 5u);
     for (const TargetRow& row : rows)
         EXPECT_EQ(row.tries, 0);
@@ -443,7 +445,7 @@ TEST(Histograms, OneTargetCountsOnlyItsTries) {
 }
 
 TEST(Histograms, BinsKnowTheirMilliseconds) {
-    const Histogram odd = ErrorHistogram({}, std::nullopt, 25, 2);
+    const Histogram odd = ErrorHistogram(Records{}, std::nullopt, 25, 2);
     EXPECT_EQ(odd.Centre(0), -50);
     EXPECT_EQ(odd.Low(0), -62);
     EXPECT_EQ(odd.High(0), -38);
@@ -452,7 +454,7 @@ TEST(Histograms, BinsKnowTheirMilliseconds) {
     EXPECT_EQ(odd.Low(4), 38);
     EXPECT_EQ(odd.High(4), 62);
     // An even width cannot be symmetric: the middle bin holds -10 to 9.
-    const Histogram even = ErrorHistogram({}, std::nullopt, 20, 1);
+    const Histogram even = ErrorHistogram(Records{}, std::nullopt, 20, 1);
     EXPECT_EQ(even.Low(1), -10);
     EXPECT_EQ(even.High(1), 9);
     EXPECT_EQ(even.Low(2), 10);
@@ -544,6 +546,192 @@ TEST(Csv, MarkHeaderThenEveryTryOldestFirst) {
         ++lines;
     EXPECT_EQ(lines, 8u);
     EXPECT_EQ(CsvText({}), header);
+}
+
+// Rounds put in place by id: a round that ends replaces the open one with
+// its id; a round not there yet goes among the others by id.
+struct PutCase {
+    const char* name;
+    std::int64_t id;
+    std::vector<std::int64_t> ids;   // after it
+    std::optional<std::int32_t> was; // the total of the one it replaced
+    friend void PrintTo(const PutCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class PuttingRounds : public testing::TestWithParam<PutCase> {};
+
+TEST_P(PuttingRounds, ReplacesByIdOrGoesInOrder) {
+    const PutCase& c = GetParam();
+    Records records{{},
+                    {Round(2, 1000, 200, Outcome::Open, std::nullopt, std::nullopt),
+                     Round(5, 1000, 500, Outcome::Open, std::nullopt, std::nullopt),
+                     Round(9, 1000, 900, Outcome::Open, std::nullopt, std::nullopt)}};
+    const RoundRecord put = Round(c.id, 1000, 7, Outcome::Finished, 1, At(1, 1));
+    const std::optional<RoundRecord> was = records.PutRound(put);
+    std::vector<std::int64_t> ids;
+    for (const RoundRecord& r : records.rounds)
+        ids.push_back(r.id);
+    EXPECT_EQ(ids, c.ids);
+    ASSERT_EQ(was.has_value(), c.was.has_value());
+    if (c.was) {
+        EXPECT_EQ(was->total, *c.was);
+    }
+    const auto found = std::find_if(records.rounds.begin(), records.rounds.end(),
+                                    [&](const RoundRecord& r) { return r.id == c.id; });
+    ASSERT_NE(found, records.rounds.end());
+    EXPECT_EQ(found->total, 7);
+    EXPECT_EQ(found->outcome, Outcome::Finished);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PuttingRounds,
+                         testing::Values(PutCase{"ReplacesTheFirst", 2, {2, 5, 9}, 200},
+                                         PutCase{"ReplacesOneInTheMiddle", 5, {2, 5, 9}, 500},
+                                         PutCase{"ReplacesTheLast", 9, {2, 5, 9}, 900},
+                                         PutCase{"BeforeEvery", 1, {1, 2, 5, 9}, std::nullopt},
+                                         PutCase{"Between", 6, {2, 5, 6, 9}, std::nullopt},
+                                         PutCase{"AfterEvery", 12, {2, 5, 9, 12}, std::nullopt}),
+                         [](const testing::TestParamInfo<PutCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(RemovingARound, TakesItsTriesWithIt) {
+    Records records = Mixed();
+    records.RemoveRound(2);
+    EXPECT_EQ(records.rounds.size(), 2u);
+    EXPECT_EQ(records.tries.size(), 4u);
+    for (const TryRecord& t : records.tries)
+        EXPECT_NE(t.roundId, 2);
+}
+
+// The window follows the game: Mixed() read, then a 1 s round of -2, +4, 0
+// (the closest now, the best round, the newest point of the line) and a
+// 5 s try stopped at once.
+TEST(Following, TriesAndRoundsAsTheyAreWritten) {
+    Digest digest = DigestOf(Mixed(), 30);
+    digest.AddTry(Try(4, 1, 1000, -2, At(4, 1)));
+    digest.AddTry(Try(4, 2, 1000, 4, At(4, 2)));
+    digest.PutRound(Round(4, 1000, 0, Outcome::Open, std::nullopt, std::nullopt));
+    digest.AddTry(Try(4, 3, 1000, 0, At(4, 3)));
+    digest.PutRound(Round(4, 1000, 299940, Outcome::Finished, 1, At(4, 3)));
+    digest.AddTry(Try(5, 1, 5000, -5000, At(5, 1)));
+
+    const Summary all = Summarise(digest, std::nullopt);
+    EXPECT_EQ(all.tries, 11);
+    EXPECT_EQ(all.outOfRange, 1);
+    EXPECT_EQ(all.rounds, 3);
+    EXPECT_EQ(all.abandonedRounds, 1);
+    ASSERT_TRUE(all.closest);
+    EXPECT_EQ(all.closest->atMs, At(4, 3));
+    ASSERT_TRUE(all.bestRound);
+    EXPECT_EQ(all.bestRound->id, 4);
+    // 230 + 6 over 10; distances 0 2 4 5 10 15 20 30 50 100.
+    ExpectNear(all.meanDistanceMs, 23.6, "mean distance");
+    ExpectNear(all.medianDistanceMs, 12.5, "median distance");
+    const std::vector<TargetRow> rows = PerTarget(digest);
+    EXPECT_EQ(rows[0].tries, 6);
+    EXPECT_EQ(rows[0].bestTotal, 299940);
+    EXPECT_EQ(rows[2].tries, 4);
+    EXPECT_EQ(rows[4].tries, 1);
+    EXPECT_EQ(rows[4].outOfRange, 1);
+    const std::vector<RoundPoint> line = RecentRounds(digest.recent, std::nullopt, 30);
+    ASSERT_EQ(line.size(), 3u);
+    EXPECT_EQ(line[2], (RoundPoint{4, At(4, 3), 2.0, 299940}));
+}
+
+// A digest keeps of the rounds no more than the line can show.
+TEST(Following, KeepsOnlyTheRoundsTheLineShows) {
+    Digest digest = DigestOf({}, 30);
+    for (std::int64_t id = 1; id <= 100; ++id) {
+        for (std::int32_t n = 1; n <= 3; ++n)
+            digest.AddTry(Try(id, n, 2000, static_cast<std::int32_t>(id), At(1, 0)));
+        digest.PutRound(Round(id, 2000, 1000, Outcome::Finished, std::nullopt, At(1, 0)));
+    }
+    digest.AddTry(Try(101, 1, 2000, 1, At(2, 0)));
+    digest.PutRound(Round(102, 2000, 1000, Outcome::Abandoned, std::nullopt, At(2, 0)));
+    EXPECT_EQ(digest.recent.rounds.size(), 30u);
+    EXPECT_EQ(digest.recent.rounds.front().id, 71);
+    EXPECT_EQ(digest.recent.tries.size(), 91u); // and the try of a round still open
+    const Summary s = Summarise(digest, 2000);
+    EXPECT_EQ(s.tries, 301);
+    EXPECT_EQ(s.rounds, 100);
+    EXPECT_EQ(s.abandonedRounds, 1);
+}
+
+// A long history of every kind of round, followed from any point, gives the
+// figures of its records for every choice.
+TEST(Following, GivesTheFiguresOfTheRecords) {
+    std::mt19937 random(26);
+    std::normal_distribution<double> error(-15, 120);
+    std::uniform_int_distribution<int> kind(0, 19);
+    Records records;
+    struct Event {
+        std::optional<TryRecord> t;
+        std::optional<RoundRecord> r;
+    };
+    std::vector<Event> events;
+    for (std::int64_t id = 1; id <= 400; ++id) {
+        const std::int32_t target = kTargets[random() % 5];
+        const bool hidden = random() % 3 == 0;
+        const int k = kind(random);
+        const int tries = k == 0 ? 1 : k == 1 ? 2 : 3;
+        std::int32_t total = 0;
+        for (std::int32_t n = 1; n <= tries; ++n) {
+            std::int32_t e = static_cast<std::int32_t>(std::lround(error(random)));
+            if (k == 2 && n == 2)
+                e = 3599000; // left running
+            if (k == 3)
+                e = static_cast<std::int32_t>(id % 7) - 3; // ties near the target
+            TryRecord t = Try(id, n, target, e, At(1, static_cast<int>(id * 10 + n)), hidden);
+            total += t.points;
+            records.tries.push_back(t);
+            events.push_back({t, {}});
+        }
+        RoundRecord r = Round(id, target, total,
+                              k == 0   ? Outcome::Abandoned
+                              : k == 1 ? Outcome::Open
+                                       : Outcome::Finished,
+                              std::nullopt, At(1, static_cast<int>(id * 10 + 5)));
+        r.clockHidden = hidden;
+        records.rounds.push_back(r);
+        if (r.outcome != Outcome::Open)
+            events.push_back({{}, r});
+    }
+    const FigureShape shape{25, 16, 30};
+    const ClockChoice clocks[] = {ClockChoice::All, ClockChoice::Shown, ClockChoice::Hidden};
+    std::vector<TargetChoice> targets{std::nullopt};
+    targets.insert(targets.end(), std::begin(kTargets), std::end(kTargets));
+    for (const std::size_t from : {0u, 1u, 500u, 1000u}) {
+        // The records up to `from`, read at once; the rest written one by one.
+        Records read;
+        for (std::size_t i = 0; i < from; ++i) {
+            if (events[i].t)
+                read.tries.push_back(*events[i].t);
+            else
+                read.PutRound(*events[i].r);
+        }
+        // A round with tries and no end yet is in the file as open.
+        for (const TryRecord& t : read.tries)
+            if (std::none_of(read.rounds.begin(), read.rounds.end(),
+                             [&](const RoundRecord& r) { return r.id == t.roundId; })) {
+                RoundRecord open =
+                    Round(t.roundId, t.targetMs, 0, Outcome::Open, std::nullopt, std::nullopt);
+                open.clockHidden = t.clockHidden;
+                read.PutRound(open);
+            }
+        Digest digest = DigestOf(read, shape.recentRounds);
+        for (std::size_t i = from; i < events.size(); ++i) {
+            if (events[i].t)
+                digest.AddTry(*events[i].t);
+            else
+                digest.PutRound(*events[i].r);
+        }
+        for (const TargetChoice target : targets)
+            for (const ClockChoice clock : clocks)
+                EXPECT_EQ(WorkOut(digest, target, clock, shape),
+                          WorkOut(records, target, clock, shape))
+                    << "from " << from << ", target " << target.value_or(0) << ", clock "
+                    << int(clock);
+    }
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // damaged files, folders that cannot be written, copies writing at once,
 // and the thread that keeps all of it off the caller's.
 
+#include "core/history_csv.h"
+#include "core/history_stats.h"
 #include "platform/history_store.h"
 #include "platform/history_thread.h"
 #include "tests/csv_header.h"
@@ -20,6 +22,7 @@
 
 #include <functional>
 #include <optional>
+#include <random>
 #include <set>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -28,7 +31,7 @@ using namespace pm;
 using history::AbandonReason;
 using history::RoundOutcome;
 
-Q_DECLARE_METATYPE(std::shared_ptr<const pm::history::Records>)
+Q_DECLARE_METATYPE(std::shared_ptr<const pm::history::Digest>)
 Q_DECLARE_METATYPE(std::optional<pm::StoreFailure>)
 Q_DECLARE_METATYPE(pm::StoreFailure::Cause)
 
@@ -119,7 +122,7 @@ private:
 
 private slots:
     void initTestCase() {
-        qRegisterMetaType<std::shared_ptr<const pm::history::Records>>();
+        qRegisterMetaType<std::shared_ptr<const pm::history::Digest>>();
         QVERIFY(root_.isValid());
     }
 
@@ -173,6 +176,10 @@ private slots:
         QCOMPARE(
             raw.Value("SELECT count(*) FROM sqlite_master WHERE name = 'tries_by_round'").toInt(),
             1);
+        QCOMPARE(raw.Columns("try_counts"),
+                 (QStringList{"target_ms", "clock_hidden", "error_ms", "tries", "first_try"}));
+        QCOMPARE(raw.Columns("round_counts"),
+                 (QStringList{"target_ms", "clock_hidden", "outcome", "rounds"}));
     }
 
     void writesReadBack() {
@@ -367,11 +374,160 @@ private slots:
         QCOMPARE(after.rounds.back().abandonReason, AbandonReason::ClockChanged);
         store.Close();
         RawDb raw(path());
-        QCOMPARE(raw.Value("PRAGMA user_version").toInt(), 3);
+        QCOMPARE(raw.Value("PRAGMA user_version").toInt(), 4);
         QCOMPARE(raw.Value("SELECT group_concat(clock_hidden) FROM tries").toString(),
                  QStringLiteral("0,0,1"));
         QCOMPARE(raw.Value("SELECT abandon_reason FROM rounds WHERE uid = 'z'").toString(),
                  QStringLiteral("clock"));
+    }
+
+    // A history kept before the digest (version 3): its counts are worked
+    // out from its rows, and kept from then on.
+    void migratesTheThirdLayout() {
+        QDir().mkpath(folder());
+        {
+            RawDb raw(path());
+            for (const char* sql : {
+                     "CREATE TABLE rounds (id INTEGER PRIMARY KEY, uid TEXT NOT NULL UNIQUE,"
+                     " target_ms INTEGER NOT NULL, total INTEGER NOT NULL DEFAULT 0,"
+                     " place INTEGER, ended_at TEXT, outcome INTEGER NOT NULL DEFAULT 0,"
+                     " abandon_reason TEXT, clock_hidden INTEGER NOT NULL DEFAULT 0)",
+                     "CREATE TABLE tries (id INTEGER PRIMARY KEY, round_id INTEGER NOT NULL"
+                     " REFERENCES rounds(id) ON DELETE CASCADE, number INTEGER NOT NULL,"
+                     " at TEXT NOT NULL, target_ms INTEGER NOT NULL,"
+                     " recorded_ms INTEGER NOT NULL, points INTEGER NOT NULL,"
+                     " error_ms INTEGER NOT NULL DEFAULT 0,"
+                     " clock_hidden INTEGER NOT NULL DEFAULT 0)",
+                     "CREATE INDEX tries_by_round ON tries(round_id)",
+                     // A finished 2 s round, a hidden 2 s round abandoned after
+                     // a try left running, and a 2 s round still open.
+                     "INSERT INTO rounds VALUES (1, 'x', 2000, 299960, 1,"
+                     " '2026-11-01T00:00:03.000Z', 1, NULL, 0)",
+                     "INSERT INTO rounds VALUES (2, 'y', 2000, 0, NULL,"
+                     " '2026-11-01T01:00:00.000Z', 2, 'clock', 1)",
+                     "INSERT INTO rounds VALUES (3, 'z', 2000, 99990, NULL, NULL, 0, NULL, 0)",
+                     "INSERT INTO tries VALUES (1, 1, 1, '2026-11-01T00:00:01.000Z', 2000, 2004,"
+                     " 99996, 4, 0)",
+                     "INSERT INTO tries VALUES (2, 1, 2, '2026-11-01T00:00:02.000Z', 2000, 1996,"
+                     " 99996, -4, 0)",
+                     "INSERT INTO tries VALUES (3, 1, 3, '2026-11-01T00:00:03.000Z', 2000, 2032,"
+                     " 99968, 32, 0)",
+                     "INSERT INTO tries VALUES (4, 2, 1, '2026-11-01T00:59:00.000Z', 2000,"
+                     " 3600000, 0, 3598000, 1)",
+                     "INSERT INTO tries VALUES (5, 3, 1, '2026-11-01T02:00:00.000Z', 2000, 2001,"
+                     " 99999, 1, 0)",
+                     "PRAGMA user_version = 3",
+                 })
+                QVERIFY2(raw.Exec(sql), sql);
+        }
+
+        HistoryStore store(path());
+        const history::Digest digest = store.ReadDigest(30);
+        QCOMPARE(digest.tallies.size(), 2u);
+        const history::Summary shown =
+            history::Summarise(digest, std::nullopt, history::ClockChoice::Shown);
+        QCOMPARE(shown.tries, 4);
+        QCOMPARE(shown.rounds, 1);
+        QCOMPARE(shown.closest->atMs, 1793498400000); // 2026-11-01T02:00:00.000Z
+        QCOMPARE(shown.medianDistanceMs, 4.0);        // 1, 4, 4, 32
+        QCOMPARE(shown.bestRound->total, 299960);
+        const history::Summary hidden =
+            history::Summarise(digest, std::nullopt, history::ClockChoice::Hidden);
+        QCOMPARE(hidden.tries, 1);
+        QCOMPARE(hidden.outOfRange, 1);
+        QCOMPARE(hidden.abandonedRounds, 1);
+        QCOMPARE(digest.recent.rounds.size(), 2u); // the finished and the open round
+        QCOMPARE(digest.recent.tries.size(), 4u);
+
+        // Written on: the open round ends, counted as it goes.
+        store.AddTry("z", Try(2000, 2002, 2));
+        store.EndRound("z", Finished(2000, 199989, std::nullopt));
+        const history::Summary after = history::Summarise(store.ReadDigest(30), 2000);
+        QCOMPARE(after.tries, 6);
+        QCOMPARE(after.rounds, 2);
+        QCOMPARE(after.abandonedRounds, 1);
+        QCOMPARE(after.closest->atMs, 1793498400000);
+        store.Close();
+        RawDb raw(path());
+        QCOMPARE(raw.Value("PRAGMA user_version").toInt(), 4);
+        QCOMPARE(raw.Value("SELECT tries FROM try_counts WHERE error_ms = -4").toInt(), 1);
+        QCOMPARE(raw.Value("SELECT first_try FROM try_counts WHERE error_ms = 4").toInt(), 1);
+        QCOMPARE(raw.Value("SELECT rounds FROM round_counts WHERE outcome = 1").toInt(), 2);
+    }
+
+    // The digest the file keeps is the one its rows give, whatever was
+    // written: rounds finished, abandoned and open, at every target, with
+    // the clock in view and hidden, tries left running, equal distances.
+    void theDigestIsThatOfTheRows() {
+        std::mt19937 random(27);
+        std::normal_distribution<double> error(-10, 150);
+        {
+            HistoryStore store(path());
+            for (int r = 0; r < 150; ++r) {
+                const std::string key = "r" + std::to_string(r);
+                const std::int32_t target = 1000 * static_cast<std::int32_t>(random() % 5 + 1);
+                const bool hidden = random() % 3 == 0;
+                const int kind = static_cast<int>(random() % 10);
+                const int tries = kind == 0 ? 1 : kind == 1 ? 2 : 3;
+                std::int32_t total = 0;
+                for (int n = 1; n <= tries; ++n) {
+                    std::int32_t e = static_cast<std::int32_t>(std::lround(error(random)));
+                    if (kind == 2 && n == 1)
+                        e = 7200000; // left running for two hours
+                    if (kind == 3)
+                        e = r % 5 - 2; // equal distances either side
+                    history::TryRecord t = Try(target, target + e, n, kAt + 60000 * r + n);
+                    t.points = std::max(0, 100000 - 10 * std::abs(e)); // some totals equal
+                    t.clockHidden = hidden;
+                    total += t.points;
+                    store.AddTry(key, t);
+                }
+                if (kind == 1)
+                    continue; // still open
+                history::RoundEnding ending = Finished(target, total, std::nullopt);
+                if (kind == 0) {
+                    ending.outcome = RoundOutcome::Abandoned;
+                    ending.abandonReason = AbandonReason::TargetChanged;
+                }
+                ending.clockHidden = hidden;
+                ending.atMs = kAt + 60000 * r + 5;
+                store.EndRound(key, ending);
+            }
+        }
+        HistoryStore store(path());
+        const history::Records records = store.Load();
+        QCOMPARE(records.rounds.size(), 150u);
+        // Some targets and clocks with fewer rounds than the line shows,
+        // and some with more.
+        for (const std::size_t keep : {3u, 30u}) {
+            const history::Digest digest = store.ReadDigest(keep);
+            QVERIFY(digest == history::DigestOf(records, keep));
+            // And so the figures, of every choice.
+            const history::FigureShape shape{25, 16, keep};
+            for (const auto clock : {history::ClockChoice::All, history::ClockChoice::Shown,
+                                     history::ClockChoice::Hidden})
+                for (const history::TargetChoice target :
+                     {history::TargetChoice(), history::TargetChoice(1000),
+                      history::TargetChoice(3000), history::TargetChoice(5000)})
+                    QVERIFY(history::WorkOut(digest, target, clock, shape) ==
+                            history::WorkOut(records, target, clock, shape));
+        }
+    }
+
+    // Clearing clears the counts with the rows.
+    void clearingClearsTheDigest() {
+        WriteTwoRounds();
+        HistoryStore store(path());
+        QCOMPARE(history::Summarise(store.ReadDigest(30), std::nullopt).tries, 4);
+        store.Clear();
+        history::Digest empty;
+        empty.keep = 30;
+        QVERIFY(store.ReadDigest(30) == empty);
+        store.AddTry("c", Try(1000, 1003, 1));
+        const history::Summary s = history::Summarise(store.ReadDigest(30), std::nullopt);
+        QCOMPARE(s.tries, 1);
+        QCOMPARE(s.meanErrorMs, 3.0);
+        QCOMPARE(s.rounds, 0);
     }
 
     // Whatever the damage, the file is kept under a new name beside the
@@ -585,22 +741,24 @@ private slots:
         HistoryThread thread(path());
         QSignalSpy added(&thread, &HistoryThread::tryAdded);
         QSignalSpy ended(&thread, &HistoryThread::roundEnded);
-        QSignalSpy loaded(&thread, &HistoryThread::loaded);
+        QSignalSpy read(&thread, &HistoryThread::digestRead);
         QSignalSpy failed(&thread, &HistoryThread::failed);
 
         for (int n = 1; n <= 3; ++n)
             thread.AddTry("a", Try(2000, 2000 + n, n));
         thread.EndRound("a", Finished(2000, 6000, 4));
-        thread.Load();
-        QTRY_COMPARE(loaded.count(), 1);
+        thread.ReadDigest(30);
+        QTRY_COMPARE(read.count(), 1);
         QCOMPARE(added.count(), 3);
         QCOMPARE(added[2][0].value<history::TryRecord>().roundId, 1);
         QCOMPARE(added[2][0].value<history::TryRecord>().recordedMs, 2003);
         QCOMPARE(ended.count(), 1);
         QCOMPARE(ended[0][0].value<history::RoundRecord>().place, 4);
-        const auto records = loaded[0][0].value<std::shared_ptr<const history::Records>>();
-        QCOMPARE(records->tries.size(), 3u);
-        QCOMPARE(records->rounds.size(), 1u);
+        const auto digest = read[0][0].value<std::shared_ptr<const history::Digest>>();
+        QCOMPARE(digest->recent.tries.size(), 3u);
+        QCOMPARE(digest->recent.rounds.size(), 1u);
+        QCOMPARE(digest->tallies.size(), 1u);
+        QCOMPARE(digest->tallies[0].finishedRounds, 1);
         QCOMPARE(failed.count(), 0);
     }
 
@@ -632,13 +790,14 @@ private slots:
         WriteTwoRounds();
         HistoryThread thread(path());
         QSignalSpy cleared(&thread, &HistoryThread::cleared);
-        QSignalSpy loaded(&thread, &HistoryThread::loaded);
+        QSignalSpy read(&thread, &HistoryThread::digestRead);
         thread.Clear();
-        thread.Load();
-        QTRY_COMPARE(loaded.count(), 1);
+        thread.ReadDigest(30);
+        QTRY_COMPARE(read.count(), 1);
         QCOMPARE(cleared.count(), 1);
-        QCOMPARE(*loaded[0][0].value<std::shared_ptr<const history::Records>>(),
-                 history::Records{});
+        history::Digest empty;
+        empty.keep = 30;
+        QCOMPARE(*read[0][0].value<std::shared_ptr<const history::Digest>>(), empty);
     }
 
     // A write that fails waits and goes in, in order, once it can.

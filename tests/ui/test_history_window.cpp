@@ -4,8 +4,8 @@
 // cannot be kept never standing in the game's way.
 
 #include "core/history_csv.h"
+#include "core/history_stats.h"
 #include "platform/history_store.h"
-#include "platform/history_thread.h"
 #include "tests/csv_header.h"
 #include "tests/events.h"
 #include "tests/files.h"
@@ -134,6 +134,13 @@ private:
             texts << grid->item(row, c)->text();
         return texts;
     }
+    // The history the window follows, and how many tries it has taken.
+    const pm::history::Digest& Followed() {
+        static const pm::history::Digest kNone;
+        const pm::history::Digest* digest = program().history().digest();
+        return digest ? *digest : kNone;
+    }
+    int Taken() { return pm::history::Summarise(Followed(), std::nullopt).tries; }
     // The game window, opened at first use, and a player at it.
     pm::test::MainWindowDriver& Game() {
         if (!program().main())
@@ -446,7 +453,7 @@ private slots:
         QTRY_COMPARE(Text(w, "lblRounds"), QStringLiteral("3 (途中でやめたもの 1)"));
         QCOMPARE(Text(w, "lblTries"), QStringLiteral("10 回"));
         QCOMPARE(fake_->messages.shown, std::vector<std::string>{pm::PlaceMessage(1)});
-        const pm::history::RoundRecord& last = w->records().rounds.back();
+        const pm::history::RoundRecord& last = Followed().recent.rounds.back();
         QCOMPARE(last.outcome, RoundOutcome::Finished);
         QCOMPARE(last.place, 1);
         QCOMPARE(last.total, 100000 + 99999 + 100000);
@@ -464,7 +471,7 @@ private slots:
         // The next try starts before the history has written the first.
         Game().click("cmdAction");
         QSignalSpy refreshed(w, &FrmHistory::refreshed);
-        QTRY_COMPARE(w->records().tries.size(), 1u); // the window has taken the try
+        QTRY_COMPARE(Taken(), 1); // the window has taken the try
         QCOMPARE(refreshed.count(), 0);
         QCOMPARE(Text(w, "lblTries"), QStringLiteral("0 回"));
         Game().tickAt(5000 + 5010);
@@ -482,7 +489,7 @@ private slots:
         FrmHistory* w = program().ShowHistory();
         QSignalSpy refreshed(w, &FrmHistory::refreshed);
         QTRY_VERIFY(w->isLoaded());
-        QCOMPARE(w->records().tries.size(), 7u);
+        QCOMPARE(Taken(), 7);
         QCOMPARE(refreshed.count(), 0);
         QCOMPARE(Text(w, "lblTries"), QStringLiteral("―")); // nothing worked out yet
         Game().tickAt(5004);
@@ -767,7 +774,7 @@ private slots:
         for (int i = 0; i < 4; ++i)
             PlayRound(5000);
         // Every failure is back and has had its chance to be told.
-        QVERIFY(program().history().thread().WaitDone(60000));
+        QVERIFY(program().history().WaitDone(60000));
         QVERIFY(pm::test::RunPostedEvents());
         QVERIFY(!shownWhileTiming);
         int historyMessages = 0;
@@ -797,13 +804,13 @@ private slots:
         pm::History history(gate, [&] { return timing; });
         history.RecordStop({1, 5000, 5003, 100000, 100000, std::nullopt}, pm::History::Now());
         timing = true; // the next try starts before the failure is back
-        QVERIFY(history.thread().WaitDone(60000));
+        QVERIFY(history.WaitDone(60000));
         QVERIFY(pm::test::RunPostedEvents()); // the failure is back
         QVERIFY(messages.shown.empty());
         timing = false;
         history.RecordStop({2, 5000, 4990, 99999, 199999, std::nullopt}, pm::History::Now());
         QTRY_COMPARE(messages.shown.size(), 1u);
-        QVERIFY(history.thread().WaitDone(60000));
+        QVERIFY(history.WaitDone(60000));
         QVERIFY(pm::test::RunPostedEvents());
         QCOMPARE(messages.shown.size(), 1u); // the second failure is not told again
     }
@@ -815,7 +822,7 @@ private slots:
     void historyMessageWaitsForThePlaceMessage() {
         Play(0, 5000);
         Play(0, 5000);
-        QVERIFY(program().history().thread().WaitDone(60000));
+        QVERIFY(program().history().WaitDone(60000));
         {
             QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
                                                            QStringLiteral("another copy"));
@@ -832,7 +839,7 @@ private slots:
         // the failure.
         bool failureArrived = false;
         const QObject observer;
-        connect(&program().history().thread(), &pm::HistoryThread::failed, &observer,
+        connect(&program().history(), &pm::History::failed, &observer,
                 [&] { failureArrived = true; });
         int open = 0, mostOpen = 0;
         fake_->messages.onShow = [&] {
@@ -859,7 +866,7 @@ private slots:
                            "ます。\n理由: 別に起動しているこのゲームが保存中です。\nファイル: ") +
                 QDir::toNativeSeparators(HistoryStore::DefaultPath()));
         QCOMPARE(shown[1].button, QStringLiteral("cmdAgain"));
-        QVERIFY(program().history().thread().WaitDone(60000));
+        QVERIFY(program().history().WaitDone(60000));
         QVERIFY(pm::test::RunPostedEvents());
         QCOMPARE(shown.size(), 2u); // once
         QSqlDatabase::database(QStringLiteral("another copy")).rollback();
@@ -873,7 +880,7 @@ private slots:
         QFETCH(bool, stoppedBefore);
         QVERIFY(pm::FileWhereTheFolderShouldBe(Folder()));
         StopsThenATimedTry(stoppedBefore);
-        QVERIFY(program().history().thread().WaitDone(60000));
+        QVERIFY(program().history().WaitDone(60000));
         QVERIFY(pm::test::RunPostedEvents()); // the failure is back
         QCOMPARE(HistoryMessages(), 0);       // and waits for the try's end
         LeaveTheTry(Leave(leave));
@@ -888,8 +895,8 @@ private slots:
         FrmHistory* w = Open();
         QVERIFY(w);
         StopsThenATimedTry(stoppedBefore);
-        const std::size_t tries = stoppedBefore ? 8 : 10;
-        QTRY_COMPARE(w->records().tries.size(), tries); // taken, not shown
+        const int tries = stoppedBefore ? 8 : 10;
+        QTRY_COMPARE(Taken(), tries); // taken, not shown
         QCOMPARE(Text(w, "lblTries"), QStringLiteral("7 回"));
         LeaveTheTry(Leave(leave));
         QTRY_COMPARE(Text(w, "lblTries"), QStringLiteral("%1 回").arg(tries));

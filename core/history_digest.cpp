@@ -1,0 +1,122 @@
+#include "core/history_digest.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <utility>
+
+namespace pm::history {
+
+namespace {
+
+std::int64_t Distance(std::int32_t errorMs) { return std::llabs(static_cast<long long>(errorMs)); }
+
+void CountTry(Tally& tally, const TryRecord& t, std::int64_t number) {
+    ++tally.errors.try_emplace(t.errorMs, Tally::Errors{0, number}).first->second.tries;
+    if (!IsOutOfRange(t) &&
+        (!tally.closest || Distance(t.errorMs) < Distance(tally.closest->errorMs)))
+        tally.closest = t;
+}
+
+// Counts the round in (by 1) or out again (by -1).
+void CountRound(Tally& tally, const RoundRecord& r, int by) {
+    if (r.outcome == RoundOutcome::Abandoned)
+        tally.abandonedRounds += by;
+    if (r.outcome != RoundOutcome::Finished)
+        return;
+    tally.finishedRounds += by;
+    const auto& best = tally.bestRound;
+    if (by > 0 && (!best || r.total > best->total || (r.total == best->total && r.id < best->id)))
+        tally.bestRound = r;
+}
+
+bool SameTally(const RoundRecord& a, const RoundRecord& b) {
+    return a.targetMs == b.targetMs && a.clockHidden == b.clockHidden;
+}
+
+} // namespace
+
+bool IsOutOfRange(std::int32_t errorMs) { return Distance(errorMs) >= kOutOfRangeMs; }
+
+std::optional<std::int32_t> Tally::ClosestError() const {
+    std::optional<std::int32_t> closestError;
+    std::int64_t first = 0;
+    for (const auto& [error, count] : errors) {
+        if (IsOutOfRange(error))
+            continue;
+        if (!closestError || Distance(error) < Distance(*closestError) ||
+            (Distance(error) == Distance(*closestError) && count.first < first)) {
+            closestError = error;
+            first = count.first;
+        }
+    }
+    return closestError;
+}
+
+Tally& Digest::TallyOf(std::int32_t targetMs, bool clockHidden) {
+    const auto key = std::pair(targetMs, clockHidden);
+    const auto at =
+        std::lower_bound(tallies.begin(), tallies.end(), key, [](const Tally& t, const auto& k) {
+            return std::pair(t.targetMs, t.clockHidden) < k;
+        });
+    if (at != tallies.end() && at->targetMs == targetMs && at->clockHidden == clockHidden)
+        return *at;
+    Tally tally;
+    tally.targetMs = targetMs;
+    tally.clockHidden = clockHidden;
+    return *tallies.insert(at, std::move(tally));
+}
+
+void Digest::AddTry(const TryRecord& t) {
+    CountTry(TallyOf(t.targetMs, t.clockHidden), t, ++lastTry);
+    recent.tries.push_back(t);
+}
+
+void Digest::PutRound(const RoundRecord& r) {
+    if (const std::optional<RoundRecord> before = recent.PutRound(r))
+        CountRound(TallyOf(before->targetMs, before->clockHidden), *before, -1);
+    CountRound(TallyOf(r.targetMs, r.clockHidden), r, 1);
+    if (r.outcome == RoundOutcome::Abandoned) {
+        recent.RemoveRound(r.id);
+        return;
+    }
+    if (r.outcome != RoundOutcome::Finished)
+        return;
+    // The line of rounds never reaches further back than `keep` of them.
+    std::vector<std::int64_t> older;
+    std::size_t newer = 0;
+    for (auto it = recent.rounds.rbegin(); it != recent.rounds.rend(); ++it)
+        if (it->outcome == RoundOutcome::Finished && SameTally(*it, r) && ++newer > keep)
+            older.push_back(it->id);
+    for (const std::int64_t id : older)
+        recent.RemoveRound(id);
+}
+
+Digest DigestOf(const Records& records, std::size_t keep) {
+    Digest digest;
+    digest.keep = keep;
+    for (const TryRecord& t : records.tries)
+        CountTry(digest.TallyOf(t.targetMs, t.clockHidden), t, ++digest.lastTry);
+    for (const RoundRecord& r : records.rounds)
+        CountRound(digest.TallyOf(r.targetMs, r.clockHidden), r, 1);
+
+    // The rounds kept, newest first: the open ones and the last finished of
+    // each tally.
+    std::set<std::int64_t> kept, known;
+    std::map<std::pair<std::int32_t, bool>, std::size_t> finished;
+    for (auto r = records.rounds.rbegin(); r != records.rounds.rend(); ++r) {
+        known.insert(r->id);
+        if (r->outcome == RoundOutcome::Open ||
+            (r->outcome == RoundOutcome::Finished &&
+             finished[{r->targetMs, r->clockHidden}]++ < keep)) {
+            kept.insert(r->id);
+            digest.recent.PutRound(*r);
+        }
+    }
+    for (const TryRecord& t : records.tries)
+        if (kept.contains(t.roundId) || !known.contains(t.roundId))
+            digest.recent.tries.push_back(t);
+    return digest;
+}
+
+} // namespace pm::history
