@@ -90,8 +90,8 @@ std::optional<StoreFailure> Load(const Table& table, SettingsStore& settings) {
     return failure;
 }
 
-void Save(std::string_view section, const std::array<settings::RankKey, 5>& keys,
-          const Rank& rank, SettingsStore& settings) {
+void Save(std::string_view section, const std::array<settings::RankKey, 5>& keys, const Rank& rank,
+          SettingsStore& settings) {
     for (std::int32_t k = 0; k < kPlaces; ++k)
         settings.SaveSetting(Str(settings::kApplication), Str(section),
                              Str(keys[static_cast<std::size_t>(k)].key), SignedText(rank(k)));
@@ -137,11 +137,17 @@ MergeOutcome MergeTotal(GameState& state, SettingsStore& settings) {
         try {
             Save(table.section, table.keys, table.rank, settings);
             table.unsaved.clear();
+        } catch (const SettingsUnverifiedError& error) {
+            // The file holds the merged table, the unsaved totals with it:
+            // merged again, they would stand in it twice.
+            outcome.failure = error.failure();
+            outcome.unverified = true;
+            table.unsaved.clear();
         } catch (const SettingsWriteError& error) {
             outcome.failure = error.failure();
         }
     }
-    if (outcome.failure)
+    if (outcome.failure && !outcome.unverified)
         KeepUnsaved(table.unsaved, state.totalPoint);
     return outcome;
 }

@@ -289,7 +289,9 @@ void FrmMain::announce(const MergeOutcome& roundEnd, bool clockHidden) {
     if (roundEnd.place)
         messages.ShowMessage(PlaceMessage(*roundEnd.place, clockHidden));
     if (roundEnd.failure)
-        messages.ShowMessage(SaveFailedMessage(*roundEnd.failure, clockHidden));
+        messages.ShowMessage(roundEnd.unverified
+                                 ? UnverifiedSaveMessage(*roundEnd.failure, clockHidden)
+                                 : SaveFailedMessage(*roundEnd.failure, clockHidden));
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {

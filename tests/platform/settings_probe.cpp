@@ -10,10 +10,14 @@
 //   saveloop           saves tables n, n+1, ... forever, where table n has
 //                      ran(k) = 10 * n + k and n follows the stored table;
 //                      prints "saved" once the first is saved
+//   exportloop NOTES FILE  writes FILE again and again as the CSV export
+//                      does, noted in the folder NOTES; prints "saved" once
+//                      the first is written
 
 #include "core/best_five.h"
 #include "core/settings_keys.h"
 #include "platform/ini_settings_store.h"
+#include "platform/save_notes.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -92,6 +96,21 @@ int main(int argc, char** argv) {
     }
     if (command == "saveloop")
         SaveLoop(store);
+    if (command == "exportloop" && argc == 4) {
+        pm::SaveNotes notes(QString::fromLocal8Bit(argv[2]));
+        const QString file = QString::fromLocal8Bit(argv[3]);
+        // Large enough that a kill often lands in the middle of a write.
+        QByteArray bytes(4 << 20, 'x');
+        for (long long n = 0;; ++n) {
+            bytes.replace(0, 20, QByteArray::number(n).leftJustified(20));
+            if (notes.Replace(file, bytes))
+                return 1;
+            if (n == 0) {
+                std::printf("saved\n");
+                std::fflush(stdout);
+            }
+        }
+    }
     for (const auto& entry : pm::settings::kRankKeys)
         std::printf(
             "[%s]\n",
