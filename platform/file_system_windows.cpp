@@ -239,16 +239,12 @@ std::optional<StoreFailure> ReplaceFile(const QString& path, const QByteArray& b
     return std::nullopt;
 }
 
-bool MayWrite(const QString& path) {
-    const Wide wide(path);
-    const DWORD attributes = GetFileAttributesW(wide);
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return false;
-    const bool folder = attributes & FILE_ATTRIBUTE_DIRECTORY;
-    if (!folder && (attributes & FILE_ATTRIBUTE_READONLY))
-        return false;
-    // The access list, read as Windows reads it for this user: the process's
-    // token checked against the file's security descriptor.
+namespace {
+
+// Whether the access list of `wide` lets this process's user write to the
+// file, or make files in the folder: its token checked against the file's
+// security descriptor, as Windows checks it at an open.
+bool AccessListAllows(const Wide& wide, bool folder) {
     const SECURITY_INFORMATION asked =
         OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
     DWORD size = 0;
@@ -278,6 +274,39 @@ bool MayWrite(const QString& path) {
                                      &privilegesSize, &granted, &allowed);
     CloseHandle(token);
     return !checked || allowed;
+}
+
+bool IsRefusal(DWORD code) { return code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT; }
+
+} // namespace
+
+bool MayWrite(const QString& path) {
+    const Wide wide(path);
+    const DWORD attributes = GetFileAttributesW(wide);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return false;
+    const bool folder = attributes & FILE_ATTRIBUTE_DIRECTORY;
+    if (!folder && (attributes & FILE_ATTRIBUTE_READONLY))
+        return false;
+    if (!AccessListAllows(wide, folder))
+        return false;
+    // What no access list tells (a write-protected medium): a try. In a
+    // folder, a file of the program's own that goes when closed, even by a
+    // kill; a file is opened for writing and left as it is.
+    const HANDLE file =
+        folder
+            ? CreateFileW(
+                  Wide(path + QStringLiteral("/.pellimoran-probe-%1").arg(GetCurrentProcessId())),
+                  GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                  FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                  nullptr)
+            : CreateFileW(wide, GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return !IsRefusal(GetLastError()); // held or already there: not refused
+    CloseHandle(file);
+    return true;
 }
 
 bool ProcessIsRunning(qint64 pid) {
