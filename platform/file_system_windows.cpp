@@ -134,6 +134,24 @@ DWORD WriteAll(HANDLE file, const QByteArray& bytes) {
     return 0;
 }
 
+// Windows refuses to replace a file that another program holds open with
+// ERROR_ACCESS_DENIED, as it refuses a file the user may not write. Asked
+// for the right to delete the file, a held file shows itself by a sharing
+// violation.
+DWORD ReplaceRefusal(DWORD code, const wchar_t* target) {
+    if (code != ERROR_ACCESS_DENIED)
+        return code;
+    const HANDLE file =
+        CreateFileW(target, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return code;
+    }
+    const DWORD why = GetLastError();
+    return why == ERROR_SHARING_VIOLATION || why == ERROR_DELETE_PENDING ? why : code;
+}
+
 } // namespace
 
 ReadResult ReadUpTo(const QString& path, qint64 maxBytes) {
@@ -229,7 +247,7 @@ std::optional<StoreFailure> ReplaceFile(const QString& path, const QByteArray& b
             return MoveFileExW(wideTemporary, wide,
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
                        ? 0
-                       : GetLastError();
+                       : ReplaceRefusal(GetLastError(), wide);
         });
     if (error != 0) {
         Retried(temporary,

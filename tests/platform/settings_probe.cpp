@@ -97,8 +97,9 @@ int main(int argc, char** argv) {
     if (command == "saveloop")
         SaveLoop(store);
     if (command == "exportloop" && argc == 4) {
-        pm::SaveNotes notes(QString::fromLocal8Bit(argv[2]));
-        const QString file = QString::fromLocal8Bit(argv[3]);
+        // The paths as given, whatever the system's code page.
+        pm::SaveNotes notes(QCoreApplication::arguments().at(2));
+        const QString file = QCoreApplication::arguments().at(3);
         // Large enough that a kill often lands in the middle of a write.
         QByteArray bytes(4 << 20, 'x');
         for (long long n = 0;; ++n) {

@@ -86,7 +86,7 @@ private slots:
         QVERIFY(pid > 0);
         QVERIFY(QDir().mkpath(chosen()));
         QVERIFY(QDir().mkpath(notes()));
-        const QString file = chosen() + u'/' + named.arg(pid);
+        const QString file = chosen() + u'/' + (named.contains("%1") ? named.arg(pid) : named);
         WriteBytes(file, "bytes");
         const QString note = notes() + QStringLiteral("/%1-0.note").arg(pid);
         WriteBytes(note, file.toUtf8());

@@ -8,8 +8,9 @@
 #include <cwchar>
 #include <string>
 
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 int main() {
     int argc = 0;

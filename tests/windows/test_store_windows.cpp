@@ -20,6 +20,8 @@
 #include <cstdlib>
 
 #include <windows.h>
+// windows.h names its own ReplaceFile macro after ReplaceFileW.
+#undef ReplaceFile
 
 using namespace pm;
 using Cause = StoreFailure::Cause;
