@@ -110,11 +110,17 @@ MergeOutcome MergeTotal(GameState& state, SettingsStore& settings) {
         try {
             SaveRanking(state, settings, table.mode);
             unsaved.clear();
+        } catch (const SettingsUnverifiedError& error) {
+            // The file holds the merged table, the unsaved totals with it:
+            // merged again, they would stand in it twice.
+            outcome.failure = error.failure();
+            outcome.unverified = true;
+            unsaved.clear();
         } catch (const SettingsWriteError& error) {
             outcome.failure = error.failure();
         }
     }
-    if (outcome.failure)
+    if (outcome.failure && !outcome.unverified)
         KeepUnsaved(unsaved, state.totalPoint);
     return outcome;
 }

@@ -26,7 +26,9 @@ void SaveRanking(const GameState& state, SettingsStore& settings,
 // and saves the table, all under the store's lock,
 // and returns the place reached. When the table cannot be read or saved,
 // the total is kept in that table's unsaved totals for the next merge and
-// the failure is returned; a table that was not read gives no place.
+// the failure is returned; a table that was not read gives no place. A save
+// that replaced the file but could not check it keeps nothing: the file
+// most likely holds the total already.
 MergeOutcome MergeTotal(GameState& state, SettingsStore& settings);
 
 } // namespace pm

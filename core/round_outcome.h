@@ -20,6 +20,10 @@ struct MergeOutcome {
     // Set when the table could not be saved (the total is kept for the next
     // merge) or could not be read.
     std::optional<StoreFailure> failure;
+    // With `failure`: the table on disk was replaced by the merged one, but
+    // reading it back failed or did not match. The total is most likely
+    // stored, so it is not kept: the next read decides.
+    bool unverified = false;
 
     bool operator==(const MergeOutcome&) const = default;
 };

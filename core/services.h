@@ -42,6 +42,14 @@ public:
     using SettingsError::SettingsError;
 };
 
+// The stored texts were replaced by the new ones, but reading them back
+// failed or did not match: they are most likely stored, and only the next
+// read can tell.
+class SettingsUnverifiedError : public SettingsWriteError {
+public:
+    using SettingsWriteError::SettingsWriteError;
+};
+
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
@@ -53,7 +61,9 @@ public:
     virtual void SaveSetting(const std::string& app, const std::string& section,
                              const std::string& key, const std::string& text) = 0;
     // Writes everything staged in one step, or nothing of it: throws
-    // SettingsWriteError with the reason. Either way nothing stays staged.
+    // SettingsWriteError with the reason, SettingsUnverifiedError when the
+    // step was taken but what it wrote could not be checked. Either way
+    // nothing stays staged.
     virtual void Commit() = 0;
     // Holds app's texts against every other copy of the program, so that a
     // read, change and write of them is one step. Waits a moment at most,

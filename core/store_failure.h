@@ -15,6 +15,7 @@ struct StoreFailure {
         FileInPlaceOfFolder, // a file stands where a folder should be
         FileTooLarge,        // the system's limit on a file's size
         OtherCopySaving,     // another copy of the program holds the lock
+        InUse,               // another program holds the file and refuses it to others
         Unreadable,          // the file exists but cannot be read
         NotAsWritten,        // the saved file does not read back as written
         NoFolder,            // the folder of a file to write is not there

@@ -17,6 +17,12 @@ QString SavePathOf(const QString& path) {
     return path + kSaveInfix + QString::number(QCoreApplication::applicationPid());
 }
 
+bool IsSaveOf(const QString& path, qint64 pid) {
+    const QString suffix = kSaveInfix + QString::number(pid);
+    const QString name = QFileInfo(path).fileName();
+    return QFileInfo(path).isAbsolute() && name.size() > suffix.size() && name.endsWith(suffix);
+}
+
 void RemoveDeadSaves(const QString& path) {
     const QFileInfo file(path);
     const QString prefix = file.fileName() + kSaveInfix;

@@ -34,10 +34,21 @@ std::optional<StoreFailure> ReplaceFile(const QString& path, const QByteArray& b
 // the program makes, "<file>.pellimoran-save-<process id>".
 QString SavePathOf(const QString& path);
 
+// Whether `path` is absolute and named as SavePathOf names a save of the
+// process `pid`.
+bool IsSaveOf(const QString& path, qint64 pid);
+
 // Removes what saves of `path` that were killed left behind: files named as
 // SavePathOf names them, and nothing else. Call it only while no save of
 // `path` can run.
 void RemoveDeadSaves(const QString& path);
+
+// Whether this user may write to the file, or make files in the folder,
+// `path`, as the system decides it: on Windows, by the access lists too.
+bool MayWrite(const QString& path);
+
+// Whether a process of that number is running.
+bool ProcessIsRunning(qint64 pid);
 
 // What tells one file from another, whatever its name: the device (the
 // volume) and the file's number on it; none when it cannot be read.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -152,6 +153,13 @@ std::optional<StoreFailure> ReplaceFile(const QString& path, const QByteArray& b
         ::close(folder);
     }
     return std::nullopt;
+}
+
+bool MayWrite(const QString& path) { return ::access(Native(path).constData(), W_OK) == 0; }
+
+bool ProcessIsRunning(qint64 pid) {
+    // Signal 0 only asks; a process of another user refuses it but runs.
+    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
 }
 
 std::optional<FileIdentity> IdentityOf(const QString& path) {

@@ -1,10 +1,14 @@
 // Windows: the file operations on the Win32 calls, each failure named by its
-// GetLastError code (windows_errors.h), and LockFileEx for the lock.
+// GetLastError code (windows_errors.h), and LockFileEx for the lock. Every
+// path reaches Windows in its long form (windows_paths.h).
 #include "platform/file_system.h"
 #include "platform/windows_errors.h"
+#include "platform/windows_paths.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <vector>
 
 #include <windows.h>
 // windows.h names its own ReplaceFile macro after ReplaceFileW.
@@ -16,14 +20,64 @@ namespace {
 
 using Cause = StoreFailure::Cause;
 
-const wchar_t* Wide(const QString& path) { return reinterpret_cast<const wchar_t*>(path.utf16()); }
+// A path in the form the Win32 calls take, alive as long as the object.
+class Wide {
+public:
+    explicit Wide(const QString& path) : path_(Win32Path(path)) {}
+    operator const wchar_t*() const { return path_.c_str(); }
+
+private:
+    std::wstring path_;
+};
+
+// Virus scanners, the search indexer, backup tools and spreadsheets open the
+// files the game writes, and Windows refuses them to others for a moment.
+// Such a refusal is tried again for about a second, in growing steps.
+constexpr DWORD kRetryStepsMs[] = {10, 20, 40, 80, 160, 250, 250, 250};
+
+// Whether `path` is there to be refused: a file being deleted is still
+// there, and Windows denies access to it until its last holder closes it.
+bool IsThere(const QString& path) {
+    if (GetFileAttributesW(Wide(path)) != INVALID_FILE_ATTRIBUTES)
+        return true;
+    const DWORD code = GetLastError();
+    return code == ERROR_ACCESS_DENIED || code == ERROR_DELETE_PENDING;
+}
+
+// Whether a failure of a call on `path` may pass when another program lets
+// the file go.
+bool MayPass(DWORD code, const QString& path) {
+    switch (code) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_DELETE_PENDING:
+    case ERROR_USER_MAPPED_FILE:
+        return true;
+    case ERROR_ACCESS_DENIED: // a file being deleted; never a missing file
+        return IsThere(path);
+    default:
+        return false;
+    }
+}
+
+// Runs `attempt` (which returns 0 or the failure's code) again while its
+// failure may pass, for about a second at most; returns its last result.
+template <typename Attempt> DWORD Retried(const QString& path, Attempt&& attempt) {
+    DWORD code = attempt();
+    for (const DWORD step : kRetryStepsMs) {
+        if (code == 0 || !MayPass(code, path))
+            break;
+        Sleep(step);
+        code = attempt();
+    }
+    return code;
+}
 
 // The system's own words for `code`, in the language of the system.
 std::string SystemText(DWORD code) {
     wchar_t* text = nullptr;
     const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-            FORMAT_MESSAGE_IGNORE_INSERTS,
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     QString words = length > 0 ? QString::fromWCharArray(text, length).trimmed()
                                : QStringLiteral("Windows error %1").arg(code);
@@ -80,40 +134,69 @@ DWORD WriteAll(HANDLE file, const QByteArray& bytes) {
     return 0;
 }
 
+// Windows refuses to replace a file that another program holds open with
+// ERROR_ACCESS_DENIED, as it refuses a file the user may not write. Asked
+// for the right to delete the file, a held file shows itself by a sharing
+// violation.
+DWORD ReplaceRefusal(DWORD code, const wchar_t* target) {
+    if (code != ERROR_ACCESS_DENIED)
+        return code;
+    const HANDLE file =
+        CreateFileW(target, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return code;
+    }
+    const DWORD why = GetLastError();
+    return why == ERROR_SHARING_VIOLATION || why == ERROR_DELETE_PENDING ? why : code;
+}
+
 } // namespace
 
 ReadResult ReadUpTo(const QString& path, qint64 maxBytes) {
     if (IsFolder(path))
-        return {std::nullopt,
-                StoreFailure{Cause::FolderInPlace, QDir::toNativeSeparators(path).toStdString(), {}}};
-    Handle file{CreateFileW(Wide(path), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
-    if (file.h == INVALID_HANDLE_VALUE) {
-        const DWORD code = GetLastError();
-        if (code == ERROR_FILE_NOT_FOUND)
-            return {};
-        if (code == ERROR_PATH_NOT_FOUND) {
-            const StoreFailure failure = FailureOf(code, path, Cause::Unreadable);
-            // No folder yet: no file yet.
-            if (failure.cause != Cause::FileInPlaceOfFolder)
-                return {};
-            return {std::nullopt, failure};
-        }
-        return {std::nullopt, FailureOf(code, path, Cause::Unreadable)};
-    }
+        return {
+            std::nullopt,
+            StoreFailure{Cause::FolderInPlace, QDir::toNativeSeparators(path).toStdString(), {}}};
+    const Wide wide(path);
     QByteArray bytes;
-    char buffer[16384];
-    while (bytes.size() < maxBytes) {
-        DWORD got = 0;
-        if (!ReadFile(file.h, buffer,
-                      static_cast<DWORD>(std::min<qint64>(sizeof buffer, maxBytes - bytes.size())),
-                      &got, nullptr))
-            return {std::nullopt, FailureOf(GetLastError(), path, Cause::Unreadable)};
-        if (got == 0)
-            break;
-        bytes.append(buffer, got);
+    bool found = true;
+    const DWORD code = Retried(path, [&]() -> DWORD {
+        bytes.clear();
+        Handle file{CreateFileW(wide, GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+        if (file.h == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            found = error != ERROR_FILE_NOT_FOUND;
+            return found ? error : 0;
+        }
+        char buffer[16384];
+        while (bytes.size() < maxBytes) {
+            DWORD got = 0;
+            if (!ReadFile(
+                    file.h, buffer,
+                    static_cast<DWORD>(std::min<qint64>(sizeof buffer, maxBytes - bytes.size())),
+                    &got, nullptr))
+                return GetLastError();
+            if (got == 0)
+                break;
+            bytes.append(buffer, got);
+        }
+        return 0;
+    });
+    if (code == ERROR_PATH_NOT_FOUND) {
+        const StoreFailure failure = FailureOf(code, path, Cause::Unreadable);
+        // No folder yet: no file yet.
+        if (failure.cause != Cause::FileInPlaceOfFolder)
+            return {};
+        return {std::nullopt, failure};
     }
+    if (code != 0)
+        return {std::nullopt, FailureOf(code, path, Cause::Unreadable)};
+    if (!found)
+        return {};
     return {bytes, std::nullopt};
 }
 
@@ -126,15 +209,17 @@ std::optional<StoreFailure> MakeFolders(const QString& folder) {
         return std::nullopt;
     const DWORD code = GetLastError();
     if (code == ERROR_ALREADY_EXISTS)
-        return IsFolder(folder) ? std::nullopt
-                                : std::optional(StoreFailure{
-                                      Cause::FileInPlaceOfFolder,
-                                      QDir::toNativeSeparators(folder).toStdString(), {}});
+        return IsFolder(folder)
+                   ? std::nullopt
+                   : std::optional(StoreFailure{Cause::FileInPlaceOfFolder,
+                                                QDir::toNativeSeparators(folder).toStdString(),
+                                                {}});
     return FailureOf(code, folder);
 }
 
 std::optional<StoreFailure> ReplaceFile(const QString& path, const QByteArray& bytes) {
-    const DWORD attributes = GetFileAttributesW(Wide(path));
+    const Wide wide(path);
+    const DWORD attributes = GetFileAttributesW(wide);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return StoreFailure{Cause::FolderInPlace, QDir::toNativeSeparators(path).toStdString(), {}};
     // The player made the file read-only: Windows refuses to replace it, and
@@ -142,10 +227,14 @@ std::optional<StoreFailure> ReplaceFile(const QString& path, const QByteArray& b
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         return FailureOf(ERROR_ACCESS_DENIED, path);
     const QString temporary = SavePathOf(path);
-    Handle file{CreateFileW(Wide(temporary), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr)};
-    if (file.h == INVALID_HANDLE_VALUE)
-        return FailureOf(GetLastError(), path);
+    const Wide wideTemporary(temporary);
+    Handle file{INVALID_HANDLE_VALUE};
+    if (const DWORD code = Retried(temporary, [&]() -> DWORD {
+            file.h = CreateFileW(wideTemporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+            return file.h == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+        }))
+        return FailureOf(code, path);
     // Every step is checked: an unchecked flush is how a full disk turns a
     // good file into an empty one.
     DWORD error = WriteAll(file.h, bytes);
@@ -153,14 +242,102 @@ std::optional<StoreFailure> ReplaceFile(const QString& path, const QByteArray& b
         error = GetLastError();
     if (const DWORD closed = file.close(); error == 0)
         error = closed;
-    if (error == 0 && !MoveFileExW(Wide(temporary), Wide(path),
-                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        error = GetLastError();
+    if (error == 0)
+        error = Retried(path, [&]() -> DWORD {
+            return MoveFileExW(wideTemporary, wide,
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                       ? 0
+                       : ReplaceRefusal(GetLastError(), wide);
+        });
     if (error != 0) {
-        DeleteFileW(Wide(temporary));
+        Retried(temporary,
+                [&]() -> DWORD { return DeleteFileW(wideTemporary) ? 0 : GetLastError(); });
         return FailureOf(error, path);
     }
     return std::nullopt;
+}
+
+namespace {
+
+// Whether the access list of `wide` lets this process's user write to the
+// file, or make files in the folder: its token checked against the file's
+// security descriptor, as Windows checks it at an open.
+bool AccessListAllows(const Wide& wide, bool folder) {
+    const SECURITY_INFORMATION asked =
+        OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    DWORD size = 0;
+    GetFileSecurityW(wide, asked, nullptr, 0, &size);
+    if (size == 0)
+        return true; // a file system without access lists (FAT): nothing denies
+    std::vector<char> descriptor(size);
+    if (!GetFileSecurityW(wide, asked, descriptor.data(), size, &size))
+        return true;
+    HANDLE process = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY | TOKEN_DUPLICATE, &process))
+        return true;
+    HANDLE token = nullptr;
+    const bool duplicated = DuplicateToken(process, SecurityImpersonation, &token);
+    CloseHandle(process);
+    if (!duplicated)
+        return true;
+    GENERIC_MAPPING mapping{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE,
+                            FILE_ALL_ACCESS};
+    DWORD wanted = folder ? FILE_ADD_FILE : FILE_WRITE_DATA;
+    MapGenericMask(&wanted, &mapping);
+    PRIVILEGE_SET privileges{};
+    DWORD privilegesSize = sizeof privileges;
+    DWORD granted = 0;
+    BOOL allowed = TRUE;
+    const bool checked = AccessCheck(descriptor.data(), token, wanted, &mapping, &privileges,
+                                     &privilegesSize, &granted, &allowed);
+    CloseHandle(token);
+    return !checked || allowed;
+}
+
+bool IsRefusal(DWORD code) { return code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT; }
+
+} // namespace
+
+bool MayWrite(const QString& path) {
+    const Wide wide(path);
+    const DWORD attributes = GetFileAttributesW(wide);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return false;
+    const bool folder = attributes & FILE_ATTRIBUTE_DIRECTORY;
+    if (!folder && (attributes & FILE_ATTRIBUTE_READONLY))
+        return false;
+    if (!AccessListAllows(wide, folder))
+        return false;
+    // What no access list tells (a write-protected medium): a try. In a
+    // folder, a file of the program's own that goes when closed, even by a
+    // kill; a file is opened for writing and left as it is.
+    const HANDLE file =
+        folder
+            ? CreateFileW(
+                  Wide(path + QStringLiteral("/.pellimoran-probe-%1").arg(GetCurrentProcessId())),
+                  GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                  FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                  nullptr)
+            : CreateFileW(wide, GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return !IsRefusal(GetLastError()); // held or already there: not refused
+    CloseHandle(file);
+    return true;
+}
+
+bool ProcessIsRunning(qint64 pid) {
+    if (pid <= 0 || pid > qint64(MAXDWORD))
+        return false;
+    const HANDLE process =
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+    if (!process)
+        return GetLastError() != ERROR_INVALID_PARAMETER; // refused: it runs
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
 }
 
 std::optional<FileIdentity> IdentityOf(const QString& path) {
@@ -178,12 +355,15 @@ FileLock::Try FileLock::tryLock(StoreFailure& failure) {
     if (handle_ < 0) {
         // Opened for reading: a lock file that exists is enough, even where
         // it cannot be written.
-        const HANDLE file =
-            CreateFileW(Wide(path_), GENERIC_READ,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
-            failure = FailureOf(GetLastError(), path_);
+        const Wide wide(path_);
+        HANDLE file = INVALID_HANDLE_VALUE;
+        if (const DWORD code = Retried(path_, [&]() -> DWORD {
+                file = CreateFileW(wide, GENERIC_READ,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                return file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+            })) {
+            failure = FailureOf(code, path_);
             return Try::Failed;
         }
         handle_ = reinterpret_cast<qintptr>(file);

@@ -65,10 +65,11 @@ StoreFailure FailureOf(const SqlFailure& failure, const QString& path) {
         break;
     case kSqliteCantOpen: {
         // The file, or its journal beside it, could not be made or opened:
-        // most often the folder or the file may not be written.
+        // most often the folder or the file may not be written, by its
+        // permissions or, on Windows, by its access list.
         const QFileInfo file(path);
         const bool allowed =
-            QFileInfo(file.absolutePath()).isWritable() && (!file.exists() || file.isWritable());
+            MayWrite(file.absolutePath()) && (!file.exists() || MayWrite(file.absoluteFilePath()));
         told.cause = allowed ? Cause::CannotOpen : Cause::NotAllowed;
         break;
     }

@@ -3,6 +3,9 @@
 #include "core/history_csv.h"
 #include "platform/file_system.h"
 #include "platform/history_store.h"
+#include "platform/save_notes.h"
+
+#include <QFileInfo>
 
 #include <QSemaphore>
 
@@ -52,8 +55,8 @@ public:
         Flush();
         std::optional<StoreFailure> failure;
         try {
-            failure =
-                ReplaceFile(path, QByteArray::fromStdString(history::CsvText(store().Load())));
+            const QByteArray csv = QByteArray::fromStdString(history::CsvText(store().Load()));
+            failure = notes().Replace(path, csv);
         } catch (const HistoryError& error) {
             failure = error.failure();
         }
@@ -78,11 +81,22 @@ private:
         std::variant<history::TryRecord, history::RoundEnding> what;
     };
 
+    QString historyPath() const { return path_.isEmpty() ? HistoryStore::DefaultPath() : path_; }
+
     HistoryStore& store() {
-        if (!store_)
-            store_ = std::make_unique<HistoryStore>(path_.isEmpty() ? HistoryStore::DefaultPath()
-                                                                    : path_);
+        if (!store_) {
+            store_ = std::make_unique<HistoryStore>(historyPath());
+            // The first use of the history in a run: what exports killed
+            // in earlier runs left in the player's folders goes now.
+            notes().RemoveLeftovers();
+        }
         return *store_;
+    }
+
+    // The exports' notes, beside the history.
+    SaveNotes notes() const {
+        return SaveNotes(QFileInfo(historyPath()).absolutePath() +
+                         QStringLiteral("/unfinished-exports"));
     }
 
     // Writes what waits, in order; stops at the first failure, which keeps

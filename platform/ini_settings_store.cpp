@@ -146,16 +146,18 @@ void IniSettingsStore::WriteFile(const QString& app, const IniFile& contents) {
     const QString path = WritePath(FilePath(app));
     ThrowIfFailed(MakeFolders(QFileInfo(path).absolutePath()));
     ThrowIfFailed(ReplaceFile(path, FormatIni(contents)));
+    // The file is replaced now: a read-back that fails leaves it unverified,
+    // not unsaved.
     IniFile back;
     try {
         back = ReadFile(app);
     } catch (const SettingsReadError& error) {
-        throw SettingsWriteError(error.failure());
+        throw SettingsUnverifiedError(error.failure());
     }
     if (back != contents)
-        throw SettingsWriteError(StoreFailure{StoreFailure::Cause::NotAsWritten,
-                                              QDir::toNativeSeparators(path).toStdString(),
-                                              "the file does not read back as written"});
+        throw SettingsUnverifiedError(StoreFailure{StoreFailure::Cause::NotAsWritten,
+                                                   QDir::toNativeSeparators(path).toStdString(),
+                                                   "the file does not read back as written"});
 }
 
 } // namespace pm

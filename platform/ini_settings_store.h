@@ -16,7 +16,9 @@ namespace pm {
 //
 // Saved texts are staged in memory and written by Commit in one atomic
 // replacement of the file: written beside it, synced, renamed, then read
-// back. A failed commit leaves the old file whole. A symbolic link in place
+// back. A failed commit leaves the old file whole; a commit whose file was
+// replaced but did not read back as written throws SettingsUnverifiedError.
+// A symbolic link in place
 // of the file stays, and its target gets the new file.
 //
 // Lock holds a kernel lock on <app>.ini.writer-lock beside the file, so

@@ -20,6 +20,11 @@ StoreFailure::Cause CauseOfWindowsError(unsigned long code, StoreFailure::Cause 
     case ERROR_WRITE_PROTECT:
     case ERROR_PRIVILEGE_NOT_HELD:
         return Cause::NotAllowed;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_DELETE_PENDING:
+    case ERROR_USER_MAPPED_FILE:
+        return Cause::InUse;
     case ERROR_DIRECTORY:
         return Cause::FileInPlaceOfFolder;
     case ERROR_PATH_NOT_FOUND:

@@ -294,7 +294,9 @@ void FrmMain::announce(const MergeOutcome& roundEnd, ClockMode mode) {
     if (roundEnd.place)
         messages.ShowMessage(PlaceMessage(*roundEnd.place, mode));
     if (roundEnd.failure)
-        messages.ShowMessage(SaveFailedMessage(*roundEnd.failure, mode));
+        messages.ShowMessage(roundEnd.unverified
+                                 ? UnverifiedSaveMessage(*roundEnd.failure, mode)
+                                 : SaveFailedMessage(*roundEnd.failure, mode));
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {

@@ -19,6 +19,8 @@ std::string CauseText(const StoreFailure& failure) {
         return "ファイルの大きさの上限を超えます。";
     case Cause::OtherCopySaving:
         return "別に起動しているこのゲームが保存中です。";
+    case Cause::InUse:
+        return "ほかのプログラムがファイルを使用中です。";
     case Cause::Unreadable:
         return "ファイルを読み込めません。";
     case Cause::NotAsWritten:
@@ -64,6 +66,12 @@ std::string FailureReason(const StoreFailure& failure) {
 
 std::string SaveFailedMessage(const StoreFailure& failure, ClockMode mode) {
     return TableName(mode) + "を保存できませんでした。\n理由: " + FailureReason(failure);
+}
+
+std::string UnverifiedSaveMessage(const StoreFailure& failure, ClockMode mode) {
+    return TableName(mode) +
+           "を保存しましたが、正しく保存できたかを確かめられませんでした。\n理由: " +
+           FailureReason(failure);
 }
 
 std::string LoadFailedMessage(const StoreFailure& failure, ClockMode mode) {

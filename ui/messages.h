@@ -19,6 +19,9 @@ std::string PlaceMessage(std::int32_t place, ClockMode mode = ClockMode::Shown);
 // The best-five table of the clock mode could not be saved, or read, and why.
 std::string SaveFailedMessage(const StoreFailure& failure, ClockMode mode = ClockMode::Shown);
 std::string LoadFailedMessage(const StoreFailure& failure, ClockMode mode = ClockMode::Shown);
+// The table's file was replaced, but reading it back failed: most likely
+// saved, not checked.
+std::string UnverifiedSaveMessage(const StoreFailure& failure, ClockMode mode = ClockMode::Shown);
 
 // The play history could not be read or written; the game goes on.
 inline constexpr const char* kHistoryFailedHeading = "成績の記録を読み書きできませんでした。";

@@ -166,6 +166,47 @@ INSTANTIATE_TEST_SUITE_P(Steps, FailedMerge,
                                          FailureCase{"Read", &FakeStore::readFailure, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The file was replaced but its read-back failed (a scanner opened the new
+// file first): the total is in the file, so the next round end must not put
+// it in a second time, nor the totals an earlier failure kept.
+TEST(UnverifiedSave, KeepsNoTotalForTheNextMerge) {
+    FakeStore store;
+    store.SetRanking({"300000", "299000", "298000", "297000", "296000"});
+    GameState state;
+    store.failure = StoreFailure{StoreFailure::Cause::NoSpace, "/x/Pellimoran.ini", "No space"};
+    state.totalPoint = 299500;
+    MergeTotal(state, store);
+    ASSERT_EQ(state.unsavedTotals, std::vector<std::int32_t>{299500});
+    store.failure = std::nullopt;
+
+    const StoreFailure readBack{StoreFailure::Cause::Unreadable, "/x/Pellimoran.ini", ""};
+    store.unverified = readBack;
+    state.totalPoint = 298500;
+    MergeOutcome outcome = MergeTotal(state, store);
+    EXPECT_EQ(outcome.place, 4);
+    EXPECT_EQ(outcome.failure, readBack);
+    EXPECT_TRUE(outcome.unverified);
+    EXPECT_TRUE(state.unsavedTotals.empty());
+    EXPECT_EQ(store.Ranking(), (Texts{" 300000", " 299500", " 299000", " 298500", " 298000"}));
+
+    store.unverified = std::nullopt;
+    state.totalPoint = 1;
+    outcome = MergeTotal(state, store);
+    EXPECT_EQ(outcome, MergeOutcome{});
+    EXPECT_EQ(store.Ranking(), (Texts{" 300000", " 299500", " 299000", " 298500", " 298000"}));
+}
+
+// A save that failed outright still keeps its total, and says it was not
+// merely unverified.
+TEST(UnverifiedSave, AFailedSaveIsNotUnverified) {
+    FakeStore store;
+    store.failure = StoreFailure{StoreFailure::Cause::NotAllowed, "/x/Pellimoran.ini", ""};
+    GameState state;
+    state.totalPoint = 290000;
+    EXPECT_FALSE(MergeTotal(state, store).unverified);
+    EXPECT_EQ(state.unsavedTotals, std::vector<std::int32_t>{290000});
+}
+
 TEST(UnsavedTotals, OnlyTheFiveBestAreKeptBestFirst) {
     FakeStore store;
     store.failure = StoreFailure{StoreFailure::Cause::NoSpace, "", "disk full"};

@@ -25,12 +25,14 @@ struct FakeTicks : TickCounter {
 };
 
 // Keeps committed texts in `stored`; a commit fails while `failure` is set,
-// a read while `readFailure` is, and the lock while `lockFailure` is.
+// a read while `readFailure` is, and the lock while `lockFailure` is. While
+// `unverified` is set a commit stores its texts and then throws as a store
+// whose read-back failed.
 struct FakeStore : SettingsStore {
     using Key = std::tuple<std::string, std::string, std::string>;
     std::map<Key, std::string> stored;
     std::map<Key, std::string> staged;
-    std::optional<StoreFailure> failure, readFailure, lockFailure;
+    std::optional<StoreFailure> failure, readFailure, lockFailure, unverified;
     int commits = 0;
     bool locked = false;
     bool committedUnlocked = false;
@@ -57,6 +59,8 @@ struct FakeStore : SettingsStore {
         for (auto& [key, text] : texts)
             stored[key] = text;
         ++commits;
+        if (unverified)
+            throw SettingsUnverifiedError(*unverified);
     }
     void Lock(const std::string&) override {
         if (lockFailure)

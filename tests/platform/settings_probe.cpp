@@ -10,11 +10,15 @@
 //   saveloop           saves tables n, n+1, ... forever, where table n has
 //                      ran(k) = 10 * n + k and n follows the stored table;
 //                      prints "saved" once the first is saved
+//   exportloop NOTES FILE  writes FILE again and again as the CSV export
+//                      does, noted in the folder NOTES; prints "saved" once
+//                      the first is written
 
 #include "core/best_five.h"
 #include "core/ranking_table.h"
 #include "core/settings_keys.h"
 #include "platform/ini_settings_store.h"
+#include "platform/save_notes.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -93,6 +97,22 @@ int main(int argc, char** argv) {
     }
     if (command == "saveloop")
         SaveLoop(store);
+    if (command == "exportloop" && argc == 4) {
+        // The paths as given, whatever the system's code page.
+        pm::SaveNotes notes(QCoreApplication::arguments().at(2));
+        const QString file = QCoreApplication::arguments().at(3);
+        // Large enough that a kill often lands in the middle of a write.
+        QByteArray bytes(4 << 20, 'x');
+        for (long long n = 0;; ++n) {
+            bytes.replace(0, 20, QByteArray::number(n).leftJustified(20));
+            if (notes.Replace(file, bytes))
+                return 1;
+            if (n == 0) {
+                std::printf("saved\n");
+                std::fflush(stdout);
+            }
+        }
+    }
     const auto& defaults = pm::RankingTableOf(pm::ClockMode::Shown).defaults;
     for (std::size_t k = 0; k < defaults.size(); ++k)
         std::printf("[%s]\n",

@@ -7,6 +7,7 @@
 #include "tests/platform/store_fixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -21,6 +22,7 @@ class TestSettingsStore : public StoreTest {
     Q_OBJECT
 
 private slots:
+#ifndef Q_OS_WIN // Windows has its own folder: test_store_windows checks %LOCALAPPDATA%
     // $XDG_CONFIG_HOME/Pellimoran/Pellimoran.ini, ~/.config/... when the
     // variable is unset or empty.
     void usesTheUsersConfigFolder_data() {
@@ -31,9 +33,6 @@ private slots:
         QTest::newRow("empty") << QByteArray("") << "/home/.config/Pellimoran/Pellimoran.ini";
     }
     void usesTheUsersConfigFolder() {
-#ifdef Q_OS_WIN
-        QSKIP("Windows has its own folder: test_store_windows checks %LOCALAPPDATA%");
-#endif
         QFETCH(QByteArray, xdgConfigHome);
         QFETCH(QString, expected);
         const QByteArray under = QFile::encodeName(tmp_.path());
@@ -42,6 +41,7 @@ private slots:
                            xdgConfigHome.isEmpty() ? xdgConfigHome : under + xdgConfigHome);
         QCOMPARE(IniSettingsStore().FilePath("Pellimoran"), tmp_.path() + expected);
     }
+#endif
 
     void missingFileSectionOrKeyGivesTheDefault() {
         IniSettingsStore store(root());
@@ -99,6 +99,20 @@ private slots:
         QCOMPARE(store.fileReads(), 2);
         QCOMPARE(store.fileWrites(), 1);
         QCOMPARE(StoredRanking(), (QStringList{" 5", " 4", " 3", " 3", " 2"}));
+    }
+
+    // A file too long for the read-back to take whole was still written in
+    // place of the old: the commit says it is unchecked, not unsaved.
+    void aReplacedFileThatDoesNotReadBackIsUnverified() {
+        IniSettingsStore store(root());
+        store.SaveSetting(kApp, kSection, "ran0", std::string(1100000, 'x'));
+        try {
+            store.Commit();
+            QFAIL("the commit did not throw");
+        } catch (const SettingsUnverifiedError& error) {
+            QCOMPARE(error.failure().cause, StoreFailure::Cause::NotAsWritten);
+        }
+        QVERIFY(QFileInfo(path()).size() > 1100000);
     }
 
     void tableSurvivesANewProcess() {

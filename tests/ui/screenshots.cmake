@@ -20,6 +20,7 @@ pellimoran_test_env(screenshots_x2)
 set_tests_properties(screenshots_x2 PROPERTIES ENVIRONMENT_MODIFICATION
                      "QT_QPA_PLATFORM=set:xcb;QT_SCALE_FACTOR=set:2")
 set_tests_properties(screenshots screenshots_x2 PROPERTIES SKIP_RETURN_CODE 77)
+pellimoran_show_skips(screenshots screenshots_x2)
 
 # The windows under a window manager (openbox): centred frame and all, and a
 # message box's title bar. Skipped (77) where openbox is not installed.
@@ -34,3 +35,4 @@ add_test(NAME window_frames COMMAND ${run_xvfb} --wm --screen 1024x768x24
 pellimoran_test_env(window_frames)
 set_tests_properties(window_frames PROPERTIES ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:xcb"
                                               SKIP_RETURN_CODE 77)
+pellimoran_show_skips(window_frames)

@@ -98,23 +98,38 @@ private slots:
     }
 
     // A round end whose table cannot be saved, or not even read: the place
-    // comes only from a table that was read, then the failure and why.
+    // comes only from a table that was read, then the failure and why. A
+    // table replaced but not read back is told as saved but unchecked, and
+    // its total is not kept for the next round end.
     void roundEndThatCannotStoreTellsWhy_data() {
-        QTest::addColumn<bool>("readFails");
+        QTest::addColumn<QString>("step"); // which step of the store fails
         QTest::addColumn<QStringList>("shown");
-        const QString failed = QStringLiteral("ベスト５を保存できませんでした。\n"
-                                              "理由: ディスクに空きがありません。\n"
-                                              "ファイル: /c/Pellimoran/Pellimoran.ini");
-        QTest::newRow("save fails") << false << QStringList{QStringLiteral("1位です！"), failed};
-        QTest::newRow("read fails") << true << QStringList{failed};
+        QTest::addColumn<std::vector<std::int32_t>>("unsaved");
+        const QString why = QStringLiteral("\n理由: ディスクに空きがありません。\n"
+                                           "ファイル: /c/Pellimoran/Pellimoran.ini");
+        const QString failed = QStringLiteral("ベスト５を保存できませんでした。") + why;
+        QTest::newRow("save fails") << "save" << QStringList{QStringLiteral("1位です！"), failed}
+                                    << std::vector<std::int32_t>{300000};
+        QTest::newRow("read fails")
+            << "read" << QStringList{failed} << std::vector<std::int32_t>{300000};
+        QTest::newRow("read-back fails")
+            << "read-back"
+            << QStringList{QStringLiteral("1位です！"),
+                           QStringLiteral("ベスト５を保存しましたが、正しく保存できたかを確かめ"
+                                          "られませんでした。") +
+                               why}
+            << std::vector<std::int32_t>{};
     }
 
     void roundEndThatCannotStoreTellsWhy() {
-        QFETCH(bool, readFails);
+        QFETCH(QString, step);
         QFETCH(QStringList, shown);
+        QFETCH(std::vector<std::int32_t>, unsaved);
         const StoreFailure full{StoreFailure::Cause::NoSpace, "/c/Pellimoran/Pellimoran.ini",
                                 "No space left on device"};
-        (readFails ? fake_->store.readFailure : fake_->store.failure) = full;
+        (step == "read"        ? fake_->store.readFailure
+         : step == "read-back" ? fake_->store.unverified
+                               : fake_->store.failure) = full;
         for (int k = 0; k < 3; ++k)
             playTry(10000 * k, 10000 * k + 5000);
         QStringList told;
@@ -122,7 +137,7 @@ private slots:
             told << QString::fromStdString(text);
         QCOMPARE(told, shown);
         QCOMPARE(visibleButton(), QStringLiteral("cmdAgain"));
-        QCOMPARE(fake_->program.state().unsavedTotals, std::vector<std::int32_t>{300000});
+        QCOMPARE(fake_->program.state().unsavedTotals, unsaved);
     }
 
     // ファイル → もう一度: usable only outside a round, where it starts a new

@@ -27,6 +27,7 @@ private slots:
         QTest::newRow("too large") << Cause::FileTooLarge << "ファイルの大きさの上限を超えます。";
         QTest::newRow("another copy")
             << Cause::OtherCopySaving << "別に起動しているこのゲームが保存中です。";
+        QTest::newRow("in use") << Cause::InUse << "ほかのプログラムがファイルを使用中です。";
         QTest::newRow("unreadable") << Cause::Unreadable << "ファイルを読み込めません。";
         QTest::newRow("not as written") << Cause::NotAsWritten << "保存した内容を読み返せません。";
         QTest::newRow("no folder") << Cause::NoFolder << "フォルダーがありません。";
@@ -53,6 +54,10 @@ private slots:
                  "ベスト５を保存できませんでした。\n理由: " + reason + where);
         QCOMPARE(QString::fromStdString(LoadFailedMessage(failure)),
                  "ベスト５を読み込めませんでした。\n理由: " + reason + where);
+        QCOMPARE(QString::fromStdString(UnverifiedSaveMessage(failure, ClockMode::Hidden)),
+                 "時計なしのベスト５を保存しましたが、正しく保存できたかを確かめられませんでした。"
+                 "\n理由: " +
+                     reason + where);
         QCOMPARE(QString::fromStdString(HistoryFailedMessage(failure)),
                  "成績の記録を読み書きできませんでした。ゲームはこのまま続けられます。\n理由: " +
                      reason + where);

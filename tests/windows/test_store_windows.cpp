@@ -7,7 +7,9 @@
 #include "platform/history_store.h"
 #include "platform/ini_codec.h"
 #include "platform/ini_settings_store.h"
+#include "platform/save_notes.h"
 #include "platform/windows_errors.h"
+#include "platform/windows_paths.h"
 #include "tests/platform/store_fixture.h"
 #include "ui/messages.h"
 
@@ -16,6 +18,10 @@
 #include <QTest>
 
 #include <cstdlib>
+
+#include <windows.h>
+// windows.h names its own ReplaceFile macro after ReplaceFileW.
+#undef ReplaceFile
 
 using namespace pm;
 using Cause = StoreFailure::Cause;
@@ -67,6 +73,25 @@ private:
         QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
     }
 
+    // Another program opens `file` with the sharing named ("none" or
+    // "read") for `hold`: milliseconds, or "stdin" until closeWriteChannel.
+    void startFileHolder(QProcess& holder, const QString& file, const QString& share,
+                         const QString& hold) {
+        holder.start(QCoreApplication::applicationDirPath() + "/file_holder",
+                     {QDir::toNativeSeparators(file), share, hold});
+        QVERIFY(holder.waitForReadyRead(60000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+    }
+
+    static void addHolderRows() {
+        QTest::addColumn<QString>("share");
+        QTest::newRow("shared with no one") << "none";
+        QTest::newRow("shared for reading") << "read";
+    }
+
+    QString exportFolder() const { return tmp_.path() + "/書き出し 先"; }
+    QString notesFolder() const { return tmp_.path() + "/data/unfinished-exports"; }
+
 private slots:
     void errorCodesNameTheirCauses_data() {
         QTest::addColumn<uint>("code");
@@ -81,7 +106,10 @@ private slots:
         QTest::newRow("ERROR_DIRECTORY") << 267u << Cause::FileInPlaceOfFolder;
         QTest::newRow("ERROR_FILE_TOO_LARGE") << 223u << Cause::FileTooLarge;
         QTest::newRow("ERROR_PATH_NOT_FOUND") << 3u << Cause::NoFolder;
-        QTest::newRow("ERROR_SHARING_VIOLATION") << 32u << Cause::Unforeseen;
+        QTest::newRow("ERROR_SHARING_VIOLATION") << 32u << Cause::InUse;
+        QTest::newRow("ERROR_LOCK_VIOLATION") << 33u << Cause::InUse;
+        QTest::newRow("ERROR_DELETE_PENDING") << 303u << Cause::InUse;
+        QTest::newRow("ERROR_USER_MAPPED_FILE") << 1224u << Cause::InUse;
         QTest::newRow("ERROR_GEN_FAILURE") << 31u << Cause::Unforeseen;
     }
     void errorCodesNameTheirCauses() {
@@ -158,11 +186,12 @@ private slots:
         QTest::addColumn<QString>("blocker"); // under the config root
         QTest::addColumn<bool>("asFolder");
         QTest::addColumn<Cause>("cause");
-        QTest::newRow("read-only file") << "Pellimoran/Pellimoran.ini" << false << Cause::NotAllowed;
+        QTest::newRow("read-only file")
+            << "Pellimoran/Pellimoran.ini" << false << Cause::NotAllowed;
         QTest::newRow("folder in the file's place")
             << "Pellimoran/Pellimoran.ini" << true << Cause::FolderInPlace;
-        QTest::newRow("file in the folder's place") << "Pellimoran" << false
-                                                    << Cause::FileInPlaceOfFolder;
+        QTest::newRow("file in the folder's place")
+            << "Pellimoran" << false << Cause::FileInPlaceOfFolder;
     }
     void whatStandsInTheWayIsNamed() {
         QFETCH(QString, blocker);
@@ -269,6 +298,165 @@ private slots:
         } catch (const HistoryError& error) {
             QVERIFY2(error.failure().cause == Cause::NotAllowed, error.what());
         }
+    }
+
+    // Another program holds the table for a moment: the save waits for it
+    // and goes through.
+    void aTableHeldAMomentIsSaved_data() { addHolderRows(); }
+    void aTableHeldAMomentIsSaved() {
+        QFETCH(QString, share);
+        WriteTable(root(), kOldTable);
+        QProcess holder;
+        startFileHolder(holder, path(), share, "200");
+        const MergeOutcome outcome = EndRound(root(), 295000);
+        QVERIFY2(!outcome.failure, outcome.failure ? outcome.failure->systemText.c_str() : "");
+        QCOMPARE(StoredRanking(),
+                 QStringList({" 300000", " 295000", " 290000", " 280000", " 270000"}));
+        QVERIFY(holder.waitForFinished());
+    }
+
+    // Another program holds the table longer than the save waits: the
+    // player is told so, the file is as it was, nothing is left beside it,
+    // and the total is saved at the next round end, once.
+    void aTableHeldLongIsToldAndNothingIsLost_data() { addHolderRows(); }
+    void aTableHeldLongIsToldAndNothingIsLost() {
+        QFETCH(QString, share);
+        WriteTable(root(), kOldTable);
+        const QByteArray before = ReadAll(path());
+        QProcess holder;
+        startFileHolder(holder, path(), share, "stdin");
+        IniSettingsStore store(root());
+        GameState state;
+        state.totalPoint = 295000;
+        const MergeOutcome outcome = MergeTotal(state, store);
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished());
+        QVERIFY(outcome.failure);
+        QVERIFY(!outcome.unverified);
+        QCOMPARE(outcome.failure->cause, Cause::InUse);
+        QCOMPARE(ReadAll(path()), before);
+        QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+                 (QStringList{"Pellimoran.ini", "Pellimoran.ini.writer-lock"}));
+        const QString message = QString::fromStdString(SaveFailedMessage(*outcome.failure));
+        QVERIFY2(message.contains("ほかのプログラムがファイルを使用中です。"), qPrintable(message));
+        QCOMPARE(state.unsavedTotals, std::vector<std::int32_t>{295000});
+
+        state.totalPoint = 1;
+        QCOMPARE(MergeTotal(state, store), MergeOutcome{});
+        QCOMPARE(StoredRanking(),
+                 QStringList({" 300000", " 295000", " 290000", " 280000", " 270000"}));
+    }
+
+    // The exported CSV open in another program (a spreadsheet): a moment's
+    // hold is waited out; a long one is told, the file as it was.
+    void anExportHeldIsWaitedForThenTold_data() {
+        QTest::addColumn<QString>("share");
+        QTest::addColumn<QString>("hold");
+        QTest::newRow("a moment, shared with no one") << "none"
+                                                      << "200";
+        QTest::newRow("a moment, shared for reading") << "read"
+                                                      << "200";
+        QTest::newRow("long, shared with no one") << "none"
+                                                  << "stdin";
+        QTest::newRow("long, shared for reading") << "read"
+                                                  << "stdin";
+    }
+    void anExportHeldIsWaitedForThenTold() {
+        QFETCH(QString, share);
+        QFETCH(QString, hold);
+        QVERIFY(QDir().mkpath(exportFolder()));
+        const QString file = exportFolder() + "/成績.csv";
+        WriteBytes(file, "old\r\n");
+        QProcess holder;
+        startFileHolder(holder, file, share, hold);
+        const std::optional<StoreFailure> failure =
+            SaveNotes(notesFolder()).Replace(file, "new\r\n");
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished());
+        if (hold == "stdin") {
+            QVERIFY(failure);
+            QCOMPARE(failure->cause, Cause::InUse);
+            QCOMPARE(ReadAll(file), QByteArray("old\r\n"));
+            QVERIFY2(QString::fromStdString(ExportFailedMessage(*failure))
+                         .contains("ほかのプログラムがファイルを使用中です。"),
+                     failure->systemText.c_str());
+        } else {
+            QVERIFY2(!failure, failure ? failure->systemText.c_str() : "");
+            QCOMPARE(ReadAll(file), QByteArray("new\r\n"));
+        }
+        QCOMPARE(QDir(exportFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{"成績.csv"});
+    }
+
+    // An export deep in the player's folders, past Windows' 260 characters.
+    void anExportToALongPath() {
+        QString deep = exportFolder();
+        for (int i = 0; i < 3; ++i)
+            deep += u'/' + QString(90, QChar(u'a' + i));
+        const QString file = deep + "/成績 の 書き出し.csv";
+        QVERIFY2(QDir::toNativeSeparators(file).size() > 300, qPrintable(file));
+        QVERIFY(!MakeFolders(deep));
+        QVERIFY(!SaveNotes(notesFolder()).Replace(file, "a,b\r\n"));
+        const ReadResult read = ReadUpTo(file, 1024);
+        QVERIFY(!read.failure);
+        QCOMPARE(read.bytes, std::optional<QByteArray>("a,b\r\n"));
+        QVERIFY(!ReplaceFile(file, "c,d\r\n"));
+        QCOMPARE(ReadUpTo(file, 1024).bytes, std::optional<QByteArray>("c,d\r\n"));
+    }
+
+    void pathsTakeTheLongForm_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("win32");
+        QTest::newRow("drive") << "C:/a/b c/d.csv"
+                               << "\\\\?\\C:\\a\\b c\\d.csv";
+        QTest::newRow("dots") << "C:/a/./x/../d.csv"
+                              << "\\\\?\\C:\\a\\d.csv";
+        QTest::newRow("backslashes") << "C:\\a\\d.csv"
+                                     << "\\\\?\\C:\\a\\d.csv";
+        QTest::newRow("share") << "//server/share/d.csv"
+                               << "\\\\?\\UNC\\server\\share\\d.csv";
+        QTest::newRow("already long") << "\\\\?\\C:\\a"
+                                      << "\\\\?\\C:\\a";
+    }
+    void pathsTakeTheLongForm() {
+        QFETCH(QString, path);
+        QFETCH(QString, win32);
+        QCOMPARE(QString::fromStdWString(Win32Path(path)), win32);
+    }
+
+    // Windows' own access check: a folder whose access list denies making
+    // files in it, a read-only file, and what may be written.
+    void mayWriteAsWindowsDecides() {
+        QVERIFY(QDir().mkpath(folder()));
+        QVERIFY(MayWrite(folder()));
+        WriteBytes(path(), "x");
+        QVERIFY(MayWrite(path()));
+        QVERIFY(QFile::setPermissions(path(), QFile::ReadOwner | QFile::ReadUser));
+        QVERIFY(!MayWrite(path()));
+        QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
+
+        const QString denied = tmp_.path() + "/拒否";
+        QVERIFY(QDir().mkpath(denied));
+        // Everyone: denied making files and folders; then everything else.
+        SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+        PSID everyone = nullptr;
+        QVERIFY(AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0,
+                                         &everyone));
+        std::vector<char> aclBytes(1024);
+        PACL acl = reinterpret_cast<PACL>(aclBytes.data());
+        QVERIFY(InitializeAcl(acl, DWORD(aclBytes.size()), ACL_REVISION));
+        QVERIFY(
+            AddAccessDeniedAce(acl, ACL_REVISION, FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY, everyone));
+        QVERIFY(AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS, everyone));
+        SECURITY_DESCRIPTOR descriptor;
+        QVERIFY(InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION));
+        QVERIFY(SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE));
+        const std::wstring wide = QDir::toNativeSeparators(denied).toStdWString();
+        const bool set = SetFileSecurityW(wide.c_str(), DACL_SECURITY_INFORMATION, &descriptor);
+        FreeSid(everyone);
+        QVERIFY2(set, qPrintable(QString::number(GetLastError())));
+        QVERIFY(!MayWrite(denied));
+        QVERIFY(MayWrite(folder()));
     }
 
     // A user or a folder named in Japanese, with spaces.

@@ -1,0 +1,47 @@
+# The zip as a player unpacks it: one folder holding the program, the
+# licence, the notices and the players' readme お読みください.txt, which
+# Notepad reads on every Windows: UTF-8 with a byte-order mark, CR LF.
+#   cmake -DBUILD_DIR=... -DWORK_DIR=... -P check_zip.cmake
+file(GLOB zips "${BUILD_DIR}/pellimoran-*-windows-x64.zip")
+list(LENGTH zips count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "expected one zip in ${BUILD_DIR}, found: ${zips}")
+endif()
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(ARCHIVE_EXTRACT INPUT "${zips}" DESTINATION "${WORK_DIR}")
+get_filename_component(name "${zips}" NAME)
+string(REGEX REPLACE "\\.zip$" "" name "${name}")
+set(folder "${WORK_DIR}/${name}")
+foreach(file pellimoran.exe LICENSE.txt NOTICES.txt "お読みください.txt")
+  if(NOT EXISTS "${folder}/${file}")
+    message(FATAL_ERROR "no ${file} in the zip's folder ${name}")
+  endif()
+endforeach()
+
+set(readme "${folder}/お読みください.txt")
+file(READ "${readme}" head LIMIT 3 HEX)
+if(NOT head STREQUAL "efbbbf")
+  message(FATAL_ERROR "お読みください.txt does not begin with UTF-8's byte-order mark: ${head}")
+endif()
+# Read as bytes, one to a word: file(READ) as text drops carriage returns.
+file(READ "${readme}" hex HEX)
+string(REGEX REPLACE "(..)" "\\1 " bytes "${hex}")
+string(REPLACE "0d 0a " "" rest "${bytes}")
+if(rest MATCHES "(^| )0[ad] " OR rest STREQUAL bytes)
+  message(FATAL_ERROR "お読みください.txt has a line that does not end in CR LF")
+endif()
+file(READ "${readme}" text)
+# What a player looks for in it.
+foreach(words "Windows 10" "Windows 11" "64 ビット" "スペース キー" "Enter キー"
+              "%LOCALAPPDATA%\\Pellimoran\\Pellimoran.ini"
+              "%LOCALAPPDATA%\\Pellimoran\\history.sqlite3" "バックアップ" "削除"
+              "MIT ライセンス" "NOTICES.txt")
+  string(FIND "${text}" "${words}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "お読みください.txt does not say \"${words}\"")
+  endif()
+endforeach()
+if(text MATCHES "@[A-Z_]+@")
+  message(FATAL_ERROR "お読みください.txt has a placeholder left: ${CMAKE_MATCH_0}")
+endif()
+message(STATUS "${name}.zip: the readme and its neighbours are in place")
