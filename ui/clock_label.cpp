@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGlyphRun>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 
@@ -15,26 +16,22 @@ namespace {
 // A tick within this share of a frame after the last one shown is a burst.
 constexpr double kBurstShare = 0.5;
 
+// The longest text the clock shows: a sign and ten digits.
+constexpr qsizetype kLongestText = 11;
+
 qint64 FrameNs(const QWidget* w) {
     const qreal hz =
         w->screen() && w->screen()->refreshRate() > 0 ? w->screen()->refreshRate() : 60.0;
     return static_cast<qint64>(1e9 / hz);
 }
 
-// The clock's text without the blank that SignedText puts before a number
-// that is not negative: the blank has no ink and may take no room.
-QString Inked(const QString& text) {
+// Where the clock's ink starts: SignedText puts a blank before a number that
+// is not negative, and the blank has no ink and may take no room.
+qsizetype FirstInked(const QString& text) {
     qsizetype first = 0;
     while (first < text.size() && text.at(first) == u' ')
         ++first;
-    return text.mid(first);
-}
-
-qreal Sum(const QList<QPointF>& advances) {
-    qreal x = 0;
-    for (const QPointF& advance : advances)
-        x += advance.x();
-    return x;
+    return first;
 }
 
 } // namespace
@@ -49,6 +46,10 @@ ClockLabel::ClockLabel(const QString& objectName, const QFont& font, QRect desig
     connect(frameTimer_, &QTimer::timeout, this, &ClockLabel::showFrame);
     // Opaque, so a frame repaints the label alone and not the window under it.
     setAutoFillBackground(true);
+    for (Line* line : {&before_, &after_, &painted_}) {
+        line->glyphs.reserve(kLongestText);
+        line->pen.reserve(kLongestText + 1);
+    }
 }
 
 void ClockLabel::setPacedText(const std::string& text) {
@@ -91,23 +92,49 @@ void ClockLabel::showFrame() {
         repaint(changedDigits(before, after)); // now, inside the tick
 }
 
-QList<qreal> ClockLabel::drawnEdges(const QString& text) const {
+const ClockLabel::Glyph& ClockLabel::glyphOf(QChar c) const {
+    auto found = glyphs_.constFind(c.unicode());
+    if (found != glyphs_.cend())
+        return *found;
+    // The clock shows digits, a minus sign and the hidden clock's mark:
+    // each one character of the label's own font.
     const QRawFont& font = rawFont();
-    const QList<QPointF> advances =
-        font.advancesForGlyphIndexes(font.glyphIndexesForString(Inked(text)));
-    QList<qreal> edges{0};
-    for (const QPointF& advance : advances)
-        edges.append(edges.back() + advance.x());
-    const qreal scale = scaleFor(edges.back());
-    const qreal left = std::round(width() - edges.back() * scale);
-    for (qreal& edge : edges)
-        edge = left + edge * scale;
-    return edges;
+    Glyph glyph;
+    const QList<quint32> index = font.glyphIndexesForString(QString(c));
+    if (!index.isEmpty()) {
+        glyph.index = index.front();
+        glyph.advance = font.advancesForGlyphIndexes(index).front().x();
+    }
+    return *glyphs_.insert(c.unicode(), glyph);
+}
+
+qreal ClockLabel::naturalWidth(const QString& text) const {
+    qreal width = 0;
+    for (qsizetype i = FirstInked(text); i < text.size(); ++i)
+        width += glyphOf(text.at(i)).advance;
+    return width;
+}
+
+void ClockLabel::layOut(const QString& text, Line& line) const {
+    line.glyphs.clear();
+    line.pen.clear();
+    qreal x = 0;
+    for (qsizetype i = FirstInked(text); i < text.size(); ++i) {
+        line.glyphs.append(glyphOf(text.at(i)));
+        line.pen.append(x);
+        x += line.glyphs.back().advance;
+    }
+    line.pen.append(x);
+    line.scale = scaleFor(x);
+    // Right-aligned on a whole pixel.
+    line.left = std::round(width() - x * line.scale);
 }
 
 QRegion ClockLabel::changedDigits(const QString& before, const QString& after) const {
-    const QString old = Inked(before), now = Inked(after);
-    const QList<qreal> oldEdges = drawnEdges(before), nowEdges = drawnEdges(after);
+    layOut(before, before_);
+    layOut(after, after_);
+    const QList<Glyph>& old = before_.glyphs;
+    const QList<Glyph>& now = after_.glyphs;
     QRegion region;
     auto add = [&](qreal left, qreal right) { // a pixel more each side for the ink's edges
         const int l = static_cast<int>(std::floor(left)) - 1;
@@ -116,22 +143,31 @@ QRegion ClockLabel::changedDigits(const QString& before, const QString& after) c
     // Right-aligned: the characters meet from the right.
     for (qsizetype k = 1; k <= std::max(old.size(), now.size()); ++k) {
         const qsizetype i = old.size() - k, j = now.size() - k;
-        if (i >= 0 && j >= 0 && old[i] == now[j] && oldEdges[i] == nowEdges[j] &&
-            oldEdges[i + 1] == nowEdges[j + 1])
+        if (i >= 0 && j >= 0 && old[i].index == now[j].index && before_.edge(i) == after_.edge(j) &&
+            before_.edge(i + 1) == after_.edge(j + 1))
             continue;
         if (i >= 0)
-            add(oldEdges[i], oldEdges[i + 1]);
+            add(before_.edge(i), before_.edge(i + 1));
         if (j >= 0)
-            add(nowEdges[j], nowEdges[j + 1]);
+            add(after_.edge(j), after_.edge(j + 1));
     }
     return region;
 }
 
 QSize ClockLabel::sizeHint() const {
-    const qreal natural = naturalWidth();
+    const QString shown = text();
+    const qreal natural = naturalWidth(shown);
     const int width =
         natural > room() ? static_cast<int>(room()) : static_cast<int>(std::ceil(natural));
-    return QSize(width, QLabel::sizeHint().height());
+    // Texts of one shape differ only in their digits, which are all alike.
+    QString shape = shown;
+    for (QChar& c : shape)
+        if (c.isDigit())
+            c = u'0';
+    auto height = heights_.constFind(shape);
+    if (height == heights_.cend())
+        height = heights_.insert(shape, QLabel::sizeHint().height());
+    return QSize(width, *height);
 }
 
 qreal ClockLabel::scaleFor(qreal naturalWidth) const {
@@ -141,43 +177,84 @@ qreal ClockLabel::scaleFor(qreal naturalWidth) const {
 // From the window's left edge to the right edge of the design box.
 qreal ClockLabel::room() const { return designBox().right() + 1; }
 
-qreal ClockLabel::naturalWidth() const {
-    const QRawFont& font = rawFont();
-    return Sum(font.advancesForGlyphIndexes(font.glyphIndexesForString(Inked(text()))));
-}
-
 const QRawFont& ClockLabel::rawFont() const {
     if (!rawFont_.isValid())
         rawFont_ = QRawFont::fromFont(font());
     return rawFont_;
 }
 
-void ClockLabel::paintEvent(QPaintEvent*) {
-    ++paints_;
-    // The label's own text drawing lays the text out anew at every paint;
-    // the clock's few characters need no layout, only their glyphs.
-    const QRawFont& font = rawFont();
-    const QList<quint32> glyphs = font.glyphIndexesForString(Inked(text()));
-    const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
-    QList<QPointF> positions;
-    positions.reserve(glyphs.size());
-    qreal x = 0;
-    for (const QPointF& advance : advances) {
-        positions.append(QPointF(x, 0));
-        x += advance.x();
+void ClockLabel::changeEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::FontChange:
+        rawFont_ = QRawFont();
+        glyphs_.clear();
+        heights_.clear();
+        pictures_.clear();
+        break;
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+        pictures_.clear();
+        break;
+    default:
+        break;
     }
-    QGlyphRun run;
-    run.setRawFont(font);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    const qreal scale = scaleFor(x);
+    FitLabel::changeEvent(event);
+}
+
+const QPixmap& ClockLabel::pictureOf(const Line& line, qsizetype i, qreal* column) const {
+    const qreal ratio = devicePixelRatioF();
+    const int height = static_cast<int>(std::ceil(this->height() * ratio));
+    if (ratio != picturesRatio_ || height != picturesHeight_) {
+        pictures_.clear();
+        picturesRatio_ = ratio;
+        picturesHeight_ = height;
+    }
+    const qreal at = line.edge(i) * ratio;
+    *column = std::floor(at);
+    const Glyph& glyph = line.glyphs[i];
+    const PictureKey key{line.scale, glyph.index, at - *column};
+    auto found = pictures_.constFind(key);
+    if (found != pictures_.cend())
+        return *found;
+    // The glyph's own columns and one more, on the label's background, the
+    // glyph drawn as the label would draw it, moved by whole device pixels.
+    const int width = static_cast<int>(std::ceil(key.start + glyph.advance * line.scale * ratio));
+    QPixmap picture(width + 1, std::max(height, 1));
+    {
+        QPainter painter(&picture);
+        painter.fillRect(picture.rect(), palette().brush(backgroundRole()));
+        painter.translate(-*column, 0);
+        painter.scale(ratio, ratio);
+        painter.translate(line.left, fontMetrics().ascent());
+        painter.scale(line.scale, line.scale);
+        painter.setPen(palette().color(foregroundRole()));
+        QGlyphRun run;
+        run.setRawFont(rawFont());
+        run.setGlyphIndexes({glyph.index});
+        run.setPositions({QPointF(line.pen[i], 0)});
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+    picture.setDevicePixelRatio(ratio);
+    return *pictures_.insert(key, picture);
+}
+
+void ClockLabel::paintEvent(QPaintEvent* event) {
+    ++paints_;
+    layOut(text(), painted_);
+    const qreal ratio = devicePixelRatioF();
+    const QRect dirty = event->rect();
     QPainter painter(this);
-    painter.setPen(palette().color(foregroundRole()));
-    // Right-aligned on a whole pixel, on the baseline of the label's font
-    // whatever the scale.
-    painter.translate(std::round(width() - x * scale), fontMetrics().ascent());
-    painter.scale(scale, scale);
-    painter.drawGlyphRun(QPointF(0, 0), run);
+    // Each character's picture, copied to whole device pixels; from left to
+    // right, as a line of text is drawn, so that the column a picture has
+    // beyond its glyph is the next one's.
+    for (qsizetype i = 0; i < painted_.glyphs.size(); ++i) {
+        qreal column = 0;
+        const QPixmap& picture = pictureOf(painted_, i, &column);
+        const qreal left = column / ratio;
+        if (left > dirty.right() + 1 || left + picture.width() / ratio < dirty.left())
+            continue;
+        painter.drawPixmap(QPointF(left, 0), picture);
+    }
 }
 
 } // namespace pm

@@ -3,6 +3,8 @@
 #include "ui/fit_label.h"
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QPixmap>
 #include <QRawFont>
 #include <QTimer>
 
@@ -23,6 +25,10 @@ namespace pm {
 // baseline, so every digit stays in the window and nothing moves or covers
 // the unit beside it. All digits are equally wide, so the size changes only
 // with the number of digits, never from tick to tick.
+//
+// A frame costs little: each character is drawn once, on the label's own
+// background, into a picture that later frames copy, and the size is worked
+// out from the glyphs' advances without laying the text out.
 class ClockLabel : public FitLabel {
 public:
     ClockLabel(const QString& objectName, const QFont& font, QRect designBox, QWidget* parent);
@@ -40,25 +46,69 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    struct Glyph {
+        quint32 index = 0;
+        qreal advance = 0;
+    };
+    // The characters of a text as drawn: their glyphs, where the pen stands
+    // before each and after the last at the label's font, the scale, and the
+    // left edge (a whole pixel) in the label.
+    struct Line {
+        QList<Glyph> glyphs;
+        QList<qreal> pen;
+        qreal scale = 1;
+        qreal left = 0;
+        qreal edge(qsizetype i) const { return left + pen[i] * scale; }
+    };
+
     void showFrame();
-    // Where the characters of a text are drawn: their left edges and the
-    // right edge of the last, in the label's pixels.
-    QList<qreal> drawnEdges(const QString& text) const;
     QRegion changedDigits(const QString& before, const QString& after) const;
     const QRawFont& rawFont() const;
-    // The digits' advance at the label's font.
-    qreal naturalWidth() const;
+    const Glyph& glyphOf(QChar c) const;
+    // The characters of `text` without its leading blank, and their advances
+    // summed: the width of the text at the label's font.
+    qreal naturalWidth(const QString& text) const;
+    // Fills `line` (its lists keep their room from frame to frame).
+    void layOut(const QString& text, Line& line) const;
     qreal room() const;
     // 1, or less for a text too long for the room.
     qreal scaleFor(qreal naturalWidth) const;
+    // The picture of a line's `i`th character, and where it goes: the
+    // device pixel column it starts at.
+    const QPixmap& pictureOf(const Line& line, qsizetype i, qreal* column) const;
 
     std::string newest_;
     QElapsedTimer sinceFrame_;
     QTimer* frameTimer_; // shows a text that waited, then stops
     int paints_ = 0;
     mutable QRawFont rawFont_;
+    mutable QHash<char16_t, Glyph> glyphs_;
+    // The height of QLabel's own size hint, by the text's shape (each digit
+    // read as 0): it does not change with the digits, and working it out
+    // lays the text out.
+    mutable QHash<QString, int> heights_;
+    // Pictures by scale, glyph and where in its first column the glyph
+    // starts (the few places a glyph takes in the numbers of one length),
+    // made at picturesRatio_ (the device pixel ratio) and picturesHeight_; a
+    // new font, palette or style drops them.
+    struct PictureKey {
+        qreal scale;
+        quint32 glyph;
+        qreal start;
+        bool operator==(const PictureKey&) const = default;
+        friend size_t qHash(const PictureKey& k, size_t seed) {
+            return qHashMulti(seed, k.scale, k.glyph, k.start);
+        }
+    };
+    mutable QHash<PictureKey, QPixmap> pictures_;
+    mutable qreal picturesRatio_ = 0;
+    mutable int picturesHeight_ = 0;
+    // Lines reused from frame to frame, so their lists keep their room:
+    // the text before a frame, after it, and the one painted.
+    mutable Line before_, after_, painted_;
 };
 
 } // namespace pm
