@@ -107,6 +107,15 @@ private:
     std::int64_t count_ = 0;
 };
 
+// Adds a tally's tries to `tries`, and those out of range to `outOfRange`.
+void CountTries(const Tally& tally, std::int32_t& tries, std::int32_t& outOfRange) {
+    for (const auto& [errorMs, counted] : tally.errors) {
+        tries += static_cast<std::int32_t>(counted.tries);
+        if (IsOutOfRange(errorMs))
+            outOfRange += static_cast<std::int32_t>(counted.tries);
+    }
+}
+
 } // namespace
 
 Summary Summarise(const Digest& digest, TargetChoice target, ClockChoice clock) {
@@ -115,11 +124,7 @@ Summary Summarise(const Digest& digest, TargetChoice target, ClockChoice clock) 
     Distances distances;
     std::int64_t closestNumber = 0;
     ForEachTally(digest, target, clock, [&](const Tally& tally) {
-        for (const auto& [errorMs, counted] : tally.errors) {
-            summary.tries += static_cast<std::int32_t>(counted.tries);
-            if (IsOutOfRange(errorMs))
-                summary.outOfRange += static_cast<std::int32_t>(counted.tries);
-        }
+        CountTries(tally, summary.tries, summary.outOfRange);
         sums.Add(tally);
         distances.Add(tally);
         // The first of the nearest: a tally's closest try is the first with
@@ -160,11 +165,7 @@ std::vector<TargetRow> PerTarget(const Digest& digest, ClockChoice clock) {
         row.targetMs = targetMs;
         ErrorSums sums;
         ForEachTally(digest, targetMs, clock, [&](const Tally& tally) {
-            for (const auto& [errorMs, counted] : tally.errors) {
-                row.tries += static_cast<std::int32_t>(counted.tries);
-                if (IsOutOfRange(errorMs))
-                    row.outOfRange += static_cast<std::int32_t>(counted.tries);
-            }
+            CountTries(tally, row.tries, row.outOfRange);
             sums.Add(tally);
             if (tally.bestRound && (!row.bestTotal || tally.bestRound->total > *row.bestTotal))
                 row.bestTotal = tally.bestRound->total;
