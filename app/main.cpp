@@ -1,4 +1,4 @@
-#include "ui/run_game.h"
+#include "app/run_game.h"
 
 #ifdef _WIN32
 #include <windows.h>

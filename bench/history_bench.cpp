@@ -20,7 +20,7 @@
 #include "platform/qt_tick_counter.h"
 #include "ui/frm_history.h"
 #include "ui/frm_main.h"
-#include "ui/program.h"
+#include "ui/program_windows.h"
 
 #include <QDir>
 #include <QEvent>
@@ -191,7 +191,7 @@ int Measure(pm::Application& app) {
 
     // The game window first, as in the game: the fonts and styles are
     // ready when "成績" opens from its menu.
-    pm::Program program(pm::Services{ticks, settings}, messages);
+    pm::ProgramWindows program(pm::Services{ticks, settings}, messages);
     QWidget* main = program.ShowMain();
     if (!QTest::qWaitForWindowExposed(main))
         std::fprintf(stderr, "the game window was never exposed\n");
@@ -265,7 +265,7 @@ int Measure(pm::Application& app) {
         auto t0 = Clock::now();
         const pm::history::Figures figures =
             pm::history::WorkOut(*program.history().digest(), std::nullopt,
-                                 pm::history::ClockChoice::All, pm::FrmHistory::kShape);
+                                 pm::history::ClockChoice{}, pm::FrmHistory::kShape);
         workMs.push_back(MsSince(t0));
         t0 = Clock::now();
         window->showFigures(figures);

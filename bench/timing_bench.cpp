@@ -13,7 +13,7 @@
 #include "platform/qt_tick_counter.h"
 #include "ui/clock_label.h"
 #include "ui/frm_main.h"
-#include "ui/program.h"
+#include "ui/program_windows.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
     pm::QtTickCounter ticks;
     pm::IniSettingsStore settings(config.path());
     NullMessages messages;
-    pm::Program program(pm::Services{ticks, settings, source}, messages);
+    pm::ProgramWindows program(pm::Services{ticks, settings, source}, messages);
     pm::FrmMain* window = program.ShowMain();
     if (!QTest::qWaitForWindowExposed(window))
         std::fprintf(stderr, "the main window was never exposed\n");

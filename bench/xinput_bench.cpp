@@ -34,7 +34,7 @@
 #include "platform/periodic_timer.h"
 #include "platform/qt_tick_counter.h"
 #include "ui/frm_main.h"
-#include "ui/program.h"
+#include "ui/program_windows.h"
 
 #include <QAction>
 #include <QDir>
@@ -601,7 +601,7 @@ int main(int argc, char** argv) {
     AheadTicks ticks;
     pm::IniSettingsStore settings(config.path());
     NullMessages messages;
-    pm::Program program(pm::Services{ticks, settings}, messages);
+    pm::ProgramWindows program(pm::Services{ticks, settings}, messages);
     pm::FrmMain* window = program.ShowMain();
     if (!QTest::qWaitForWindowExposed(window))
         std::fprintf(stderr, "the main window was never exposed\n");

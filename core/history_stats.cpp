@@ -12,7 +12,7 @@ namespace {
 bool OfTarget(std::int32_t targetMs, TargetChoice target) { return !target || *target == targetMs; }
 
 bool OfClock(bool clockHidden, ClockChoice clock) {
-    return clock == ClockChoice::All || clockHidden == (clock == ClockChoice::Hidden);
+    return !clock || clockHidden == (*clock == ClockMode::Hidden);
 }
 
 // A try or round of the choice.

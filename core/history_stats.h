@@ -3,6 +3,7 @@
 // (or from its records, through their digest). Pure functions: the same
 // records always give the same figures.
 
+#include "core/clock_mode.h"
 #include "core/history.h"
 #include "core/history_digest.h"
 
@@ -16,8 +17,8 @@ namespace pm::history {
 // The tries and rounds of one target (ms), or of every target.
 using TargetChoice = std::optional<std::int32_t>;
 
-// The tries and rounds played with the clock in view, with it hidden, or all.
-enum class ClockChoice { All, Shown, Hidden };
+// The tries and rounds played in one clock mode, or in either.
+using ClockChoice = std::optional<ClockMode>;
 
 struct Summary {
     std::int32_t tries = 0;           // every try, out of range or not
@@ -35,9 +36,8 @@ struct Summary {
     bool operator==(const Summary&) const = default;
 };
 
-Summary Summarise(const Digest& digest, TargetChoice target, ClockChoice clock = ClockChoice::All);
-Summary Summarise(const Records& records, TargetChoice target,
-                  ClockChoice clock = ClockChoice::All);
+Summary Summarise(const Digest& digest, TargetChoice target, ClockChoice clock = std::nullopt);
+Summary Summarise(const Records& records, TargetChoice target, ClockChoice clock = std::nullopt);
 
 // A line of the table per target.
 struct TargetRow {
@@ -53,8 +53,8 @@ struct TargetRow {
 };
 
 // One row for each of kTargets, in order, with or without tries.
-std::vector<TargetRow> PerTarget(const Digest& digest, ClockChoice clock = ClockChoice::All);
-std::vector<TargetRow> PerTarget(const Records& records, ClockChoice clock = ClockChoice::All);
+std::vector<TargetRow> PerTarget(const Digest& digest, ClockChoice clock = std::nullopt);
+std::vector<TargetRow> PerTarget(const Records& records, ClockChoice clock = std::nullopt);
 
 // Signed errors counted in bins of binWidthMs centred on 0, ±binWidthMs, ...
 // out to ±binsEachSide bins; errors beyond the outermost bins are gathered
@@ -78,9 +78,9 @@ struct Histogram {
 };
 
 Histogram ErrorHistogram(const Digest& digest, TargetChoice target, std::int32_t binWidthMs,
-                         std::int32_t binsEachSide, ClockChoice clock = ClockChoice::All);
+                         std::int32_t binsEachSide, ClockChoice clock = std::nullopt);
 Histogram ErrorHistogram(const Records& records, TargetChoice target, std::int32_t binWidthMs,
-                         std::int32_t binsEachSide, ClockChoice clock = ClockChoice::All);
+                         std::int32_t binsEachSide, ClockChoice clock = std::nullopt);
 
 // A finished round: the mean distance of its tries in range.
 struct RoundPoint {
@@ -95,7 +95,7 @@ struct RoundPoint {
 // Of the last `count` finished rounds, those with tries in range, oldest
 // first.
 std::vector<RoundPoint> RecentRounds(const Records& records, TargetChoice target, std::size_t count,
-                                     ClockChoice clock = ClockChoice::All);
+                                     ClockChoice clock = std::nullopt);
 
 // What the history window shows for one choice of target and clock.
 struct FigureShape {

@@ -11,16 +11,9 @@ jobs=${JOBS:-$(nproc)}
 "$root/scripts/build-qt-windows.sh"
 qt=$("$root/scripts/build-qt-windows.sh" --prefix)
 
-cmake -S "$root" -B "$build" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DPELLIMORAN_WINDOWS_PREFIX="$qt" \
-  -DCMAKE_PREFIX_PATH="$qt" \
-  -DQT_HOST_PATH=/usr \
-  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DCMAKE_BUILD_TYPE=Release \
-  -DPELLIMORAN_WERROR=ON \
-  -DPELLIMORAN_INSTALL_BINDIR=. \
-  "-DCMAKE_CROSSCOMPILING_EMULATOR=$root/tests/windows/wine_run.sh;$qt" >/dev/null
+# The rest of the configuration is the "windows" preset's (CMakePresets.json).
+(cd "$root" && cmake --preset windows \
+  -DPELLIMORAN_WINDOWS_PREFIX="$qt" -DCMAKE_PREFIX_PATH="$qt" >/dev/null)
 cmake --build "$build" -j "$jobs"
 
 # The zip holds one folder, named as the zip is.

@@ -24,7 +24,7 @@ if mount -t tmpfs -o size=1m,mode=0755 tmpfs "$small_disk" 2>/dev/null; then
   if mount -t tmpfs -o size=256k,mode=0755 tmpfs "$readonly_disk" 2>/dev/null; then
     mounted=2
     mkdir "$readonly_disk/Pellimoran"
-    printf '[Ranking]\r\nran0=" 300000"\r\n' >"$readonly_disk/Pellimoran/Pellimoran.ini"
+    cp "$root/tests/windows/one_best.ini" "$readonly_disk/Pellimoran/Pellimoran.ini"
     mount -o remount,ro "$readonly_disk"
   fi
 fi
@@ -40,24 +40,5 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$root/tests/run_xvfb.sh" --wm bash -c '
-  set -euo pipefail
-  root=$1 build=$2 zip=$3 small_disk=$4 readonly_disk=$5 mounted=$6
-  wineboot --init >/dev/null 2>&1
-  wineserver -w
-  # A Japanese font in the prefix, as Windows keeps its own: Wine alone has none.
-  cp /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-  wine reg add "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts" \
-    /v "IPAPGothic (TrueType)" /t REG_SZ /d ipagp.ttf /f >/dev/null
-  wineserver -w
-  if [ "$mounted" -ge 1 ]; then
-    ln -s "$small_disk" "$WINEPREFIX/dosdevices/t:"
-    export PELLIMORAN_SMALL_DISK="T:\\"
-  fi
-  if [ "$mounted" = 2 ]; then
-    ln -s "$readonly_disk" "$WINEPREFIX/dosdevices/r:"
-    export PELLIMORAN_READONLY_DISK="R:\\"
-  fi
-  ctest --test-dir "$build" --output-on-failure -j 2
-  "$root/tests/windows/play_round.sh" "$zip" "$build/screenshots"
-' test-windows "$root" "$build" "$zip" "$small_disk" "$readonly_disk" "$mounted"
+"$root/tests/run_xvfb.sh" --wm "$root/tests/windows/in_prefix.sh" \
+  "$root" "$zip" "$small_disk" "$readonly_disk" "$mounted"

@@ -49,6 +49,15 @@ inline void WriteBytes(const QString& path, const QByteArray& bytes) {
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// Writes the file `path` until its disk is full.
+inline void FillDiskWith(const QString& path) {
+    QFile filler(path);
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size()) {
+    }
+}
+
 // An empty file where the folder `folder` should be, its parent made first.
 inline bool FileWhereTheFolderShouldBe(const QString& folder) {
     QDir().mkpath(QFileInfo(folder).absolutePath());

@@ -2,10 +2,10 @@
 
 #include "platform/fonts.h"
 #include "platform/window_services.h"
-#include "ui/history.h"
+#include "services/history.h"
+#include "services/program.h"
 #include "ui/history_charts.h"
 #include "ui/messages.h"
-#include "ui/program.h"
 #include "ui/window_setup.h"
 
 #include <QAbstractButton>
@@ -39,9 +39,9 @@ struct ClockRow {
     history::ClockChoice choice;
 };
 const ClockRow kClockChoices[] = {
-    {"時計あり", history::ClockChoice::Shown},
-    {"時計なし", history::ClockChoice::Hidden},
-    {"すべて", history::ClockChoice::All},
+    {"時計あり", pm::ClockMode::Shown},
+    {"時計なし", pm::ClockMode::Hidden},
+    {"すべて", std::nullopt},
 };
 
 struct FigureRow {

@@ -87,7 +87,7 @@ private:
     Program& program_;
     std::unique_ptr<HistoryDialogs> dialogs_;
     history::TargetChoice target_;
-    history::ClockChoice clock_ = history::ClockChoice::All;
+    history::ClockChoice clock_; // either clock mode
     Status status_ = Status::Reading;
     bool stale_ = false; // changed while a try was timed
 

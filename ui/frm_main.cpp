@@ -3,11 +3,11 @@
 #include "platform/fonts.h"
 #include "platform/periodic_timer.h"
 #include "platform/window_services.h"
+#include "services/program.h"
 #include "ui/clock_label.h"
 #include "ui/design.h"
 #include "ui/fit_label.h"
 #include "ui/messages.h"
-#include "ui/program.h"
 #include "ui/window_setup.h"
 
 #include <QCloseEvent>
@@ -173,11 +173,11 @@ void FrmMain::buildMenus() {
 
     QMenu* mnuView = addMenu(nullptr, "mnuView", QStringLiteral("表示(&V)"));
     addItem(mnuView, QStringLiteral("mnuRanking"), QStringLiteral("ランキング"),
-            [this] { program_.ShowRanking(ClockMode::Shown); });
+            [this] { program_.OpenRanking(ClockMode::Shown); });
     addItem(mnuView, QStringLiteral("mnuRankingHidden"), QStringLiteral("ランキング（時計なし）"),
-            [this] { program_.ShowRanking(ClockMode::Hidden); });
+            [this] { program_.OpenRanking(ClockMode::Hidden); });
     addItem(mnuView, QStringLiteral("mnuHistory"), QStringLiteral("成績"),
-            [this] { program_.ShowHistory(); });
+            [this] { program_.OpenHistory(); });
 
     QMenu* mnuSystem = addMenu(nullptr, "mnuSystem", QStringLiteral("設定(&S)"));
     QMenu* mnuStopTime = addMenu(mnuSystem, "mnuStopTime", QStringLiteral("目標タイムの設定"));
@@ -202,7 +202,7 @@ void FrmMain::buildMenus() {
 
     QMenu* mnuHelp = addMenu(nullptr, "mnuHelp", QStringLiteral("ヘルプ(&H)"));
     addItem(mnuHelp, QStringLiteral("mnuVersion"), QStringLiteral("バージョン情報"),
-            [this] { program_.ShowVersion(); });
+            [this] { program_.OpenVersion(); });
 }
 
 void FrmMain::sync() {
@@ -294,9 +294,8 @@ void FrmMain::announce(const MergeOutcome& roundEnd, ClockMode mode) {
     if (roundEnd.place)
         messages.ShowMessage(PlaceMessage(*roundEnd.place, mode));
     if (roundEnd.failure)
-        messages.ShowMessage(roundEnd.unverified
-                                 ? UnverifiedSaveMessage(*roundEnd.failure, mode)
-                                 : SaveFailedMessage(*roundEnd.failure, mode));
+        messages.ShowMessage(roundEnd.unverified ? UnverifiedSaveMessage(*roundEnd.failure, mode)
+                                                 : SaveFailedMessage(*roundEnd.failure, mode));
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {

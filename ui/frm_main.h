@@ -2,7 +2,7 @@
 
 #include "core/control_array.h"
 #include "core/round_controller.h"
-#include "ui/input_clock.h"
+#include "services/input_clock.h"
 
 #include <QMainWindow>
 

@@ -2,8 +2,8 @@
 
 #include "platform/fonts.h"
 #include "platform/window_services.h"
+#include "services/program.h"
 #include "ui/design.h"
-#include "ui/program.h"
 #include "ui/title_picture.h"
 #include "ui/window_setup.h"
 
@@ -39,10 +39,10 @@ FrmOpening::FrmOpening(Program& program) : program_(program) {
 void FrmOpening::cmdStartClick() {
     // The main window loads before this one goes, so the program always has
     // a window open.
-    program_.ShowMain();
+    program_.OpenMain();
     Unload(this);
 }
 
-void FrmOpening::cmdVersionClick() { program_.ShowVersion(); }
+void FrmOpening::cmdVersionClick() { program_.OpenVersion(); }
 
 } // namespace pm

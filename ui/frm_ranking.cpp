@@ -5,10 +5,10 @@
 #include "core/ranking_table.h"
 #include "platform/fonts.h"
 #include "platform/window_services.h"
+#include "services/program.h"
 #include "ui/design.h"
 #include "ui/fit_label.h"
 #include "ui/messages.h"
-#include "ui/program.h"
 #include "ui/window_setup.h"
 
 #include <QPushButton>

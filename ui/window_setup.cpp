@@ -1,8 +1,8 @@
 #include "ui/window_setup.h"
 
 #include "platform/window_services.h"
+#include "services/button_keys.h"
 #include "ui/accessibility.h"
-#include "ui/button_keys.h"
 
 #include <QGuiApplication>
 #include <QIcon>

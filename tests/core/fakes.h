@@ -69,11 +69,12 @@ struct FakeStore : SettingsStore {
     }
     void Unlock(const std::string&) noexcept override { locked = false; }
 
-    // The committed ranking texts ran0..ran4, "-" where absent.
-    std::vector<std::string> Ranking() const {
+    // The committed texts ran0..ran4 of a best-five section ("Ranking", or
+    // "RankingHidden" for the hidden clock's), "-" where absent.
+    std::vector<std::string> Ranking(const std::string& section = "Ranking") const {
         std::vector<std::string> texts;
         for (int k = 0; k < 5; ++k) {
-            auto it = stored.find({"Pellimoran", "Ranking", "ran" + std::to_string(k)});
+            auto it = stored.find({"Pellimoran", section, "ran" + std::to_string(k)});
             texts.push_back(it == stored.end() ? "-" : it->second);
         }
         return texts;

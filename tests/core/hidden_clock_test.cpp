@@ -13,16 +13,6 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-// The committed texts of [RankingHidden], "-" where absent.
-Texts HiddenRanking(const FakeStore& store) {
-    Texts texts;
-    for (int k = 0; k < 5; ++k) {
-        auto it = store.stored.find({"Pellimoran", "RankingHidden", "ran" + std::to_string(k)});
-        texts.push_back(it == store.stored.end() ? "-" : it->second);
-    }
-    return texts;
-}
-
 struct ClockCase {
     const char* name;
     bool hidden;
@@ -106,7 +96,8 @@ TEST_F(Round, HiddenRoundGoesToItsOwnTableOnly) {
     ASSERT_TRUE(last.roundEnd);
     EXPECT_EQ(*last.roundEnd, (MergeOutcome{1, std::nullopt}));
     EXPECT_EQ(last.clockMode, ClockMode::Hidden);
-    EXPECT_EQ(HiddenRanking(store), (Texts{" 272000", " 150000", " 120000", " 90000", " 60000"}));
+    EXPECT_EQ(store.Ranking("RankingHidden"),
+              (Texts{" 272000", " 150000", " 120000", " 90000", " 60000"}));
     for (const auto& [key, text] : before)
         EXPECT_EQ(store.stored.at(key), text);
     EXPECT_EQ(store.stored.size(), before.size() + 5);
@@ -131,7 +122,7 @@ TEST_P(HiddenMerge, MergesIntoTheDefaults) {
     state.clockMode = ClockMode::Hidden;
     state.totalPoint = c.total;
     EXPECT_EQ(MergeTotal(state, store), (MergeOutcome{c.place, std::nullopt}));
-    EXPECT_EQ(HiddenRanking(store), c.after);
+    EXPECT_EQ(store.Ranking("RankingHidden"), c.after);
     EXPECT_EQ(store.Ranking(), (Texts(5, "-")));
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(SignedText(state.rankHidden(k)), c.after[static_cast<std::size_t>(k)]);
@@ -175,7 +166,8 @@ TEST(HiddenTable, UnsavedTotalsWaitInTheirOwnTable) {
     store.lockFailure.reset();
     state.totalPoint = 100000; // below the waiting 200000 and two defaults
     EXPECT_EQ(MergeTotal(state, store), (MergeOutcome{4, std::nullopt}));
-    EXPECT_EQ(HiddenRanking(store), (Texts{" 200000", " 150000", " 120000", " 100000", " 90000"}));
+    EXPECT_EQ(store.Ranking("RankingHidden"),
+              (Texts{" 200000", " 150000", " 120000", " 100000", " 90000"}));
     EXPECT_TRUE(state.unsavedHiddenTotals.empty());
     EXPECT_EQ(store.Ranking(), (Texts(5, "-")));
 }

@@ -395,11 +395,11 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ClockChoices,
     testing::Values(
         // +20 over 3.
-        ClockCase{"Shown", ClockChoice::Shown, 3, 1, 0, 20.0 / 3, 3, 0, 299000, 3, {1}},
+        ClockCase{"Shown", ClockMode::Shown, 3, 1, 0, 20.0 / 3, 3, 0, 299000, 3, {1}},
         // (-240 + 400) over 4.
-        ClockCase{"Hidden", ClockChoice::Hidden, 4, 1, 1, 40.0, 3, 1, 297000, 4, {2}},
+        ClockCase{"Hidden", ClockMode::Hidden, 4, 1, 1, 40.0, 3, 1, 297000, 4, {2}},
         // +180 over 7.
-        ClockCase{"All", ClockChoice::All, 7, 2, 1, 180.0 / 7, 6, 1, 299000, 7, {1, 2}}),
+        ClockCase{"All", ClockChoice{}, 7, 2, 1, 180.0 / 7, 6, 1, 299000, 7, {1, 2}}),
     [](const testing::TestParamInfo<ClockCase>& info) { return std::string(info.param.name); });
 
 struct HistogramCase {
@@ -697,7 +697,7 @@ TEST(Following, GivesTheFiguresOfTheRecords) {
             events.push_back({{}, r});
     }
     const FigureShape shape{25, 16, 30};
-    const ClockChoice clocks[] = {ClockChoice::All, ClockChoice::Shown, ClockChoice::Hidden};
+    const ClockChoice clocks[] = {ClockChoice{}, ClockMode::Shown, ClockMode::Hidden};
     std::vector<TargetChoice> targets{std::nullopt};
     targets.insert(targets.end(), std::begin(kTargets), std::end(kTargets));
     for (const std::size_t from : {0u, 1u, 500u, 1000u}) {
@@ -730,7 +730,7 @@ TEST(Following, GivesTheFiguresOfTheRecords) {
                 EXPECT_EQ(WorkOut(digest, target, clock, shape),
                           WorkOut(records, target, clock, shape))
                     << "from " << from << ", target " << target.value_or(0) << ", clock "
-                    << int(clock);
+                    << (clock ? int(*clock) : -1);
     }
 }
 

@@ -2,9 +2,12 @@
 // A small tmpfs of the test's own, where the system lets it mount one: a disk
 // that fills up or turns read-only on demand.
 
+#include "tests/files.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <sys/mount.h>
@@ -31,12 +34,9 @@ public:
     }
     // Fills the disk, then frees `pages` pages of 4 KiB.
     void fill(int pages) {
-        QFile filler(QString::fromLocal8Bit(at_) + "/filler");
-        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size()) {
-        }
-        QVERIFY(filler.resize(filler.size() - 4096LL * pages));
+        const QString filler = QString::fromLocal8Bit(at_) + "/filler";
+        FillDiskWith(filler);
+        QVERIFY(QFile::resize(filler, QFileInfo(filler).size() - 4096LL * pages));
     }
 
 private:

@@ -3,6 +3,7 @@
 // and the probe process.
 
 #include "platform/ini_codec.h"
+#include "platform/ini_settings_store.h"
 #include "tests/files.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,22 @@
 #include <QTest>
 
 namespace pm {
+
+// A full table, as a player's file holds it before the round under test.
+inline const QStringList kOldTable{" 300000", " 290000", " 280000", " 270000", " 260000"};
+
+// Writes `texts` as the table under `root`, as the game does; a `padding`
+// makes the file longer (longer than a disk page, say).
+inline void WriteTable(const QString& root, const QStringList& texts,
+                       const QByteArray& padding = {}) {
+    IniSettingsStore store(root);
+    for (int k = 0; k < texts.size(); ++k)
+        store.SaveSetting("Pellimoran", "Ranking", "ran" + std::to_string(k),
+                          texts[k].toStdString());
+    if (!padding.isEmpty())
+        store.SaveSetting("Pellimoran", "Padding", "text", padding.toStdString());
+    store.Commit();
+}
 
 // settings_probe with its store under `configRoot`, started, not waited for.
 inline void StartProbe(QProcess& probe, const QString& configRoot, const QStringList& args) {
@@ -39,6 +56,14 @@ protected:
     QString root() const { return tmp_.path() + "/config"; }
     QString folder() const { return root() + "/Pellimoran"; }
     QString path() const { return folder() + "/Pellimoran.ini"; }
+
+    // Another copy of the game, holding the table's write lock until it is
+    // ended.
+    void startHolder(QProcess& holder) {
+        StartProbe(holder, root(), {"hold"});
+        QVERIFY(holder.waitForReadyRead(60000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+    }
 
     // The ranking texts in the file, "-" where absent.
     QStringList StoredRanking() const {

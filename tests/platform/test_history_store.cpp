@@ -425,14 +425,14 @@ private slots:
         const history::Digest digest = store.ReadDigest(30);
         QCOMPARE(digest.tallies.size(), 2u);
         const history::Summary shown =
-            history::Summarise(digest, std::nullopt, history::ClockChoice::Shown);
+            history::Summarise(digest, std::nullopt, pm::ClockMode::Shown);
         QCOMPARE(shown.tries, 4);
         QCOMPARE(shown.rounds, 1);
         QCOMPARE(shown.closest->atMs, 1793498400000); // 2026-11-01T02:00:00.000Z
         QCOMPARE(shown.medianDistanceMs, 4.0);        // 1, 4, 4, 32
         QCOMPARE(shown.bestRound->total, 299960);
         const history::Summary hidden =
-            history::Summarise(digest, std::nullopt, history::ClockChoice::Hidden);
+            history::Summarise(digest, std::nullopt, pm::ClockMode::Hidden);
         QCOMPARE(hidden.tries, 1);
         QCOMPARE(hidden.outOfRange, 1);
         QCOMPARE(hidden.abandonedRounds, 1);
@@ -504,8 +504,9 @@ private slots:
             QVERIFY(digest == history::DigestOf(records, keep));
             // And so the figures, of every choice.
             const history::FigureShape shape{25, 16, keep};
-            for (const auto clock : {history::ClockChoice::All, history::ClockChoice::Shown,
-                                     history::ClockChoice::Hidden})
+            for (const history::ClockChoice clock :
+                 {history::ClockChoice(), history::ClockChoice(pm::ClockMode::Shown),
+                  history::ClockChoice(pm::ClockMode::Hidden)})
                 for (const history::TargetChoice target :
                      {history::TargetChoice(), history::TargetChoice(1000),
                       history::TargetChoice(3000), history::TargetChoice(5000)})

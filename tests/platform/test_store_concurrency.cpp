@@ -41,12 +41,6 @@ class TestStoreConcurrency : public StoreTest {
     Q_OBJECT
 
 private:
-    void startHolder(QProcess& holder) {
-        StartProbe(holder, root(), {"hold"});
-        QVERIFY(holder.waitForReadyRead(10000));
-        QCOMPARE(holder.readLine(), QByteArray("held\n"));
-    }
-
     // Kills a loop of saves at a random moment of one, once its first save
     // is done.
     void killASave(int maxMicroseconds = 20000) {
@@ -121,20 +115,35 @@ private slots:
         QCOMPARE(FilesIn(folder()), kAfterSave);
     }
 
+    // A live holder is waited for (1 s by default), then the save gives up:
+    // told, nothing written, the total kept for the next round end.
+    void aLiveHolderMakesTheSaveFailAndDamagesNothing_data() {
+        QTest::addColumn<int>("lockWaitMs"); // 0: the store's default
+        QTest::addColumn<int>("waitsAtLeastMs");
+        QTest::newRow("a wait of 300 ms") << 300 << 300;
+        QTest::newRow("the default wait") << 0 << 1000;
+    }
     void aLiveHolderMakesTheSaveFailAndDamagesNothing() {
+        QFETCH(int, lockWaitMs);
+        QFETCH(int, waitsAtLeastMs);
         RunProbe(root(), {"write", " 5", " 4", " 3", " 2", " 1"});
         const QByteArray before = ReadAll(path());
         QProcess holder;
         startHolder(holder);
 
-        IniSettingsStore store(root(), 300);
+        IniSettingsStore store =
+            lockWaitMs ? IniSettingsStore(root(), lockWaitMs) : IniSettingsStore(root());
         GameState state;
         state.totalPoint = 290000;
+        QElapsedTimer waited;
+        waited.start();
         const MergeOutcome told = MergeTotal(state, store);
+        const qint64 waitedMs = waited.elapsed();
         QCOMPARE(told.place, 1);
         QVERIFY(told.failure);
         QCOMPARE(told.failure->cause, StoreFailure::Cause::OtherCopySaving);
         QCOMPARE(QString::fromStdString(told.failure->path), path());
+        QVERIFY2(waitedMs >= waitsAtLeastMs, qPrintable(QString::number(waitedMs)));
         QCOMPARE(ReadAll(path()), before);
         QCOMPARE(state.unsavedTotals, std::vector<std::int32_t>{290000});
 
@@ -142,28 +151,6 @@ private slots:
         state.totalPoint = 0; // the next round end stores the kept total
         QCOMPARE(MergeTotal(state, store), MergeOutcome{});
         QCOMPARE(StoredRanking(), (QStringList{" 290000", " 5", " 4", " 3", " 2"}));
-    }
-
-    // A live holder is waited for 1 s by default, then the save gives up
-    // (told, nothing written).
-    void theDefaultWaitForALiveHolderIsOneSecond() {
-        QCOMPARE(IniSettingsStore().lockWaitMs(), 1000);
-        RunProbe(root(), {"write", " 5", " 4", " 3", " 2", " 1"});
-        const QByteArray before = ReadAll(path());
-        QProcess holder;
-        startHolder(holder);
-        IniSettingsStore store(root());
-        GameState state;
-        state.totalPoint = 290000;
-        QElapsedTimer waited;
-        waited.start();
-        const MergeOutcome told = MergeTotal(state, store);
-        const qint64 waitedMs = waited.elapsed();
-        QVERIFY(told.failure);
-        QCOMPARE(told.failure->cause, StoreFailure::Cause::OtherCopySaving);
-        QVERIFY2(waitedMs >= 1000, qPrintable(QString::number(waitedMs)));
-        QCOMPARE(ReadAll(path()), before);
-        Kill(holder);
     }
 
     // Table n holds ran(k) = 10n + k: a file mixing two tables, or an empty

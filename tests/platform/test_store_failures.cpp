@@ -13,13 +13,13 @@
 #include <QTest>
 
 #include <csignal>
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <iterator>
+#include <linux/capability.h>
 #include <optional>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace pm;
@@ -72,18 +72,6 @@ private:
     __user_cap_data_struct saved_[2]{};
     bool lowered_ = false;
 };
-
-const QStringList kOldTable{" 300000", " 290000", " 280000", " 270000", " 260000"};
-
-void WriteTable(const QString& root, const QStringList& texts, const QByteArray& padding = {}) {
-    IniSettingsStore store(root);
-    for (int k = 0; k < texts.size(); ++k)
-        store.SaveSetting("Pellimoran", "Ranking", "ran" + std::to_string(k),
-                          texts[k].toStdString());
-    if (!padding.isEmpty()) // makes the file longer than a disk page
-        store.SaveSetting("Pellimoran", "Padding", "text", padding.toStdString());
-    store.Commit();
-}
 
 // Where a failing save is tried: the store's folders, and what each fault
 // needs to stay in place until the save has failed.
@@ -158,8 +146,8 @@ bool SizeLimit(Scene& s) {
 
 const Fault kFaults[] = {
     {"read-only folder", ReadOnlyFolder, Cause::NotAllowed, true, false},
-    {"a file where the folder should be", FileInPlaceOfFolder, Cause::FileInPlaceOfFolder,
-     false, true},
+    {"a file where the folder should be", FileInPlaceOfFolder, Cause::FileInPlaceOfFolder, false,
+     true},
     {"a folder where the file should be", FolderWhereTheFileShouldBe, Cause::FolderInPlace, false,
      false},
     {"full disk", FullDisk, Cause::NoSpace, true, false},

@@ -6,6 +6,7 @@
 #include "core/history.h"
 #include "core/scoring.h"
 #include "platform/history_store.h"
+#include "tests/ui/ui_fixture.h"
 
 #include <QDateTime>
 
@@ -63,6 +64,14 @@ inline void SeedHistory(HistoryStore& store, const std::vector<SeedRound>& round
 inline void SeedHistory(const std::vector<SeedRound>& rounds) {
     HistoryStore store;
     SeedHistory(store, rounds);
+}
+
+// What the history file holds once the program is gone: its windows closed
+// and `fake` ended.
+inline history::Records HistoryLeftBy(std::unique_ptr<FakeProgram>& fake) {
+    CloseAllWindows();
+    fake.reset();
+    return HistoryStore().Load();
 }
 
 } // namespace pm::test

@@ -142,7 +142,7 @@ private slots:
         QVERIFY2(line > 200, qPrintable(QString::number(line)));
 
         // The tries with the clock hidden alone: fewer, and further off.
-        w->setClock(pm::history::ClockChoice::Hidden);
+        w->setClock(pm::ClockMode::Hidden);
         const Shot hidden = TakeShot(w, QStringLiteral("frmHistory-hidden"));
         QVERIFY(hidden.image != shot.image);
         w->close();

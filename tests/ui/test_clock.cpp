@@ -2,12 +2,12 @@
 // after a stop, the stop's own tick, the timer's pace, and input stamps.
 
 #include "platform/periodic_timer.h"
+#include "services/input_clock.h"
 #include "tests/events.h"
 #include "tests/ui/main_window_driver.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/clock_label.h"
 #include "ui/frm_main.h"
-#include "ui/input_clock.h"
 
 #include <QAbstractEventDispatcher>
 #include <QKeyEvent>
@@ -208,7 +208,7 @@ private:
     FakeTicks ticks_;
     FakeStore store_;
     FakeMessages messages_;
-    std::unique_ptr<Program> program_;
+    std::unique_ptr<ProgramWindows> program_;
     FrmMain* window_ = nullptr;
 
     // Sends `event` stamped `stamp` to the focused button; the program gets
@@ -247,7 +247,7 @@ private:
 
 private slots:
     void init() {
-        program_ = std::make_unique<Program>(
+        program_ = std::make_unique<ProgramWindows>(
             Services{ticks_, store_, PeriodicTimer::Source::QtTimer, true}, messages_);
         window_ = program_->ShowMain();
         QVERIFY(QTest::qWaitForWindowExposed(window_));

@@ -38,16 +38,6 @@ QString Spoken(QWidget* w) {
     return face ? face->text(QAccessible::Name) : QStringLiteral("(none)");
 }
 
-// The committed [RankingHidden] texts, "-" where absent.
-std::vector<std::string> HiddenRanking(const FakeStore& store) {
-    std::vector<std::string> texts;
-    for (int k = 0; k < 5; ++k) {
-        auto it = store.stored.find({"Pellimoran", "RankingHidden", "ran" + std::to_string(k)});
-        texts.push_back(it == store.stored.end() ? "-" : it->second);
-    }
-    return texts;
-}
-
 } // namespace
 
 class TestHiddenClock : public test::MainWindowTest {
@@ -56,12 +46,7 @@ class TestHiddenClock : public test::MainWindowTest {
     QLabel* clock() const { return label(QStringLiteral("lblTime")); }
     void hideClock() const { action(QStringLiteral("mnuHideClock"))->trigger(); }
 
-    // What the history file holds once the program is gone.
-    history::Records Stored() {
-        test::CloseAllWindows();
-        fake_.reset();
-        return HistoryStore().Load();
-    }
+    history::Records Stored() { return test::HistoryLeftBy(fake_); }
 
     void setUp() override {
         // Every test begins without a history (CTest gives the file a folder
@@ -180,7 +165,7 @@ private slots:
         QCOMPARE(sheet(),
                  (QStringList{"5000", "5100", "4700", "100000", "99000", "73000", "272000"}));
         QCOMPARE(fake_->messages.shown, std::vector<std::string>{"時計なし 1位です！"});
-        QCOMPARE(HiddenRanking(fake_->store),
+        QCOMPARE(fake_->store.Ranking("RankingHidden"),
                  (std::vector<std::string>{" 272000", " 150000", " 120000", " 90000", " 60000"}));
         QCOMPARE(fake_->store.Ranking(), ranking); // untouched
         QCOMPARE(visibleButton(), QStringLiteral("cmdAgain"));
@@ -199,7 +184,7 @@ private slots:
         QCOMPARE(fake_->messages.shown,
                  (std::vector<std::string>{"時計なし 1位です！", "1位です！"}));
         QCOMPARE(fake_->store.Ranking().at(0), std::string(" 299997"));
-        QCOMPARE(HiddenRanking(fake_->store).at(0), std::string(" 300000"));
+        QCOMPARE(fake_->store.Ranking("RankingHidden").at(0), std::string(" 300000"));
     }
 
     void failureNamesTheHiddenTable() {
@@ -324,16 +309,16 @@ private slots:
         });
         FrmHistory* w = fake_->program.ShowHistory();
         QTRY_VERIFY(w->isLoaded());
-        QCOMPARE(w->clock(), history::ClockChoice::All); // すべて first
+        QCOMPARE(w->clock(), history::ClockChoice{}); // すべて first
         if (target)
             w->setTarget(1000 * target);
         // From another choice first, so that the click changes something.
-        w->setClock(option == 2 ? history::ClockChoice::Shown : history::ClockChoice::All);
+        w->setClock(option == 2 ? pm::ClockMode::Shown : history::ClockChoice{});
         auto* choice = w->findChild<QRadioButton*>(QStringLiteral("optClock(%1)").arg(option));
         QVERIFY(choice);
         QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(8, choice->height() / 2));
-        const history::ClockChoice expected[] = {
-            history::ClockChoice::Shown, history::ClockChoice::Hidden, history::ClockChoice::All};
+        const history::ClockChoice expected[] = {pm::ClockMode::Shown, pm::ClockMode::Hidden,
+                                                 history::ClockChoice{}};
         QCOMPARE(w->clock(), expected[option]);
         auto text = [w](const char* name) {
             return w->findChild<QLabel*>(QString::fromLatin1(name))->text();

@@ -6,6 +6,7 @@
 #include "core/history_csv.h"
 #include "core/history_stats.h"
 #include "platform/history_store.h"
+#include "services/message_gate.h"
 #include "tests/csv_header.h"
 #include "tests/events.h"
 #include "tests/files.h"
@@ -15,7 +16,6 @@
 #include "ui/frm_history.h"
 #include "ui/frm_main.h"
 #include "ui/history_charts.h"
-#include "ui/message_gate.h"
 #include "ui/messages.h"
 
 #include <QAccessible>
@@ -92,7 +92,7 @@ private:
     pm::test::MainWindowDriver game_;
     QTemporaryDir temp_;
 
-    pm::Program& program() { return fake_->program; }
+    pm::ProgramWindows& program() { return fake_->program; }
 
     enum class Moves {
         PlacedRound,
@@ -159,13 +159,7 @@ private:
         for (int i = 0; i < 3; ++i)
             Play(0, target + 1);
     }
-    // What the history file holds once the program is gone.
-    pm::history::Records Stored() {
-        pm::test::CloseAllWindows();
-        fake_.reset();
-        HistoryStore store;
-        return store.Load();
-    }
+    pm::history::Records Stored() { return pm::test::HistoryLeftBy(fake_); }
 
     // A timed try can end without a stop: a new target, 時計を隠す, or the
     // game window closed. What waited for its stop comes then: a history
@@ -801,7 +795,8 @@ private slots:
         pm::FakeMessages messages;
         pm::MessageGate gate(messages);
         bool timing = false;
-        pm::History history(gate, [&] { return timing; });
+        pm::History history(gate, [&] { return timing; },
+                            {pm::HistoryFailedMessage, pm::HistoryMovedAsideMessage});
         history.RecordStop({1, 5000, 5003, 100000, 100000, std::nullopt}, pm::History::Now());
         timing = true; // the next try starts before the failure is back
         QVERIFY(history.WaitDone(60000));

@@ -170,8 +170,8 @@ private slots:
         QCOMPARE(fake_->store.stored.size(), 5u);
 
         test::CloseAllWindows();
-        Program next{Services{fake_->ticks, fake_->store, PeriodicTimer::Source::QtTimer},
-                     fake_->messages};
+        ProgramWindows next{Services{fake_->ticks, fake_->store, PeriodicTimer::Source::QtTimer},
+                            fake_->messages};
         FrmMain* w = next.ShowMain();
         QCOMPARE(w->findChild<QLabel*>(QStringLiteral("lblMokuhyou"))->text(),
                  QStringLiteral("5000"));

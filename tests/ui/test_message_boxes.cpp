@@ -34,13 +34,8 @@ struct Seen {
 // Opens a box with `show` and reads it once it is on screen, then presses OK.
 Seen Inspect(const std::function<void()>& show) {
     Seen seen;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&seen, &poll] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        poll.stop();
+    const pm::test::MessageBoxWatch watch([&seen](QMessageBox& shown) {
+        QMessageBox* box = &shown;
         seen.found = true;
         seen.title = box->windowTitle();
         seen.text = box->text();
@@ -63,8 +58,8 @@ Seen Inspect(const std::function<void()>& show) {
                     : metrics.boundingRect(QRect(), 0, box->text()).size();
         }
         box->button(QMessageBox::Ok)->click();
+        return true;
     });
-    poll.start();
     show();
     return seen;
 }
@@ -111,8 +106,9 @@ private slots:
 
         // Wide enough for its title in a title bar...
         QVERIFY2(seen.size.width() >= pm::test::TitleBarNeeds(seen.title),
-                 qPrintable(
-                     QStringLiteral("%1 < %2").arg(seen.size.width()).arg(pm::test::TitleBarNeeds(seen.title))));
+                 qPrintable(QStringLiteral("%1 < %2")
+                                .arg(seen.size.width())
+                                .arg(pm::test::TitleBarNeeds(seen.title))));
         // ...and for its whole text, wrapped or not, inside the box.
         QVERIFY2(seen.label.width() >= seen.textSize.width() &&
                      seen.label.height() >= seen.textSize.height(),

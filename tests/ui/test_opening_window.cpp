@@ -21,7 +21,7 @@ namespace {
 // got its close event.
 class CloseWatcher : public QObject {
 public:
-    explicit CloseWatcher(pm::Program& program) : program_(program) {}
+    explicit CloseWatcher(pm::ProgramWindows& program) : program_(program) {}
     bool closed = false;
     bool mainShownAtClose = false;
 
@@ -35,7 +35,7 @@ protected:
     }
 
 private:
-    pm::Program& program_;
+    pm::ProgramWindows& program_;
 };
 
 } // namespace

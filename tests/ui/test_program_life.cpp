@@ -65,7 +65,7 @@ class TestProgramLife : public test::WindowTest {
     Q_OBJECT
 
 private:
-    Program& program() { return fake_->program; }
+    ProgramWindows& program() { return fake_->program; }
 
     // The loaded window of that name; null when there is none.
     QWidget* loaded(const QString& name) {
@@ -103,8 +103,9 @@ private slots:
         QFETCH(QString, from);
         QFETCH(QString, command);
         QFETCH(QString, window);
-        QWidget* asker = from == QLatin1String("frmMain") ? static_cast<QWidget*>(program().ShowMain())
-                                                          : program().Start();
+        QWidget* asker = from == QLatin1String("frmMain")
+                             ? static_cast<QWidget*>(program().ShowMain())
+                             : program().Start();
         QVERIFY(QTest::qWaitForWindowActive(asker));
         auto ask = [&] {
             if (auto* item = asker->findChild<QAction*>(command))
@@ -145,7 +146,8 @@ private slots:
         QTest::addColumn<int>("modifiers");
         for (const char* window : {"frmRanking", "frmVersion"}) {
             auto row = [window](const char* how, int key, int modifiers) {
-                QTest::addRow("%s, %s", window, how) << QString::fromLatin1(window) << key << modifiers;
+                QTest::addRow("%s, %s", window, how)
+                    << QString::fromLatin1(window) << key << modifiers;
             };
             row("click", 0, 0);
             row("Space", Qt::Key_Space, Qt::NoModifier);
@@ -270,14 +272,11 @@ private slots:
             QCoreApplication::sendEvent(&thrower, &event);
         });
         // Close the report once it is up, as the player would.
-        QTimer closer;
-        connect(&closer, &QTimer::timeout, qApp, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                reported = box->text();
-                box->accept();
-            }
+        const test::MessageBoxWatch closer([&](QMessageBox& box) {
+            reported = box.text();
+            box.accept();
+            return false;
         });
-        closer.start(20);
         QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(99); }); // only if it hangs
         const int status = QApplication::exec();
         QCOMPARE(status, 1);

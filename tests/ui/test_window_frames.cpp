@@ -155,7 +155,8 @@ private:
         QTRY_VERIFY(firstPaints_.frameAt.contains(w->objectName()));
         // Placed for good: the watch that would correct the place is gone.
         QTRY_VERIFY_WITH_TIMEOUT(
-            !w->findChild<QObject*>(QStringLiteral("frameWatch"), Qt::FindDirectChildrenOnly), 60000);
+            !w->findChild<QObject*>(QStringLiteral("frameWatch"), Qt::FindDirectChildrenOnly),
+            60000);
         const QRect frame = FrameOnScreen(w);
         const QPoint off = frame.center() - w->screen()->availableGeometry().center();
         QVERIFY2(
@@ -230,17 +231,12 @@ private slots:
     // as a picture, frame included, for a look.
     void messageBoxHasRoomForItsTitle() {
         QRect frame, client;
-        QTimer poll;
-        poll.setInterval(10);
         QElapsedTimer waited;
         waited.start();
-        connect(&poll, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
+        const pm::test::MessageBoxWatch watch([&](QMessageBox& shown) {
+            QMessageBox* box = &shown;
             if (!Framed(box) && waited.elapsed() < 60000)
-                return;
-            poll.stop();
+                return false;
             QTest::qWait(100);
             frame = FrameOnScreen(box);
             client = box->geometry();
@@ -251,8 +247,8 @@ private slots:
             QDir().mkpath(QStringLiteral(PELLIMORAN_SCREENSHOT_DIR));
             shot.save(QStringLiteral(PELLIMORAN_SCREENSHOT_DIR "/message-box.png"));
             box->button(QMessageBox::Ok)->click();
+            return true;
         });
-        poll.start();
         pm::QtMessageSink().ShowMessage("1位です！");
         QVERIFY(frame.height() > client.height()); // framed, with a title bar
         QVERIFY2(client.width() >= pm::test::TitleBarNeeds(QStringLiteral("Pellimoran")),

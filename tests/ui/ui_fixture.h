@@ -4,7 +4,7 @@
 
 #include "platform/message_sink.h"
 #include "tests/core/fakes.h"
-#include "ui/program.h"
+#include "ui/program_windows.h"
 
 #include "platform/fonts.h"
 
@@ -13,9 +13,11 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -40,11 +42,34 @@ struct FakeMessages : MessageSink {
 
 namespace pm::test {
 
+// While it lives, looks from the event loop (every 10 ms) for a message box
+// on screen and hands it to `handle`, which says whether it is done with
+// boxes. The look pauses while `handle` runs, so it may wait for events.
+class MessageBoxWatch {
+public:
+    explicit MessageBoxWatch(std::function<bool(QMessageBox& box)> handle)
+        : handle_(std::move(handle)) {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            poll_.stop();
+            if (!handle_(*box))
+                poll_.start();
+        });
+        poll_.start(10);
+    }
+
+private:
+    std::function<bool(QMessageBox&)> handle_;
+    QTimer poll_;
+};
+
 struct FakeProgram {
     FakeTicks ticks;
     FakeStore store;
     FakeMessages messages;
-    Program program{Services{ticks, store, PeriodicTimer::Source::QtTimer}, messages};
+    ProgramWindows program{Services{ticks, store, PeriodicTimer::Source::QtTimer}, messages};
 };
 
 // A button of a window by its objectName; the test ends when there is none.

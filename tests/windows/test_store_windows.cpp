@@ -28,14 +28,13 @@ using Cause = StoreFailure::Cause;
 
 namespace {
 
-const QStringList kOldTable{" 300000", " 290000", " 280000", " 270000", " 260000"};
-
-void WriteTable(const QString& root, const QStringList& texts) {
-    IniSettingsStore store(root);
-    for (int k = 0; k < texts.size(); ++k)
-        store.SaveSetting("Pellimoran", "Ranking", "ran" + std::to_string(k),
-                          texts[k].toStdString());
-    store.Commit();
+// A table holding one total, 300000, as Windows writes it (CR LF): the one
+// the read-only disk of scripts/test-windows.sh holds too.
+QByteArray OneBest() {
+    const QByteArray bytes = pm::ReadAll(QStringLiteral(PELLIMORAN_ONE_BEST_INI));
+    if (bytes.isEmpty())
+        qFatal("cannot read %s", PELLIMORAN_ONE_BEST_INI);
+    return bytes;
 }
 
 // Ends a round of `total` points on the table under `root`.
@@ -67,12 +66,6 @@ class TestStoreWindows : public StoreTest {
     Q_OBJECT
 
 private:
-    void startHolder(QProcess& holder) {
-        StartProbe(holder, root(), {"hold"});
-        QVERIFY(holder.waitForReadyRead(60000));
-        QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
-    }
-
     // Another program opens `file` with the sharing named ("none" or
     // "read") for `hold`: milliseconds, or "stdin" until closeWriteChannel.
     void startFileHolder(QProcess& holder, const QString& file, const QString& share,
@@ -202,7 +195,7 @@ private slots:
         if (asFolder)
             QVERIFY(QDir().mkpath(at));
         else
-            WriteBytes(at, "[Ranking]\r\nran0=\" 300000\"\r\n");
+            WriteBytes(at, OneBest());
         const bool readOnly = cause == Cause::NotAllowed;
         if (readOnly)
             QVERIFY(QFile::setPermissions(at, QFile::ReadOwner | QFile::ReadUser));
@@ -239,12 +232,7 @@ private slots:
         HistoryStore history(historyPath, 300);
         history.AddTry("round-1", Tried(1, 5012));
 
-        QFile filler(at + "/filler");
-        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size()) {
-        }
-        filler.close();
+        FillDiskWith(at + "/filler");
 
         const MergeOutcome outcome = EndRound(at, 295000);
         QVERIFY(outcome.failure);

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Runs a program of the Windows build under Wine, with the cross-built Qt's
-# DLLs and MinGW's runtime on its path: CTest's emulator for the Windows tests.
-#   wine_run.sh QT_PREFIX PROGRAM [ARGS...]
-# WINEPREFIX and DISPLAY come from scripts/test-windows.sh, which makes a
-# fresh prefix for every run.
+# DLLs and MinGW's runtime on its path: CTest's emulator for the Windows tests
+# (set up in cmake/WindowsCross.cmake).
+#   wine_run.sh QT_PREFIX RUNTIME_DIRS PROGRAM [ARGS...]
+# RUNTIME_DIRS is a colon-separated list. WINEPREFIX and DISPLAY come from
+# scripts/test-windows.sh, which makes a fresh prefix for every run.
 set -euo pipefail
-qt=$1
-shift
+qt=$1 runtime=$2
+shift 2
 : "${WINEPREFIX:?run the Windows tests through scripts/test-windows.sh}"
-gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
-pthread_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")
-export WINEPATH="Z:$qt/bin;Z:$gcc_dir;Z:$pthread_dir"
+WINEPATH="Z:$qt/bin"
+IFS=: read -ra dirs <<<"$runtime"
+for dir in "${dirs[@]}"; do
+  WINEPATH+=";Z:$dir"
+done
+export WINEPATH
 export WINEDEBUG=${WINEDEBUG:--all}
 # The Qt plugins of the cross-built Qt (platforms/qwindows.dll, sqldrivers/).
 export QT_PLUGIN_PATH="Z:$qt/plugins"

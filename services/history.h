@@ -34,9 +34,17 @@ class MessageGate;
 class History : public QObject {
     Q_OBJECT
 public:
+    // What the player is told of the history's own troubles, in their words.
+    struct Words {
+        // The history cannot be kept, and why.
+        std::function<std::string(const StoreFailure& failure)> failed;
+        // A damaged file was moved aside to `aside` (a native path).
+        std::function<std::string(const std::string& aside)> movedAside;
+    };
+
     // `tryTimed` tells whether a try is being timed now. An empty `path`
     // is the user's history file.
-    History(MessageGate& messages, std::function<bool()> tryTimed, QString path = {});
+    History(MessageGate& messages, std::function<bool()> tryTimed, Words words, QString path = {});
     ~History() override;
 
     // What the round did, as the game's round operations report it. A try's
@@ -96,6 +104,7 @@ private:
 
     MessageGate& messages_;
     std::function<bool()> tryTimed_;
+    Words words_;
     QString path_;
     std::unique_ptr<HistoryThread> thread_;
 

@@ -1,4 +1,4 @@
-#include "ui/message_gate.h"
+#include "services/message_gate.h"
 
 namespace pm {
 

@@ -1,11 +1,11 @@
-#include "ui/run_game.h"
+#include "app/run_game.h"
 
 #include "platform/application.h"
 #include "platform/ini_settings_store.h"
 #include "platform/qt_message_sink.h"
 #include "platform/qt_tick_counter.h"
 #include "ui/frm_opening.h"
-#include "ui/program.h"
+#include "ui/program_windows.h"
 
 namespace pm {
 
@@ -14,7 +14,7 @@ int RunGame(int& argc, char** argv, QObject* openingFilter) {
     QtTickCounter ticks;
     IniSettingsStore settings;
     QtMessageSink messages;
-    Program program(Services{ticks, settings}, messages);
+    ProgramWindows program(Services{ticks, settings}, messages);
 
     FrmOpening* opening = program.Start();
     if (openingFilter)

@@ -1,8 +1,7 @@
-#include "ui/history.h"
+#include "services/history.h"
 
 #include "platform/history_thread.h"
-#include "ui/message_gate.h"
-#include "ui/messages.h"
+#include "services/message_gate.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,8 +10,9 @@
 
 namespace pm {
 
-History::History(MessageGate& messages, std::function<bool()> tryTimed, QString path)
-    : messages_(messages), tryTimed_(std::move(tryTimed)), path_(std::move(path)) {
+History::History(MessageGate& messages, std::function<bool()> tryTimed, Words words, QString path)
+    : messages_(messages), tryTimed_(std::move(tryTimed)), words_(std::move(words)),
+      path_(std::move(path)) {
     connect(&messages_, &MessageGate::allClosed, this, &History::showWaiting);
 }
 
@@ -28,11 +28,11 @@ HistoryThread& History::thread() {
     HistoryThread* t = thread_.get();
     connect(t, &HistoryThread::failed, this, [this](const StoreFailure& failure) {
         if (!std::exchange(failureTold_, true))
-            Tell(HistoryFailedMessage(failure));
+            Tell(words_.failed(failure));
         emit failed(failure);
     });
     connect(t, &HistoryThread::movedAside, this, [this](const QString& aside) {
-        Tell(HistoryMovedAsideMessage(QDir::toNativeSeparators(aside).toStdString()));
+        Tell(words_.movedAside(QDir::toNativeSeparators(aside).toStdString()));
     });
     // What is written before the digest is read comes with the read.
     connect(t, &HistoryThread::digestRead, this,

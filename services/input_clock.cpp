@@ -1,6 +1,6 @@
-#include "ui/input_clock.h"
+#include "services/input_clock.h"
 
-#include "ui/button_keys.h"
+#include "services/button_keys.h"
 
 #include <QGuiApplication>
 #include <QInputEvent>

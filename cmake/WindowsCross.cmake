@@ -1,0 +1,24 @@
+# Built on Linux for Windows: where the cross-built Qt is, where MinGW's
+# runtime DLLs are, and how a program of the build runs here (under Wine,
+# through tests/windows/wine_run.sh, with both on its path).
+
+get_filename_component(PELLIMORAN_QT_PREFIX "${Qt6_DIR}/../../.." ABSOLUTE)
+
+# The C++ runtime and the threads library, from the compiler that links them.
+set(PELLIMORAN_MINGW_RUNTIME_DIRS)
+foreach(dll libstdc++-6.dll libwinpthread-1.dll)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                  OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT IS_ABSOLUTE "${found}" OR NOT EXISTS "${found}")
+    message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not know where ${dll} is")
+  endif()
+  get_filename_component(dir "${found}" DIRECTORY)
+  get_filename_component(dir "${dir}" ABSOLUTE)
+  list(APPEND PELLIMORAN_MINGW_RUNTIME_DIRS "${dir}")
+endforeach()
+list(REMOVE_DUPLICATES PELLIMORAN_MINGW_RUNTIME_DIRS)
+
+# CTest starts every Windows program of the build through this.
+list(JOIN PELLIMORAN_MINGW_RUNTIME_DIRS ":" runtime_path)
+set(CMAKE_CROSSCOMPILING_EMULATOR
+    "${PROJECT_SOURCE_DIR}/tests/windows/wine_run.sh;${PELLIMORAN_QT_PREFIX};${runtime_path}")

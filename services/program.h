@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/clock_mode.h"
+#include "core/game_state.h"
+#include "core/services.h"
+#include "platform/message_sink.h"
+#include "platform/periodic_timer.h"
+#include "services/history.h"
+#include "services/input_clock.h"
+#include "services/message_gate.h"
+
+#include <functional>
+
+namespace pm {
+
+// What the windows take from the outside world as it is. Messages are not
+// here: they go through the program's MessageGate.
+struct Services {
+    TickCounter& ticks;
+    SettingsStore& settings;
+    PeriodicTimer::Source timerSource = PeriodicTimer::Source::Best;
+    // Whether input events carry stamps of the tick counter's clock.
+    bool inputStampedOnTicks = InputClock::PlatformStampsOnCounterClock();
+};
+
+// What every window of the program shares: the outside world, the game's
+// state, the one gate of message boxes and the play history; and the way
+// from one window to another, which the program's windows themselves make.
+class Program {
+public:
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    virtual void OpenMain() = 0;
+    // The best five of the clock mode's rounds.
+    virtual void OpenRanking(ClockMode mode) = 0;
+    virtual void OpenVersion() = 0;
+    virtual void OpenHistory() = 0;
+
+    GameState& state() { return module1_.state; }
+    const Services& services() const { return services_; }
+    // Every message box and dialog of the program opens through here.
+    MessageGate& messageGate() { return messageGate_; }
+    // The play history, which the game window records into.
+    History& history() { return history_; }
+
+protected:
+    // Every message box goes to `messages` through messageGate(). `tryTimed`
+    // tells whether the game window is timing a try; `words` are what the
+    // history tells the player of its own troubles.
+    Program(Services services, MessageSink& messages, std::function<bool()> tryTimed,
+            History::Words words);
+    virtual ~Program() = default;
+
+private:
+    const Services services_;
+    MessageGate messageGate_;
+    Module1 module1_;
+    History history_;
+};
+
+} // namespace pm

@@ -1,0 +1,44 @@
+#include "ui/program_windows.h"
+
+#include "platform/window_services.h"
+#include "ui/frm_history.h"
+#include "ui/frm_main.h"
+#include "ui/frm_opening.h"
+#include "ui/frm_ranking.h"
+#include "ui/frm_version.h"
+#include "ui/messages.h"
+
+namespace pm {
+
+ProgramWindows::ProgramWindows(Services services, MessageSink& messages)
+    : Program(services, messages,
+              // A closed game window times nothing, whatever its round was doing.
+              [this] { return main_ && main_->isVisible() && main_->round().TryTimed(); },
+              {HistoryFailedMessage, HistoryMovedAsideMessage}) {}
+
+ProgramWindows::~ProgramWindows() {
+    if (main_)
+        history().RecordLeave(main_->round().End(history::AbandonReason::Closed));
+}
+
+FrmOpening* ProgramWindows::Start() { return ShowModeless(opening_, *this); }
+
+FrmMain* ProgramWindows::ShowMain() { return ShowModeless(main_, *this); }
+
+FrmRanking* ProgramWindows::ShowRanking(ClockMode mode) {
+    return ShowModeless(rankings_[static_cast<std::size_t>(mode)], *this, mode);
+}
+
+FrmVersion* ProgramWindows::ShowVersion() { return ShowModeless(version_); }
+
+FrmHistory* ProgramWindows::ShowHistory() { return ShowModeless(historyWindow_, *this); }
+
+FrmOpening* ProgramWindows::opening() const { return opening_; }
+FrmMain* ProgramWindows::main() const { return main_; }
+FrmRanking* ProgramWindows::ranking(ClockMode mode) const {
+    return rankings_[static_cast<std::size_t>(mode)];
+}
+FrmVersion* ProgramWindows::version() const { return version_; }
+FrmHistory* ProgramWindows::historyWindow() const { return historyWindow_; }
+
+} // namespace pm

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "services/program.h"
+
+#include <QPointer>
+
+#include <array>
+
+namespace pm {
+
+class FrmHistory;
+class FrmMain;
+class FrmOpening;
+class FrmRanking;
+class FrmVersion;
+
+// The program's single-instance windows. The program starts at the opening
+// window and nothing else; it ends when its last window closes.
+class ProgramWindows final : public Program {
+public:
+    // Every message box goes to `messages` through messageGate().
+    ProgramWindows(Services services, MessageSink& messages);
+    // A game window still open leaves its round as the program goes.
+    ~ProgramWindows() override;
+
+    FrmOpening* Start();
+    FrmMain* ShowMain();
+    // The best five of the clock mode's rounds; one window per mode.
+    FrmRanking* ShowRanking(ClockMode mode = ClockMode::Shown);
+    FrmVersion* ShowVersion();
+    FrmHistory* ShowHistory();
+
+    void OpenMain() override { ShowMain(); }
+    void OpenRanking(ClockMode mode) override { ShowRanking(mode); }
+    void OpenVersion() override { ShowVersion(); }
+    void OpenHistory() override { ShowHistory(); }
+
+    // The loaded windows; null when not loaded.
+    FrmOpening* opening() const;
+    FrmMain* main() const;
+    FrmRanking* ranking(ClockMode mode = ClockMode::Shown) const;
+    FrmVersion* version() const;
+    FrmHistory* historyWindow() const;
+
+private:
+    QPointer<FrmOpening> opening_;
+    QPointer<FrmMain> main_;
+    std::array<QPointer<FrmRanking>, 2> rankings_; // by clock mode
+    QPointer<FrmVersion> version_;
+    QPointer<FrmHistory> historyWindow_;
+};
+
+} // namespace pm
