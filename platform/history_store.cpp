@@ -111,21 +111,25 @@ QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, std::initializer_list
     return query;
 }
 
-// Every write takes the file's write lock at once, so two copies never both
-// read and then both try to write.
-class WriteTransaction {
+// One transaction: what it reads is of one moment, and what it writes is
+// written whole by Commit() or not at all. A write takes the file's write lock
+// at once, so two copies never both read and then both try to write; a read
+// ends without a commit (nothing to keep).
+class Transaction {
 public:
-    explicit WriteTransaction(const QSqlDatabase& db) : db_(db) {
-        Exec(db_, QStringLiteral("BEGIN IMMEDIATE"));
+    enum class Kind { Read, Write };
+    Transaction(const QSqlDatabase& db, Kind kind) : db_(db) {
+        Exec(db_,
+             kind == Kind::Write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     }
-    ~WriteTransaction() {
+    ~Transaction() {
         if (!done_) {
             QSqlQuery rollback(db_);
             rollback.exec(QStringLiteral("ROLLBACK"));
         }
     }
-    WriteTransaction(const WriteTransaction&) = delete;
-    WriteTransaction& operator=(const WriteTransaction&) = delete;
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
     void Commit() {
         Exec(db_, QStringLiteral("COMMIT"));
         done_ = true;
@@ -336,23 +340,6 @@ history::TryRecord TryOf(const QSqlQuery& row) {
     return t;
 }
 
-// One read transaction: what is read is of one moment.
-class ReadTransaction {
-public:
-    explicit ReadTransaction(const QSqlDatabase& db) : db_(db) {
-        Exec(db_, QStringLiteral("BEGIN"));
-    }
-    ~ReadTransaction() {
-        QSqlQuery end(db_);
-        end.exec(QStringLiteral("COMMIT"));
-    }
-    ReadTransaction(const ReadTransaction&) = delete;
-    ReadTransaction& operator=(const ReadTransaction&) = delete;
-
-private:
-    const QSqlDatabase& db_;
-};
-
 // Reads every row of `query` with `read`.
 template <typename Read> void ForEachRow(QSqlQuery& query, Read&& read) {
     while (query.next())
@@ -455,7 +442,7 @@ void HistoryStore::Migrate() {
         return;
     // Another copy may be doing the same: decide under the write lock.
     const QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    WriteTransaction transaction(db);
+    Transaction transaction(db, Transaction::Kind::Write);
     const int from = Version();
     if (from > kSchemaVersion)
         throw NewerVersion(path_);
@@ -505,7 +492,7 @@ template <typename F> auto HistoryStore::Run(F&& work) {
 
 std::int64_t HistoryStore::AddTry(const std::string& roundKey, const history::TryRecord& t) {
     return Run([&](const QSqlDatabase& db) {
-        WriteTransaction transaction(db);
+        Transaction transaction(db, Transaction::Kind::Write);
         Exec(db,
              QStringLiteral("INSERT OR IGNORE INTO rounds (uid, target_ms, clock_hidden)"
                             " VALUES (?, ?, ?)"),
@@ -529,7 +516,7 @@ std::int64_t HistoryStore::AddTry(const std::string& roundKey, const history::Tr
 history::RoundRecord HistoryStore::EndRound(const std::string& roundKey,
                                             const history::RoundEnding& e) {
     return Run([&](const QSqlDatabase& db) {
-        WriteTransaction transaction(db);
+        Transaction transaction(db, Transaction::Kind::Write);
         // A round whose tries were lost (a cleared or new history) is still
         // a round.
         Exec(db, QStringLiteral("INSERT OR IGNORE INTO rounds (uid, target_ms) VALUES (?, ?)"),
@@ -558,7 +545,7 @@ history::RoundRecord HistoryStore::EndRound(const std::string& roundKey,
 history::Records HistoryStore::Load() {
     return Run([&](const QSqlDatabase& db) {
         history::Records records;
-        const ReadTransaction read(db);
+        const Transaction read(db, Transaction::Kind::Read);
         // Room for all of it at once: a vector that grows copies and touches
         // twice the memory.
         QSqlQuery counts = Exec(db, QStringLiteral("SELECT (SELECT count(*) FROM rounds),"
@@ -583,7 +570,7 @@ history::Digest HistoryStore::ReadDigest(std::size_t keep) {
     return Run([&](const QSqlDatabase& db) {
         history::Digest digest;
         digest.keep = keep;
-        const ReadTransaction read(db);
+        const Transaction read(db, Transaction::Kind::Read);
         QSqlQuery last = Exec(db, QStringLiteral("SELECT IFNULL(max(id), 0) FROM tries"));
         digest.lastTry = last.next() ? last.value(0).toLongLong() : 0;
         last.finish();
@@ -669,7 +656,7 @@ history::Digest HistoryStore::ReadDigest(std::size_t keep) {
 
 void HistoryStore::Clear() {
     Run([&](const QSqlDatabase& db) {
-        WriteTransaction transaction(db);
+        Transaction transaction(db, Transaction::Kind::Write);
         for (const char* table : {"tries", "rounds", "try_counts", "round_counts"})
             Exec(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
         transaction.Commit();
