@@ -712,8 +712,15 @@ int main(int argc, char** argv) {
             .arg(100 * gameSystem / gameRun, 0, 'f', 0)
             .arg(100 * serverSystem / serverRun, 0, 'f', 0),
         "", "", "", "");
-    Row("CPU per paced frame of the yardstick (µs)", "", "", "",
-        Num(bench::Median(paced.cpu) / bench::Median(paced.wakes) * 1e6, 0), "");
+    // The same label painted every millisecond and once a frame: the same
+    // instructions per paint, so what a paint costs beyond them at 60 Hz is
+    // what waking to it costs on this machine.
+    const double naivePerPaint = bench::Median(naive.cpu) / bench::Median(naive.wakes) * 1e6;
+    const double pacedPerPaint = bench::Median(paced.cpu) / bench::Median(paced.wakes) * 1e6;
+    Row("CPU per paint of a plain label (µs), painted every 1 ms / once a frame", "", "",
+        Num(naivePerPaint, 0), Num(pacedPerPaint, 0), "");
+    Row("the same paint once a frame / every 1 ms", "", "", "",
+        Num(pacedPerPaint / naivePerPaint, 2), "");
 
     // The hidden clock against the same hold in view at 4 digits.
     std::vector<double> hiddenOverVisible;
