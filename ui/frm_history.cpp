@@ -39,8 +39,8 @@ struct ClockRow {
     history::ClockChoice choice;
 };
 const ClockRow kClockChoices[] = {
-    {"時計あり", pm::ClockMode::Shown},
-    {"時計なし", pm::ClockMode::Hidden},
+    {"時計あり", ClockMode::Shown},
+    {"時計なし", ClockMode::Hidden},
     {"すべて", std::nullopt},
 };
 

@@ -3,6 +3,7 @@
 
 #include "core/clock_mode.h"
 #include "core/store_failure.h"
+#include "services/history.h"
 
 #include <cstdint>
 #include <string>
@@ -30,6 +31,8 @@ std::string HistoryFailedMessage(const StoreFailure& failure);
 inline constexpr const char* kHistoryMovedAsideHeading =
     "成績の記録のファイルが壊れていたので、別の名前で残し、新しい記録を始めました。";
 std::string HistoryMovedAsideMessage(const std::string& aside);
+// The two above, as the history is given them.
+inline History::Words HistoryWords() { return {HistoryFailedMessage, HistoryMovedAsideMessage}; }
 // The history could not be written out to a CSV file.
 std::string ExportFailedMessage(const StoreFailure& failure);
 

@@ -11,10 +11,11 @@
 namespace pm {
 
 ProgramWindows::ProgramWindows(Services services, MessageSink& messages)
-    : Program(services, messages,
-              // A closed game window times nothing, whatever its round was doing.
-              [this] { return main_ && main_->isVisible() && main_->round().TryTimed(); },
-              {HistoryFailedMessage, HistoryMovedAsideMessage}) {}
+    : Program(
+          services, messages,
+          // A closed game window times nothing, whatever its round was doing.
+          [this] { return main_ && main_->isVisible() && main_->round().TryTimed(); },
+          HistoryWords()) {}
 
 ProgramWindows::~ProgramWindows() {
     if (main_)

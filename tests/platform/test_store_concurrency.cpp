@@ -133,6 +133,8 @@ private slots:
 
         IniSettingsStore store =
             lockWaitMs ? IniSettingsStore(root(), lockWaitMs) : IniSettingsStore(root());
+        if (!lockWaitMs)
+            QCOMPARE(store.lockWaitMs(), 1000);
         GameState state;
         state.totalPoint = 290000;
         QElapsedTimer waited;

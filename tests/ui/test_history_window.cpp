@@ -795,8 +795,8 @@ private slots:
         pm::FakeMessages messages;
         pm::MessageGate gate(messages);
         bool timing = false;
-        pm::History history(gate, [&] { return timing; },
-                            {pm::HistoryFailedMessage, pm::HistoryMovedAsideMessage});
+        pm::History history(
+            gate, [&] { return timing; }, pm::HistoryWords());
         history.RecordStop({1, 5000, 5003, 100000, 100000, std::nullopt}, pm::History::Now());
         timing = true; // the next try starts before the failure is back
         QVERIFY(history.WaitDone(60000));
