@@ -24,6 +24,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QRadioButton>
@@ -32,6 +33,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVariant>
 
 #include <chrono>
@@ -159,12 +161,13 @@ void Seed(const QString& path, int tries) {
 }
 
 // Times the paints of one window: the first, and the first after the
-// history window has its figures.
+// history window has its figures, which ends `loop`.
 class PaintWatch : public QObject {
 public:
     Clock::time_point firstPaint, figuresPaint;
     double figuresCpuMs = 0; // the process's CPU time at figuresPaint
     pm::FrmHistory* window = nullptr;
+    QEventLoop loop;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && window && watched->isWidgetType() &&
@@ -175,6 +178,7 @@ public:
             if (figuresPaint == Clock::time_point() && window->isLoaded()) {
                 figuresPaint = now;
                 figuresCpuMs = ProcessCpuMs();
+                loop.quit();
             }
         }
         return false;
@@ -209,7 +213,15 @@ int Measure(pm::Application& app) {
         const double cpu0 = ProcessCpuMs();
         const auto t0 = Clock::now();
         watch.window = program.ShowHistory();
-        if (!QTest::qWaitFor([&] { return watch.figuresPaint != Clock::time_point(); }, 60000))
+        // The game's own kind of wait: an event loop that wakes for each event
+        // (QTest::qWaitFor sleeps up to 10 ms between its passes).
+        QTimer timeout;
+        timeout.setSingleShot(true);
+        QObject::connect(&timeout, &QTimer::timeout, &watch.loop, &QEventLoop::quit);
+        timeout.start(60000);
+        if (watch.figuresPaint == Clock::time_point())
+            watch.loop.exec();
+        if (watch.figuresPaint == Clock::time_point())
             std::fprintf(stderr, "the window never showed its figures\n");
         firstPaintMs.push_back(duration<double, std::milli>(watch.firstPaint - t0).count());
         figuresMs.push_back(duration<double, std::milli>(watch.figuresPaint - t0).count());
@@ -221,6 +233,9 @@ int Measure(pm::Application& app) {
         watch.window->close();
         watch.window = nullptr;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The game window repaints where the window was; a player opens it
+        // again later.
+        QTest::qWait(200);
     }
     app.removeEventFilter(&watch);
     out["firstPaint"] = bench::Median(firstPaintMs);

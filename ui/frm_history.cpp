@@ -188,12 +188,16 @@ public:
 
 FrmHistory::FrmHistory(Program& program)
     : program_(program), dialogs_(std::make_unique<QtHistoryDialogs>()) {
+    // The history's thread reads the digest while the window is made; what
+    // it finds arrives through the event loop, after the connections below.
+    History& history = program_.history();
+    history.Follow(this, kShape.recentRounds);
+
     SetUpWindow(this, QStringLiteral("frmHistory"), QStringLiteral("成績"));
     setFont(JapaneseFont(kDefaultPointSize));
     setFixedSize(kClientSize);
     buildControls();
 
-    History& history = program_.history();
     connect(&history, &History::followed, this, &FrmHistory::onFollowed);
     connect(&history, &History::cleared, this, [this] { setStatus(Status::Cleared); });
     connect(&history, &History::failed, this, [this](const StoreFailure& failure) {
@@ -215,7 +219,6 @@ FrmHistory::FrmHistory(Program& program)
     });
 
     setStatus(Status::Reading);
-    history.Follow(this, kShape.recentRounds);
     refresh();
     CenterOnScreen(this);
 }
