@@ -5,7 +5,7 @@ BUILD := build
 SAN_BUILD := build-sanitize
 
 .PHONY: all deps configure build run test test-fast sanitize fuzz bench artwork package clean \
-        windows test-windows test-windows-if-built
+        windows test-windows bench-windows test-windows-if-built
 
 all: build
 
@@ -65,6 +65,10 @@ windows:
 # The Windows build's tests and a game played from the zip, under Wine.
 test-windows: windows
 	scripts/test-windows.sh
+
+# The Windows record under Wine against a bare Win32 window.
+bench-windows: windows
+	scripts/bench-windows.sh
 
 test-windows-if-built:
 	@if [ -f "$$(scripts/build-qt-windows.sh --prefix)/.complete" ]; then \

@@ -224,6 +224,8 @@ int main(int argc, char** argv) {
     Row("lblTime repaints per second", Num(paintsPerSecond, 1),
         qPrintable(QStringLiteral("<= %1").arg(refresh * 1.1, 0, 'f', 1)));
     Row("screen refresh rate (Hz)", Num(refresh, 1), "");
+    Row("CPU per clock frame, all tries (us)",
+        Num(game.clockPaints ? game.cpuSeconds / game.clockPaints * 1e6 : 0, 0), "<= 100");
     Row("CPU s per s while timing", Num(gameCpu, 4), "");
     Row("CPU s per s, bare 1 ms QTimer loop", Num(bareCpu, 4), "");
     Row("CPU ratio game / bare loop, all tries", Num(gameCpu / bareCpu, 2), "");

@@ -9,7 +9,10 @@ runtime=$(mktemp -d)
 chmod 0700 "$runtime"
 export XDG_RUNTIME_DIR="$runtime"
 socket=pellimoran-test
-weston --backend=headless-backend.so --socket="$socket" --idle-time=0 --no-config \
+# WESTON_RENDERER=gl or pixman draws the output (the benchmarks compare them);
+# by default the headless output is not drawn at all.
+weston --backend=headless-backend.so ${WESTON_RENDERER:+--use-$WESTON_RENDERER} \
+    --socket="$socket" --idle-time=0 --no-config \
     >"$runtime/weston.log" 2>&1 &
 weston_pid=$!
 trap 'kill "$weston_pid" 2>/dev/null; wait "$weston_pid" 2>/dev/null; rm -rf "$runtime"' EXIT

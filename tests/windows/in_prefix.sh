@@ -1,19 +1,13 @@
 #!/usr/bin/env bash
 # Inside scripts/test-windows.sh's X server, with its fresh Wine prefix: makes
-# the prefix ready (a Japanese font, the run's small disks as drives), runs
+# the prefix ready (booted with a Japanese font, the run's small disks as drives), runs
 # the Windows build's tests through CTest, then plays a round from the zip.
 #   in_prefix.sh ROOT ZIP SMALL_DISK READONLY_DISK MOUNTED
 # MOUNTED is how many of the two disks were mounted (0, 1 or 2).
 set -euo pipefail
 root=$1 zip=$2 small_disk=$3 readonly_disk=$4 mounted=$5
 
-wineboot --init >/dev/null 2>&1
-wineserver -w
-# A Japanese font in the prefix, as Windows keeps its own: Wine alone has none.
-cp /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-wine reg add "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts" \
-  /v "IPAPGothic (TrueType)" /t REG_SZ /d ipagp.ttf /f >/dev/null
-wineserver -w
+"$root/tests/windows/prepare_prefix.sh"
 if [ "$mounted" -ge 1 ]; then
   ln -s "$small_disk" "$WINEPREFIX/dosdevices/t:"
   export PELLIMORAN_SMALL_DISK="T:\\"
