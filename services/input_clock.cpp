@@ -2,6 +2,7 @@
 
 #include "services/button_keys.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QInputEvent>
 
@@ -12,13 +13,20 @@ namespace {
 constexpr std::int32_t kFreshMs = 250;
 } // namespace
 
-bool InputClock::PlatformStampsOnCounterClock() {
+InputClock::Stamps InputClock::PlatformStamps() {
     const QString platform = QGuiApplication::platformName();
-    return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
+    if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))
+        return Stamps::Events;
+    if (platform == QLatin1String("windows"))
+        return Stamps::Messages;
+    return Stamps::None;
 }
 
-InputClock::InputClock(TickCounter& counter, bool stampsOnCounterClock)
-    : counter_(counter), stampsOnCounterClock_(stampsOnCounterClock) {}
+InputClock::InputClock(TickCounter& counter, Stamps stamps)
+    : counter_(counter), stamps_(stamps), messages_(counter) {
+    if (stamps_ == Stamps::Messages && QCoreApplication::instance())
+        QCoreApplication::instance()->installNativeEventFilter(&messages_);
+}
 
 std::int32_t InputClock::GetTickCount() { return pinned_ ? *pinned_ : counter_.GetTickCount(); }
 
@@ -44,8 +52,17 @@ bool InputClock::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void InputClock::keepStamp(const QInputEvent& event) {
-    if (stampsOnCounterClock_)
+    switch (stamps_) {
+    case Stamps::Events:
         stamp_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(event.timestamp()));
+        break;
+    case Stamps::Messages:
+        if (const std::optional<MessageStamps::Kind> kind = MessageStamps::KindOf(event.type()))
+            stamp_ = messages_.Take(*kind);
+        break;
+    case Stamps::None:
+        break;
+    }
 }
 
 InputClock::Reading::Reading(InputClock& clock) : clock_(clock) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services.h"
+#include "services/message_stamps.h"
 
 #include <QObject>
 
@@ -12,21 +13,26 @@ namespace pm {
 
 // The tick counter as the round reads it. Watching the buttons, it keeps the
 // time stamp of the input that clicks one (a key or mouse button release, or
-// the press of Enter, which clicks as it goes down) when the platform stamps
-// input on the counter's own clock (X11 and Wayland: milliseconds of the
-// monotonic clock). While a Reading is alive the counter reads that stamp, so
-// a start or a stop counts from the moment of the input and no delay inside
-// the program reaches the record; without a usable stamp (synthetic events,
-// other platforms) it reads the counter.
+// the press of Enter, which clicks as it goes down). While a Reading is alive
+// the counter reads that stamp, so a start or a stop counts from the moment
+// of the input and no delay inside the program reaches the record; without a
+// usable stamp (synthetic events, other platforms) it reads the counter.
 class InputClock : public QObject, public TickCounter {
 public:
-    // Whether this platform stamps input on the counter's clock.
-    static bool PlatformStampsOnCounterClock();
+    enum class Stamps {
+        None,     // the counter read as the event is handled
+        Events,   // the events' own stamps, on the counter's clock (X11, Wayland:
+                  // milliseconds of the monotonic clock)
+        Messages, // the counter read as the input's message is taken from the
+                  // queue (Windows: MessageStamps)
+    };
+    static Stamps PlatformStamps();
 
-    explicit InputClock(TickCounter& counter,
-                        bool stampsOnCounterClock = PlatformStampsOnCounterClock());
+    explicit InputClock(TickCounter& counter, Stamps stamps = PlatformStamps());
 
     void watch(QObject* button) { button->installEventFilter(this); }
+    // What the queue's messages were stamped with (Stamps::Messages).
+    MessageStamps& messages() { return messages_; }
     std::int32_t GetTickCount() override;
 
     // Pins the counter to the input that is being handled, for one handler.
@@ -48,7 +54,8 @@ private:
     void keepStamp(const QInputEvent& event);
 
     TickCounter& counter_;
-    bool stampsOnCounterClock_;
+    Stamps stamps_;
+    MessageStamps messages_;
     std::optional<std::int32_t> stamp_;  // of the last input that clicks
     std::optional<std::int32_t> pinned_; // while a Reading is alive
 };

@@ -19,8 +19,8 @@ struct Services {
     TickCounter& ticks;
     SettingsStore& settings;
     PeriodicTimer::Source timerSource = PeriodicTimer::Source::Best;
-    // Whether input events carry stamps of the tick counter's clock.
-    bool inputStampedOnTicks = InputClock::PlatformStampsOnCounterClock();
+    // Where the moment of an input comes from.
+    InputClock::Stamps inputStamps = InputClock::PlatformStamps();
 };
 
 // What every window of the program shares: the outside world, the game's

@@ -75,7 +75,7 @@ const char* const kByouTexts[] = {"１秒", "２秒", "３秒", "４秒", "５�
 
 FrmMain::FrmMain(Program& program)
     : program_(program),
-      inputClock_(program.services().ticks, program.services().inputStampedOnTicks),
+      inputClock_(program.services().ticks, program.services().inputStamps),
       round_(program.state(), inputClock_, program.services().settings) {
     SetUpWindow(this, QStringLiteral("frmMain"), QStringLiteral("Ｐｅｌｌｉｍｏｒａｎ！"));
     setFont(JapaneseFont(kDefaultPointSize));

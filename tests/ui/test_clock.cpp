@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <array>
 #include <cmath>
 
 using namespace pm;
@@ -150,37 +151,50 @@ class TestInputClock : public QObject {
 
 private slots:
     void reading_data() {
-        QTest::addColumn<bool>("stampsOnCounterClock");
+        // 0: no stamps; 1: the events' own; 2: the counter at the message
+        QTest::addColumn<int>("stamps");
         QTest::addColumn<int>("counter");
         QTest::addColumn<int>("stamp");  // of the release; -1: no input
         QTest::addColumn<bool>("press"); // a press after the release
         QTest::addColumn<int>("read");
-        QTest::newRow("stamp on the counter's clock") << true << 1000 << 996 << false << 996;
-        QTest::newRow("stamp of this very millisecond") << true << 1000 << 1000 << false << 1000;
-        QTest::newRow("synthetic stamp") << false << 1000 << 996 << false << 1000;
-        QTest::newRow("stale stamp") << true << 5000 << 996 << false << 5000;
-        QTest::newRow("stamp 250 ms old, the oldest used") << true << 5000 << 4750 << false << 4750;
-        QTest::newRow("stamp 251 ms old, stale") << true << 5000 << 4749 << false << 5000;
-        QTest::newRow("stamp from the future") << true << 1000 << 1010 << false << 1000;
-        QTest::newRow("no input") << true << 1000 << -1 << false << 1000;
-        QTest::newRow("pressed again since") << true << 1000 << 996 << true << 1000;
-        QTest::newRow("across the wrap") << true << 3 << -4 << false << -4;
+        QTest::newRow("stamp on the counter's clock") << 1 << 1000 << 996 << false << 996;
+        QTest::newRow("stamp of this very millisecond") << 1 << 1000 << 1000 << false << 1000;
+        QTest::newRow("synthetic stamp") << 0 << 1000 << 996 << false << 1000;
+        QTest::newRow("stale stamp") << 1 << 5000 << 996 << false << 5000;
+        QTest::newRow("stamp 250 ms old, the oldest used") << 1 << 5000 << 4750 << false << 4750;
+        QTest::newRow("stamp 251 ms old, stale") << 1 << 5000 << 4749 << false << 5000;
+        QTest::newRow("stamp from the future") << 1 << 1000 << 1010 << false << 1000;
+        QTest::newRow("no input") << 1 << 1000 << -1 << false << 1000;
+        QTest::newRow("pressed again since") << 1 << 1000 << 996 << true << 1000;
+        QTest::newRow("across the wrap") << 1 << 3 << -4 << false << -4;
+        QTest::newRow("counter at the message") << 2 << 1000 << 996 << false << 996;
+        QTest::newRow("message 251 ms old, stale") << 2 << 5000 << 4749 << false << 5000;
+        QTest::newRow("message, pressed again since") << 2 << 1000 << 996 << true << 1000;
+        QTest::newRow("no message") << 2 << 1000 << -1 << false << 1000;
     }
     void reading() {
-        QFETCH(bool, stampsOnCounterClock);
+        QFETCH(int, stamps);
         QFETCH(int, counter);
         QFETCH(int, stamp);
         QFETCH(bool, press);
         QFETCH(int, read);
         FakeTicks ticks;
         ticks.now = counter;
-        InputClock clock(ticks, stampsOnCounterClock);
+        const auto source = std::array{InputClock::Stamps::None, InputClock::Stamps::Events,
+                                       InputClock::Stamps::Messages}[stamps];
+        InputClock clock(ticks, source);
         QObject button;
         clock.watch(&button);
         if (stamp != -1) {
             QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1),
                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-            release.setTimestamp(static_cast<quint32>(stamp));
+            if (source == InputClock::Stamps::Messages) {
+                // The message's own stamp is the system's coarse one.
+                clock.messages().Record(MessageStamps::Kind::ButtonUp, stamp);
+                release.setTimestamp(static_cast<quint32>(stamp - 15));
+            } else {
+                release.setTimestamp(static_cast<quint32>(stamp));
+            }
             QCoreApplication::sendEvent(&button, &release);
         }
         if (press) {
@@ -194,6 +208,50 @@ private slots:
         QCOMPARE(clock.GetTickCount(), counter); // the reading has ended
         const InputClock::Reading again(clock);
         QCOMPARE(clock.GetTickCount(), counter); // one input, one reading
+    }
+};
+
+// Which message an event takes its stamp from: the latest of its kind, taken
+// from the queue before the toolkit made the event; older ones are done with.
+class TestMessageStamps : public QObject {
+    Q_OBJECT
+
+private slots:
+    void take_data() {
+        // Messages as "<kind><ms>": k/K key down/up, b/B button down/up. Takes
+        // as kinds; what each gives, "-" for nothing.
+        QTest::addColumn<QString>("messages");
+        QTest::addColumn<QString>("takes");
+        QTest::addColumn<QString>("given");
+        QTest::newRow("a click") << "b100 B180" << "b B" << "100 180";
+        QTest::newRow("both messages before either event") << "k100 K103" << "k K" << "100 103";
+        QTest::newRow("the latest of its kind") << "K100 k900 K980" << "K" << "980";
+        QTest::newRow("older ones done with") << "K100 k900 K980" << "K k" << "980 -";
+        QTest::newRow("a newer message kept") << "B100 b200 B250" << "b B" << "200 250";
+        QTest::newRow("no message of its kind") << "k100 K150" << "B" << "-";
+        QTest::newRow("each message once") << "B100" << "B B" << "100 -";
+        QTest::newRow("the newest 16 kept")
+            << "K1 k2 k3 k4 k5 k6 k7 k8 k9 k10 k11 k12 k13 k14 k15 k16 k17" << "K" << "-";
+    }
+    void take() {
+        QFETCH(QString, messages);
+        QFETCH(QString, takes);
+        QFETCH(QString, given);
+        auto kindOf = [](QChar c) {
+            return std::array{MessageStamps::Kind::KeyDown, MessageStamps::Kind::KeyUp,
+                              MessageStamps::Kind::ButtonDown,
+                              MessageStamps::Kind::ButtonUp}[QStringLiteral("kKbB").indexOf(c)];
+        };
+        FakeTicks ticks;
+        MessageStamps stamps(ticks);
+        for (const QString& m : messages.split(u' '))
+            stamps.Record(kindOf(m.front()), m.mid(1).toInt());
+        QStringList out;
+        for (const QString& t : takes.split(u' ')) {
+            const std::optional<std::int32_t> ms = stamps.Take(kindOf(t.front()));
+            out << (ms ? QString::number(*ms) : QStringLiteral("-"));
+        }
+        QCOMPARE(out.join(u' '), given);
     }
 };
 
@@ -248,7 +306,7 @@ private:
 private slots:
     void init() {
         program_ = std::make_unique<ProgramWindows>(
-            Services{ticks_, store_, PeriodicTimer::Source::QtTimer, true}, messages_);
+            Services{ticks_, store_, PeriodicTimer::Source::QtTimer, InputClock::Stamps::Events}, messages_);
         window_ = program_->ShowMain();
         QVERIFY(QTest::qWaitForWindowExposed(window_));
         QApplication::setActiveWindow(window_);
@@ -306,9 +364,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     TestClock clock;
     TestInputClock input;
+    TestMessageStamps messages;
     TestStampedTries stamped;
     return QTest::qExec(&clock, argc, argv) | QTest::qExec(&input, argc, argv) |
-           QTest::qExec(&stamped, argc, argv);
+           QTest::qExec(&messages, argc, argv) | QTest::qExec(&stamped, argc, argv);
 }
 
 #include "test_clock.moc"
