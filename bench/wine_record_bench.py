@@ -1,16 +1,17 @@
 #!/usr/bin/env python3
 """The Windows game's record under Wine, against a bare Win32 program.
 
-    wine_record_bench.py ZIP BARE_KEYS_EXE [ROUNDS]
+    wine_record_bench.py ZIP BARE_KEYS_EXE [ROUNDS [PRESS_MS]]
 
 Runs on an X server with a window manager, in a fresh Wine prefix
 (scripts/bench-windows.sh makes both), which it makes ready. The game is unpacked from its zip and
 started; bench/windows/bare_keys.cpp, a window that reads the performance
 counter at its key-up message and nothing else, runs beside it. Each round
 is three tries in the game, then three in the bare window, held 0.2 to 3 s:
-Space pressed and released through XTest, each release stamped on
-CLOCK_MONOTONIC right after XSync returns (the game and the bare window both
-act on the release). Wine's performance counter is the same monotonic clock.
+Space pressed for PRESS_MS (60 unless told: a quick tap) and released
+through XTest, each release stamped on CLOCK_MONOTONIC right after XSync
+returns (the game and the bare window both act on the release). Wine's
+performance counter is the same monotonic clock.
 
 The game's records come from its history, the bare window's from its file;
 each is compared with the time between the two stamps. The bare window's
@@ -33,7 +34,7 @@ import zipfile
 
 zip_path, bare_exe = sys.argv[1], sys.argv[2]
 rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 20
-press_ms = float(os.environ.get("PRESS_MS", "3"))
+press_ms = float(sys.argv[4]) if len(sys.argv) > 4 else 60
 GAME_TITLE = "Ｐｅｌｌｉｍｏｒａｎ！"
 env = dict(os.environ, WINEDEBUG="-all", LANG="C.UTF-8")
 
@@ -195,7 +196,7 @@ def main():
               f"{statistics.mean(errors):+8.3f} |")
 
     print(f"\nPellimoran's record under Wine against a bare Win32 window: {rounds} rounds, "
-          f"{want} tries each\n")
+          f"{want} tries each, keys held {press_ms:g} ms\n")
     print(f"| {'record (ms)':<52} | {'median |e|':>8} | {'99th |e|':>8} | {'mean e':>8} |")
     print(f"|{'-' * 54}|{'-' * 10}|{'-' * 10}|{'-' * 10}|")
     row("the game (whole milliseconds)", game_errors)

@@ -2,7 +2,7 @@
 # The Windows game's record under Wine against a bare Win32 window
 # (bench/wine_record_bench.py), in a Wine prefix of its own on an X server of
 # its own with a window manager. Build first with scripts/build-windows.sh.
-#   bench-windows.sh [ROUNDS]
+#   bench-windows.sh [ROUNDS [PRESS_MS]]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-windows"
@@ -14,4 +14,4 @@ export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 trap 'wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; rm -rf "$WINEPREFIX"' EXIT
 
 "$root/tests/run_xvfb.sh" --wm python3 "$root/bench/wine_record_bench.py" \
-  "$zip" "$build/bench/bare_keys.exe" "${1:-20}"
+  "$zip" "$build/bench/bare_keys.exe" "$@"
