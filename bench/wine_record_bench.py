@@ -11,7 +11,8 @@ is three tries in the game, then three in the bare window, held 0.2 to 3 s:
 Space pressed for PRESS_MS (60 unless told: a quick tap) and released
 through XTest, each release stamped on CLOCK_MONOTONIC right after XSync
 returns (the game and the bare window both act on the release). Wine's
-performance counter is the same monotonic clock.
+performance counter is the kernel's monotonic clock too (in its raw form,
+which over a try differs from it by microseconds).
 
 The game's records come from its history, the bare window's from its file;
 each is compared with the time between the two stamps. The bare window's
