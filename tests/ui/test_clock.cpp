@@ -223,15 +223,20 @@ private slots:
         QTest::addColumn<QString>("messages");
         QTest::addColumn<QString>("takes");
         QTest::addColumn<QString>("given");
-        QTest::newRow("a click") << "b100 B180" << "b B" << "100 180";
-        QTest::newRow("both messages before either event") << "k100 K103" << "k K" << "100 103";
-        QTest::newRow("the latest of its kind") << "K100 k900 K980" << "K" << "980";
-        QTest::newRow("older ones done with") << "K100 k900 K980" << "K k" << "980 -";
-        QTest::newRow("a newer message kept") << "B100 b200 B250" << "b B" << "200 250";
-        QTest::newRow("no message of its kind") << "k100 K150" << "B" << "-";
-        QTest::newRow("each message once") << "B100" << "B B" << "100 -";
-        QTest::newRow("the newest 16 kept")
-            << "K1 k2 k3 k4 k5 k6 k7 k8 k9 k10 k11 k12 k13 k14 k15 k16 k17" << "K" << "-";
+        auto row = [](const char* name, const char* messages, const char* takes,
+                      const char* given) {
+            QTest::newRow(name) << QString::fromLatin1(messages) << QString::fromLatin1(takes)
+                                << QString::fromLatin1(given);
+        };
+        row("a click", "b100 B180", "b B", "100 180");
+        row("both messages before either event", "k100 K103", "k K", "100 103");
+        row("the latest of its kind", "K100 k900 K980", "K", "980");
+        row("older ones done with", "K100 k900 K980", "K k", "980 -");
+        row("a newer message kept", "B100 b200 B250", "b B", "200 250");
+        row("no message of its kind", "k100 K150", "B", "-");
+        row("each message once", "B100", "B B", "100 -");
+        row("the newest 16 kept", "K1 k2 k3 k4 k5 k6 k7 k8 k9 k10 k11 k12 k13 k14 k15 k16 k17", "K",
+            "-");
     }
     void take() {
         QFETCH(QString, messages);
@@ -306,7 +311,8 @@ private:
 private slots:
     void init() {
         program_ = std::make_unique<ProgramWindows>(
-            Services{ticks_, store_, PeriodicTimer::Source::QtTimer, InputClock::Stamps::Events}, messages_);
+            Services{ticks_, store_, PeriodicTimer::Source::QtTimer, InputClock::Stamps::Events},
+            messages_);
         window_ = program_->ShowMain();
         QVERIFY(QTest::qWaitForWindowExposed(window_));
         QApplication::setActiveWindow(window_);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Inside scripts/test-windows.sh's X server, with its fresh Wine prefix: makes
-# the prefix ready (booted with a Japanese font, the run's small disks as drives), runs
-# the Windows build's tests through CTest, then plays a round from the zip.
+# the prefix ready (booted, with a Japanese font, and the run's small disks as
+# drives), runs the Windows build's tests through CTest, then plays a round
+# from the zip.
 #   in_prefix.sh ROOT ZIP SMALL_DISK READONLY_DISK MOUNTED
 # MOUNTED is how many of the two disks were mounted (0, 1 or 2).
 set -euo pipefail
