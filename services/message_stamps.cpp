@@ -12,6 +12,35 @@ namespace {
 // Messages no event came from (a key pressed in another program's window
 // that ours never sees, say) are let go beyond this many.
 constexpr std::size_t kKept = 16;
+
+#ifdef Q_OS_WIN
+std::optional<MessageStamps::Kind> KindOfMessage(UINT message) {
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        return MessageStamps::Kind::KeyDown;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        return MessageStamps::Kind::KeyUp;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONDBLCLK:
+        return MessageStamps::Kind::ButtonDown;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+    case WM_XBUTTONUP:
+        return MessageStamps::Kind::ButtonUp;
+    default:
+        return std::nullopt;
+    }
+}
+#endif
 } // namespace
 
 std::optional<MessageStamps::Kind> MessageStamps::KindOf(QEvent::Type type) {
@@ -48,39 +77,10 @@ std::optional<std::int32_t> MessageStamps::Take(Kind kind) {
 
 bool MessageStamps::nativeEventFilter(const QByteArray&, void* message, qintptr*) {
 #ifdef Q_OS_WIN
-    std::optional<Kind> kind;
-    switch (static_cast<const MSG*>(message)->message) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        kind = Kind::KeyDown;
-        break;
-    case WM_KEYUP:
-    case WM_SYSKEYUP:
-        kind = Kind::KeyUp;
-        break;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK:
-    case WM_XBUTTONDOWN:
-    case WM_XBUTTONDBLCLK:
-        kind = Kind::ButtonDown;
-        break;
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONUP:
-    case WM_XBUTTONUP:
-        kind = Kind::ButtonUp;
-        break;
-    default:
-        break;
-    }
-    if (kind)
+    if (const std::optional<Kind> kind = KindOfMessage(static_cast<const MSG*>(message)->message))
         Record(*kind, counter_.GetTickCount());
 #else
-    (void)message;
+    Q_UNUSED(message);
 #endif
     return false; // the message goes on as ever
 }

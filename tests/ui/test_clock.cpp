@@ -151,44 +151,43 @@ class TestInputClock : public QObject {
 
 private slots:
     void reading_data() {
-        // 0: no stamps; 1: the events' own; 2: the counter at the message
-        QTest::addColumn<int>("stamps");
+        using enum InputClock::Stamps;
+        QTest::addColumn<InputClock::Stamps>("stamps");
         QTest::addColumn<int>("counter");
         QTest::addColumn<int>("stamp");  // of the release; -1: no input
         QTest::addColumn<bool>("press"); // a press after the release
         QTest::addColumn<int>("read");
-        QTest::newRow("stamp on the counter's clock") << 1 << 1000 << 996 << false << 996;
-        QTest::newRow("stamp of this very millisecond") << 1 << 1000 << 1000 << false << 1000;
-        QTest::newRow("synthetic stamp") << 0 << 1000 << 996 << false << 1000;
-        QTest::newRow("stale stamp") << 1 << 5000 << 996 << false << 5000;
-        QTest::newRow("stamp 250 ms old, the oldest used") << 1 << 5000 << 4750 << false << 4750;
-        QTest::newRow("stamp 251 ms old, stale") << 1 << 5000 << 4749 << false << 5000;
-        QTest::newRow("stamp from the future") << 1 << 1000 << 1010 << false << 1000;
-        QTest::newRow("no input") << 1 << 1000 << -1 << false << 1000;
-        QTest::newRow("pressed again since") << 1 << 1000 << 996 << true << 1000;
-        QTest::newRow("across the wrap") << 1 << 3 << -4 << false << -4;
-        QTest::newRow("counter at the message") << 2 << 1000 << 996 << false << 996;
-        QTest::newRow("message 251 ms old, stale") << 2 << 5000 << 4749 << false << 5000;
-        QTest::newRow("message, pressed again since") << 2 << 1000 << 996 << true << 1000;
-        QTest::newRow("no message") << 2 << 1000 << -1 << false << 1000;
+        QTest::newRow("stamp on the counter's clock") << Events << 1000 << 996 << false << 996;
+        QTest::newRow("stamp of this very millisecond") << Events << 1000 << 1000 << false << 1000;
+        QTest::newRow("synthetic stamp") << None << 1000 << 996 << false << 1000;
+        QTest::newRow("stale stamp") << Events << 5000 << 996 << false << 5000;
+        QTest::newRow("stamp 250 ms old, the oldest used")
+            << Events << 5000 << 4750 << false << 4750;
+        QTest::newRow("stamp 251 ms old, stale") << Events << 5000 << 4749 << false << 5000;
+        QTest::newRow("stamp from the future") << Events << 1000 << 1010 << false << 1000;
+        QTest::newRow("no input") << Events << 1000 << -1 << false << 1000;
+        QTest::newRow("pressed again since") << Events << 1000 << 996 << true << 1000;
+        QTest::newRow("across the wrap") << Events << 3 << -4 << false << -4;
+        QTest::newRow("counter at the message") << Messages << 1000 << 996 << false << 996;
+        QTest::newRow("message 251 ms old, stale") << Messages << 5000 << 4749 << false << 5000;
+        QTest::newRow("message, pressed again since") << Messages << 1000 << 996 << true << 1000;
+        QTest::newRow("no message") << Messages << 1000 << -1 << false << 1000;
     }
     void reading() {
-        QFETCH(int, stamps);
+        QFETCH(InputClock::Stamps, stamps);
         QFETCH(int, counter);
         QFETCH(int, stamp);
         QFETCH(bool, press);
         QFETCH(int, read);
         FakeTicks ticks;
         ticks.now = counter;
-        const auto source = std::array{InputClock::Stamps::None, InputClock::Stamps::Events,
-                                       InputClock::Stamps::Messages}[stamps];
-        InputClock clock(ticks, source);
+        InputClock clock(ticks, stamps);
         QObject button;
         clock.watch(&button);
         if (stamp != -1) {
             QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1),
                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-            if (source == InputClock::Stamps::Messages) {
+            if (stamps == InputClock::Stamps::Messages) {
                 // The message's own stamp is the system's coarse one.
                 clock.messages().Record(MessageStamps::Kind::ButtonUp, stamp);
                 release.setTimestamp(static_cast<quint32>(stamp - 15));
