@@ -23,6 +23,9 @@ stage="$build/stage"
 rm -rf "$stage"
 cmake --install "$build" --prefix "$stage/$name" --strip >/dev/null
 rm -f "$build/$name.zip"
-(cd "$stage" && cmake -E tar cf "$build/$name.zip" --format=zip "$name")
+# libarchive reads and writes the Japanese file names through the locale: in
+# the POSIX one (a fresh container sets none) it cannot, so the zip is made in
+# a UTF-8 locale, which also marks its names as UTF-8 for Windows Explorer.
+(cd "$stage" && LC_ALL=C.UTF-8 cmake -E tar cf "$build/$name.zip" --format=zip "$name")
 echo "Made $build/$name.zip ($(du -k "$build/$name.zip" | cut -f1) KiB):"
 (cd "$stage/$name" && find . -type f | sort | sed 's|^\./|  |')

@@ -4,6 +4,9 @@
 # prefix of its own, made fresh and removed after, on an X server of its own
 # with a window manager. Build first with scripts/build-windows.sh.
 set -euo pipefail
+# Wine takes the Windows locale from the caller's: the same UTF-8 one on
+# every machine, a fresh container with none set included.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-windows"
 zip=$(ls "$build"/pellimoran-*-windows-x64.zip)

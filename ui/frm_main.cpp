@@ -7,11 +7,11 @@
 #include "ui/clock_label.h"
 #include "ui/design.h"
 #include "ui/fit_label.h"
+#include "ui/hairline.h"
 #include "ui/messages.h"
 #include "ui/window_setup.h"
 
 #include <QCloseEvent>
-#include <QFrame>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
@@ -74,8 +74,7 @@ const char* const kByouTexts[] = {"１秒", "２秒", "３秒", "４秒", "５�
 } // namespace
 
 FrmMain::FrmMain(Program& program)
-    : program_(program),
-      inputClock_(program.services().ticks, program.services().inputStamps),
+    : program_(program), inputClock_(program.services().ticks, program.services().inputStamps),
       round_(program.state(), inputClock_, program.services().settings) {
     SetUpWindow(this, QStringLiteral("frmMain"), QStringLiteral("Ｐｅｌｌｉｍｏｒａｎ！"));
     setFont(JapaneseFont(kDefaultPointSize));
@@ -101,12 +100,8 @@ FrmMain::FrmMain(Program& program)
 void FrmMain::buildControls(QWidget* client) {
     // Lines first, so that the labels stand on top of them.
     for (const LineRow& row : kLines) {
-        auto* line = new QFrame(client);
-        line->setObjectName(QString::fromLatin1(row.name));
-        line->setFrameShape(row.y1 == row.y2 ? QFrame::HLine : QFrame::VLine);
-        line->setFrameShadow(QFrame::Plain);
-        line->setLineWidth(1);
-        line->setGeometry(QRect(QPoint(Px(row.x1), Px(row.y1)), QPoint(Px(row.x2), Px(row.y2))));
+        new Hairline(QString::fromLatin1(row.name), QPoint(Px(row.x1), Px(row.y1)),
+                     QPoint(Px(row.x2), Px(row.y2)), client);
     }
     MakeLabels(kFixedLabels, client);
 

@@ -75,9 +75,12 @@ FrmRanking::FrmRanking(Program& program, ClockMode mode) {
         const LabelDesign mode[] = {
             {"lblMode", "時計なし", TwipsBox(120, 480, 1080, 240), kOtherPlacesPt}};
         MakeLabels(mode, this);
+        // Red as the game's target; on a dark theme's ground a lighter red,
+        // which reads as well as the text beside it.
         auto* label = findChild<QLabel*>(QStringLiteral("lblMode"));
         QPalette red = label->palette();
-        red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+        const bool darkGround = red.color(QPalette::Window).lightness() < 128;
+        red.setColor(QPalette::WindowText, darkGround ? QColor(255, 128, 128) : QColor(255, 0, 0));
         label->setPalette(red);
     }
 

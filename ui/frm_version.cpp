@@ -36,8 +36,7 @@ FrmVersion::FrmVersion() {
     // Stretched to the inside of a one-pixel border; the box keeps its
     // design size, border included.
     auto* image1 = new TitlePicture(this);
-    image1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    image1->setLineWidth(1);
+    image1->setBorder(true);
     image1->setScaledContents(true);
     image1->setGeometry(TwipsBox(120, 120, 5505, 765));
 

@@ -1,5 +1,7 @@
 #include "ui/history_charts.h"
 
+#include "ui/hairline.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,7 +13,11 @@ namespace pm {
 
 namespace {
 
-const QColor kBar(0, 102, 204);
+// Blue bars and line; a lighter blue where the theme's background is dark.
+QColor BarColour(const QPalette& palette) {
+    return palette.color(QPalette::Base).lightness() < 128 ? QColor(90, 160, 255)
+                                                           : QColor(0, 102, 204);
+}
 const QColor kTarget(255, 0, 0); // the target is red in the game window too
 const QColor kGrid(200, 200, 200);
 
@@ -46,13 +52,13 @@ double LargestMean(const std::vector<history::RoundPoint>& points) {
     return largest;
 }
 
-void DrawFrame(QPainter& p, const QRect& plot, double top, const QString& unit) {
-    p.setPen(kGrid);
-    p.drawLine(plot.left(), plot.top(), plot.right(), plot.top());
-    p.drawLine(plot.left(), plot.center().y(), plot.right(), plot.center().y());
-    p.setPen(QPalette().color(QPalette::WindowText));
-    p.drawLine(plot.bottomLeft(), plot.bottomRight());
-    p.drawLine(plot.bottomLeft(), plot.topLeft());
+void DrawFrame(QPainter& p, const QRect& plot, double top, const QString& unit, const QColor& ink) {
+    DrawHairline(p, plot.topLeft(), plot.topRight(), kGrid);
+    DrawHairline(p, QPoint(plot.left(), plot.center().y()), QPoint(plot.right(), plot.center().y()),
+                 kGrid);
+    DrawHairline(p, plot.bottomLeft(), plot.bottomRight(), ink);
+    DrawHairline(p, plot.bottomLeft(), plot.topLeft(), ink);
+    p.setPen(ink);
     const QRect labels(0, plot.top() - 8, plot.left() - kLabelGap, plot.height() + 16);
     p.drawText(labels, Qt::AlignRight | Qt::AlignTop, ScaleLabel(top));
     p.drawText(labels, Qt::AlignRight | Qt::AlignBottom, QStringLiteral("0"));
@@ -93,7 +99,7 @@ void ErrorHistogramView::paintEvent(QPaintEvent*) {
     const int largest = histogram_.Largest();
     const double top = ScaleTop(largest);
     const QRect plot = plotArea();
-    DrawFrame(p, plot, top, QStringLiteral("回"));
+    DrawFrame(p, plot, top, QStringLiteral("回"), palette().color(QPalette::WindowText));
     p.drawText(QRect(plot.left(), 2, plot.width(), kTop - 4), Qt::AlignHCenter | Qt::AlignVCenter,
                QStringLiteral("← 早め　　遅め →"));
 
@@ -107,10 +113,11 @@ void ErrorHistogramView::paintEvent(QPaintEvent*) {
         const QRectF bar(barLeft(i) + 1, plot.bottom() - h, barWidth - 2, h);
         p.fillRect(bar, brush);
     };
-    const QBrush beyondBrush(kBar, Qt::BDiagPattern);
+    const QColor bar = BarColour(palette());
+    const QBrush beyondBrush(bar, Qt::BDiagPattern);
     drawBar(0, histogram_.below, beyondBrush);
     for (std::size_t i = 0; i < histogram_.bins.size(); ++i)
-        drawBar(static_cast<int>(i) + 1, histogram_.bins[i], kBar);
+        drawBar(static_cast<int>(i) + 1, histogram_.bins[i], bar);
     drawBar(bars - 1, histogram_.beyond, beyondBrush);
 
     // Labels every 100 ms or so, 0 (the target) among them; none next to
@@ -133,9 +140,9 @@ void ErrorHistogramView::paintEvent(QPaintEvent*) {
                Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("以上"));
 
     // The target.
-    const double zero = barLeft(histogram_.binsEachSide + 1) + barWidth / 2;
-    p.setPen(QPen(kTarget, 1));
-    p.drawLine(QPointF(zero, plot.top()), QPointF(zero, plot.bottom()));
+    const int zero = qRound(barLeft(histogram_.binsEachSide + 1) + barWidth / 2);
+    DrawHairline(p, QPoint(zero, plot.top()), QPoint(zero, plot.bottom() - 1),
+                 kTarget); // to the axis
     if (largest == 0)
         DrawEmpty(p, plot);
 }
@@ -158,7 +165,7 @@ void RoundLineView::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), palette().color(QPalette::Base));
     const double top = ScaleTop(LargestMean(points_));
     const QRect plot = plotArea();
-    DrawFrame(p, plot, top, QStringLiteral("ミリ秒"));
+    DrawFrame(p, plot, top, QStringLiteral("ミリ秒"), palette().color(QPalette::WindowText));
     p.drawText(QRect(plot.left(), plot.bottom() + 2, plot.width(), kBottom - 2),
                Qt::AlignLeft | Qt::AlignTop, QStringLiteral("古い"));
     p.drawText(QRect(plot.left(), plot.bottom() + 2, plot.width(), kBottom - 2),
@@ -180,9 +187,10 @@ void RoundLineView::paintEvent(QPaintEvent*) {
     line.moveTo(at(0));
     for (int i = 1; i < n; ++i)
         line.lineTo(at(i));
-    p.setPen(QPen(kBar, 2));
+    const QColor bar = BarColour(palette());
+    p.setPen(QPen(bar, 2));
     p.drawPath(line);
-    p.setBrush(kBar);
+    p.setBrush(bar);
     p.setPen(Qt::NoPen);
     for (int i = 0; i < n; ++i)
         p.drawEllipse(at(i), 2.5, 2.5);

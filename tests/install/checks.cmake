@@ -58,13 +58,17 @@ endfunction()
 
 # The gzipped manual page renders with no groff warning of any kind (man-db
 # converts its UTF-8 as `groff -k` does), and its text holds each of the texts.
+# Read as a reader in a UTF-8 locale reads it, whatever the caller's locale
+# (in the POSIX one man renders the Japanese as nothing); C.UTF-8 is in every
+# Debian's libc.
 function(expect_manual_page page)
-  execute_process(COMMAND man --warnings=w -E UTF-8 -l -Tutf8 -Z ${page}
+  set(utf8 ${CMAKE_COMMAND} -E env --unset=LANGUAGE LANG=C.UTF-8 LC_ALL=C.UTF-8)
+  execute_process(COMMAND ${utf8} man --warnings=w -E UTF-8 -l -Tutf8 -Z ${page}
                   RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE warnings)
   if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
     message(FATAL_ERROR "man -l ${page} (${status}):\n${warnings}")
   endif()
-  run(${CMAKE_COMMAND} -E env MANWIDTH=80 man -l ${page})
+  run(${utf8} MANWIDTH=80 man -l ${page})
   foreach(text ${ARGN})
     string(FIND "${RUN_OUTPUT}" "${text}" at)
     if(at EQUAL -1)

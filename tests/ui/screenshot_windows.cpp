@@ -29,24 +29,29 @@ namespace {
 
 // What the screen shows of a window, frame included, with the origin of its
 // client area inside the picture. The picture is in device pixels: `scale`
-// of them to a logical pixel (QT_SCALE_FACTOR).
+// of them to a logical pixel (QT_SCALE_FACTOR); the window system places a
+// window at whole device pixels.
 struct Shot {
     QImage image;
-    QPoint client;
-    int scale = 1;
+    QPoint client; // device pixels
+    double scale = 1;
 
+    // Where a point of `child` falls in the picture.
+    QPointF Device(const QWidget* window, const QWidget* child, QPoint p = QPoint()) const {
+        return QPointF(client) + QPointF(child->mapTo(window, p)) * scale;
+    }
     // A rectangle of `window` in client coordinates, inside the picture.
     QRect Of(const QWidget* window, const QWidget* child) const {
-        return QRect((client + child->mapTo(window, QPoint(0, 0))) * scale, child->size() * scale);
+        return QRect(Device(window, child).toPoint(), child->size() * scale);
     }
     QColor At(const QWidget* window, const QWidget* child, QPoint p) const {
-        return image.pixelColor((client + child->mapTo(window, p)) * scale);
+        return image.pixelColor(Device(window, child, p).toPoint());
     }
 };
 
-// "-x2" after the names of pictures taken at twice the density.
+// "-x2" or "-x1.25" after the names of pictures taken at another density.
 QString Suffix() {
-    const int scale = qRound(qApp->devicePixelRatio());
+    const double scale = qApp->devicePixelRatio();
     return scale == 1 ? QString() : QStringLiteral("-x%1").arg(scale);
 }
 
@@ -55,14 +60,25 @@ Shot TakeShot(QWidget* window, const QString& name) {
     window->activateWindow();
     window->repaint(); // painted and flushed before the screen is read
     QCoreApplication::processEvents();
-    const QRect frame = window->frameGeometry();
+    // The screen is read until the window is on it where it says it is: a
+    // window manager maps, frames and places a window in its own time.
+    const QImage drawn = window->grab().toImage();
+    const QColor ground = pm::test::Commonest(drawn, drawn.rect());
     Shot shot;
-    shot.image = window->screen()
-                     ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
-                     .toImage()
-                     .convertToFormat(QImage::Format_RGB32);
-    shot.client = window->geometry().topLeft() - frame.topLeft();
-    shot.scale = qRound(window->devicePixelRatio());
+    auto read = [&] {
+        const QRect frame = window->frameGeometry();
+        shot.image = window->screen()
+                         ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                         .toImage()
+                         .convertToFormat(QImage::Format_RGB32);
+        shot.scale = window->devicePixelRatio();
+        shot.client = (QPointF(window->geometry().topLeft()) * shot.scale).toPoint() -
+                      (QPointF(frame.topLeft()) * shot.scale).toPoint();
+        const QRect client(shot.client, window->size() * shot.scale);
+        return pm::test::Commonest(shot.image, client) == ground;
+    };
+    if (!QTest::qWaitFor(read, 60000))
+        qWarning("%s is not on the screen", qPrintable(window->objectName()));
     QDir().mkpath(QStringLiteral(PELLIMORAN_SCREENSHOT_DIR));
     shot.image.save(QStringLiteral(PELLIMORAN_SCREENSHOT_DIR "/%1%2.png").arg(name, Suffix()));
     return shot;
@@ -181,11 +197,25 @@ private slots:
         });
         QVERIFY2(red > 50, qPrintable(QString::number(red)));
 
-        // The score sheet's top edge and the line right of the row titles.
-        const QColor ink = w->palette().color(QPalette::WindowText);
+        // Every line of the score sheet whole on the screen, from end to end
+        // (twips / 15, both ends included). The window system may place the
+        // client area up to a device pixel off where Qt's rounding says.
         QWidget* client = static_cast<QMainWindow*>(w)->centralWidget();
-        QCOMPARE(shot.At(w, client, QPoint(100, 184)), ink);
-        QCOMPARE(shot.At(w, client, QPoint(56, 230)), ink);
+        const std::pair<QPoint, QPoint> lines[] = {
+            {{8, 184}, {352, 184}},   {{8, 208}, {352, 208}},   {{8, 240}, {352, 240}},
+            {{8, 272}, {352, 272}},   {{8, 184}, {8, 272}},     {{56, 184}, {56, 272}},
+            {{128, 184}, {128, 272}}, {{200, 184}, {200, 272}}, {{272, 184}, {272, 272}},
+            {{352, 184}, {352, 272}}, {{280, 224}, {344, 224}}};
+        for (const auto& [from, to] : lines) {
+            const QList<int> gaps =
+                pm::test::LineGaps(shot.image, shot.Device(w, client), shot.scale, from, to, 1);
+            QVERIFY2(gaps.isEmpty(), qPrintable(QStringLiteral("%1,%2 to %3,%4: %5 missing")
+                                                    .arg(from.x())
+                                                    .arg(from.y())
+                                                    .arg(to.x())
+                                                    .arg(to.y())
+                                                    .arg(gaps.size())));
+        }
     }
 
     // The largest number the clock can show, after a try left running:
@@ -201,9 +231,9 @@ private slots:
 
         // The clock's row across the whole client area.
         QWidget* client = w->centralWidget();
-        const QRect row =
-            shot.Of(w, client) & QRect(shot.Of(w, clock).topLeft(),
-                                       QSize(shot.image.width(), clock->height() * shot.scale));
+        const QRect row = shot.Of(w, client) &
+                          QRect(shot.Of(w, clock).topLeft(),
+                                QSize(shot.image.width(), qRound(clock->height() * shot.scale)));
         const QRect unit = shot.Of(w, Child(w, "Label8"));
         QRect ink;
         for (int y = row.top(); y <= row.bottom(); ++y)
@@ -223,7 +253,7 @@ private slots:
         // On the sheet, nothing of the time between the row title and the
         // line that starts the time's column.
         const QRect cell = shot.Of(w, Child(w, "lblPastTime(1)"));
-        const int lineX = shot.Of(w, client).left() + 56 * shot.scale;
+        const int lineX = qRound(shot.Device(w, client, QPoint(56, 0)).x());
         int between = 0;
         for (int y = cell.top(); y <= cell.bottom(); ++y)
             for (int x = shot.Of(w, Child(w, "Label12")).right() + 1; x < lineX; ++x)

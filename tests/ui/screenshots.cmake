@@ -19,6 +19,16 @@ add_test(NAME screenshots_x2 COMMAND ${run_xvfb} --screen 2048x1536x24
 pellimoran_test_env(screenshots_x2)
 set_tests_properties(screenshots_x2 PROPERTIES ENVIRONMENT_MODIFICATION
                      "QT_QPA_PLATFORM=set:xcb;QT_SCALE_FACTOR=set:2")
+# At the fractional scales of most laptops (125 %, 150 %, 175 %).
+foreach(factor 1.25 1.5 1.75)
+  add_test(NAME screenshots_x${factor} COMMAND ${run_xvfb} --screen 2048x1536x24
+                                               $<TARGET_FILE:screenshot_windows>)
+  pellimoran_test_env(screenshots_x${factor})
+  set_tests_properties(screenshots_x${factor} PROPERTIES ENVIRONMENT_MODIFICATION
+                       "QT_QPA_PLATFORM=set:xcb;QT_SCALE_FACTOR=set:${factor}")
+  set_tests_properties(screenshots_x${factor} PROPERTIES SKIP_RETURN_CODE 77)
+  pellimoran_show_skips(screenshots_x${factor})
+endforeach()
 set_tests_properties(screenshots screenshots_x2 PROPERTIES SKIP_RETURN_CODE 77)
 pellimoran_show_skips(screenshots screenshots_x2)
 

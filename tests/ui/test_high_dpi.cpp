@@ -1,9 +1,11 @@
-// Runs at QT_SCALE_FACTOR=2: every window keeps its layout in logical pixels
-// (the same as a run of this program at factor 1, which it starts itself) and
-// draws at twice the pixels; the icon is enlarged pixel by pixel, the title
-// picture smoothly.
+// Runs at the QT_SCALE_FACTOR that CTest sets (2, and players' 1.25, 1.5,
+// 1.75 and 2.5): every window keeps its layout in logical pixels (the same as
+// a run of this program at factor 1, which it starts itself), every designed
+// line is drawn whole, the title picture smoothly; at factor 2 the icon is
+// enlarged pixel by pixel.
 
 #include "platform/periodic_timer.h"
+#include "tests/ui/ink.h"
 #include "tests/ui/main_window_driver.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_main.h"
@@ -95,7 +97,11 @@ class TestHighDpi : public pm::test::WindowTest {
 
 private slots:
     void initTestCase() {
-        QCOMPARE(qApp->devicePixelRatio(), 2.0); // CTest sets QT_SCALE_FACTOR=2
+        // CTest sets the factor; the screen is drawn at it.
+        bool set = false;
+        const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&set);
+        QVERIFY(set);
+        QCOMPARE(qApp->devicePixelRatio(), factor);
         reference_ = LayoutsAtFactorOne();
         QCOMPARE(reference_.keys(),
                  (QStringList{"frmMain", "frmOpening", "frmRanking", "frmVersion"}));
@@ -110,11 +116,63 @@ private slots:
         QFETCH(QString, window);
         QWidget* w = Open(*fake_, window);
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QCOMPARE(w->devicePixelRatio(), 2.0);
+        QCOMPARE(w->devicePixelRatio(), qApp->devicePixelRatio());
         QCOMPARE(Layout(w), reference_.value(window));
         const QPixmap picture = w->grab();
-        QCOMPARE(picture.devicePixelRatio(), 2.0);
-        QCOMPARE(picture.size(), w->size() * 2);
+        QCOMPARE(picture.devicePixelRatio(), qApp->devicePixelRatio());
+        QCOMPARE(picture.size(), w->size() * qApp->devicePixelRatio());
+    }
+
+    // Every designed line, from end to end (both included), in logical
+    // pixels of the widget it is drawn on: the score sheet's (twips / 15)
+    // and the border of the version window's title picture.
+    void designedLinesAreWhole_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        auto sheet = [](const char* name, int x1, int y1, int x2, int y2) {
+            QTest::newRow(name) << "frmMain"
+                                << "client" << QPoint(x1 / 15, y1 / 15) << QPoint(x2 / 15, y2 / 15);
+        };
+        sheet("Line6", 120, 2760, 5280, 2760);
+        sheet("Line1", 120, 3120, 5280, 3120);
+        sheet("Line2", 120, 3600, 5280, 3600);
+        sheet("Line3", 120, 4080, 5280, 4080);
+        sheet("Line4", 120, 2760, 120, 4080);
+        sheet("Line7", 840, 2760, 840, 4080);
+        sheet("Line8", 1920, 2760, 1920, 4080);
+        sheet("Line9", 3000, 2760, 3000, 4080);
+        sheet("Line10", 4080, 2760, 4080, 4080);
+        sheet("Line5", 5280, 2760, 5280, 4080);
+        sheet("Line11", 4200, 3360, 5160, 3360);
+        // Image1: 8, 8, 367 x 51.
+        auto border = [](const char* side, QPoint from, QPoint to) {
+            QTest::newRow(side) << "frmVersion"
+                                << "frmVersion" << from << to;
+        };
+        border("Image1 top", QPoint(8, 8), QPoint(374, 8));
+        border("Image1 bottom", QPoint(8, 58), QPoint(374, 58));
+        border("Image1 left", QPoint(8, 8), QPoint(8, 58));
+        border("Image1 right", QPoint(374, 8), QPoint(374, 58));
+    }
+    void designedLinesAreWhole() {
+        QFETCH(QString, window);
+        QFETCH(QString, widget);
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QWidget* w = Open(*fake_, window);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QWidget* on = widget == window ? w : w->findChild<QWidget*>(widget);
+        QVERIFY(on);
+        const QImage picture = w->grab().toImage();
+        const double scale = picture.devicePixelRatio();
+        const QList<int> gaps = pm::test::LineGaps(
+            picture, QPointF(on->mapTo(w, QPoint(0, 0))) * scale, scale, from, to);
+        QVERIFY2(gaps.isEmpty(),
+                 qPrintable(QStringLiteral("%1 device pixels missing, the first at %2")
+                                .arg(gaps.size())
+                                .arg(gaps.value(0))));
     }
 
     // Asked for 32 or 64 logical pixels, the icon gives 64 or 128 device
@@ -163,7 +221,7 @@ private slots:
                 plain.insert(source.pixelColor(x, y).rgb());
 
         const QImage shot = image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(shot.size(), image1->size() * 2);
+        QCOMPARE(shot.size(), image1->size() * qApp->devicePixelRatio());
         int blended = 0;
         for (int y = 0; y < shot.height(); ++y)
             for (int x = 0; x < shot.width(); ++x)

@@ -11,6 +11,7 @@
 #include "tests/events.h"
 #include "tests/files.h"
 #include "tests/ui/history_seed.h"
+#include "tests/ui/ink.h"
 #include "tests/ui/main_window_driver.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_history.h"
@@ -377,6 +378,41 @@ private slots:
         auto* rounds = w->findChild<pm::RoundLineView*>(QStringLiteral("picRounds"));
         QVERIFY(QFontMetrics(rounds->font()).horizontalAdvance(QStringLiteral("5000")) <
                 rounds->plotArea().left());
+    }
+
+    // The charts' axes, left and bottom, whole from end to end at the
+    // screen's scale: empty, and over bars and a line that reach them.
+    void chartAxesAreWhole_data() {
+        QTest::addColumn<bool>("seeded");
+        QTest::newRow("empty") << false;
+        QTest::newRow("seeded") << true;
+    }
+    void chartAxesAreWhole() {
+        QFETCH(bool, seeded);
+        if (seeded)
+            Seed(kMixed);
+        FrmHistory* w = Open();
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QList<QWidget*> charts = {
+            w->findChild<pm::ErrorHistogramView*>(QStringLiteral("picErrors")),
+            w->findChild<pm::RoundLineView*>(QStringLiteral("picRounds"))};
+        for (QWidget* chart : charts) {
+            QVERIFY(chart);
+            const QRect plot = chart->objectName() == QLatin1String("picErrors")
+                                   ? static_cast<pm::ErrorHistogramView*>(chart)->plotArea()
+                                   : static_cast<pm::RoundLineView*>(chart)->plotArea();
+            const QImage picture = chart->grab().toImage();
+            const double scale = picture.devicePixelRatio();
+            const std::pair<QPoint, QPoint> axes[] = {{plot.bottomLeft(), plot.bottomRight()},
+                                                      {plot.bottomLeft(), plot.topLeft()}};
+            for (const auto& [from, to] : axes) {
+                const QList<int> gaps = pm::test::LineGaps(picture, QPointF(), scale, from, to);
+                QVERIFY2(gaps.isEmpty(), qPrintable(QStringLiteral("%1: %2 device pixels missing")
+                                                        .arg(chart->objectName())
+                                                        .arg(gaps.size())));
+            }
+        }
     }
 
     void targetChoice_data() {

@@ -3,6 +3,7 @@
 // single-instance modeless window is tested with the program's.
 
 #include "platform/fonts.h"
+#include "tests/ui/ink.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_ranking.h"
 #include "ui/frm_version.h"
@@ -62,12 +63,22 @@ private slots:
     // Stretched to fill the inside of a one-pixel border, proportions given up.
     void titlePicture() {
         QWidget* w = fake_->program.ShowVersion();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
         auto* image = w->findChild<QLabel*>("Image1");
         QVERIFY(image);
         QCOMPARE(image->geometry(), QRect(8, 8, 367, 51)); // 120, 120, 5505, 765 twips
-        QCOMPARE(image->frameShape(), QFrame::Box);
-        QCOMPARE(image->lineWidth(), 1);
         QCOMPARE(image->contentsRect(), QRect(1, 1, 365, 49));
+        // The border: every pixel of the box's outer ring is dark.
+        const QImage shot = image->grab().toImage();
+        QCOMPARE(shot.size(), QSize(367, 51));
+        for (int x = 0; x < 367; ++x)
+            for (int y : {0, 50})
+                QVERIFY2(pm::test::IsInk(shot.pixelColor(x, y)),
+                         qPrintable(QString("%1,%2").arg(x).arg(y)));
+        for (int y = 0; y < 51; ++y)
+            for (int x : {0, 366})
+                QVERIFY2(pm::test::IsInk(shot.pixelColor(x, y)),
+                         qPrintable(QString("%1,%2").arg(x).arg(y)));
         QVERIFY(image->hasScaledContents());
         QCOMPARE(image->pixmap().size(), QSize(351, 67));
         QCOMPARE(image->focusPolicy(), Qt::NoFocus);

@@ -16,7 +16,7 @@ zip=$1
 shots=$2
 here=$(cd "$(dirname "$0")" && pwd)
 : "${WINEPREFIX:?}" "${DISPLAY:?}"
-export WINEDEBUG=-all LANG=C.UTF-8
+export WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
 mkdir -p "$shots"
 
 fail() {
