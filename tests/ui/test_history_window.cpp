@@ -307,6 +307,43 @@ private slots:
         QVERIFY(!w->findChild<QLabel*>(QStringLiteral("lblOutOfRange"))->toolTip().isEmpty());
     }
 
+    // A slip stops the clock 150 ms after its start: on every target it is
+    // nearer than 5 s, so it counts like any other try, and the rule beside
+    // 範囲外, as its tooltips and a screen reader give it, says so.
+    void aSlipCountsOnEveryTarget() {
+        std::vector<SeedRound> slips;
+        for (std::int32_t target = 1000; target <= 5000; target += 1000)
+            slips.push_back({"slip " + std::to_string(target),
+                             target,
+                             {150 - target},
+                             std::nullopt,
+                             std::nullopt,
+                             UtcMs("2026-03-01T00:00:00.000Z") + target});
+        Seed(slips);
+        FrmHistory* w = Open();
+        QVERIFY(w);
+        QCOMPARE(Text(w, "lblTries"), QStringLiteral("5 回"));
+        QCOMPARE(Text(w, "lblOutOfRange"), QStringLiteral("0 回"));
+        QCOMPARE(Text(w, "lblMeanDistance"), QStringLiteral("2850.0 ミリ秒"));
+        QCOMPARE(Text(w, "lblTendency"), QStringLiteral("早め 2850.0 ミリ秒"));
+        QCOMPARE(Row(w, 0), (QStringList{"1", "850.0", "早め 850.0", "―"}));
+        QCOMPARE(Row(w, 2), (QStringList{"1", "2850.0", "早め 2850.0", "―"}));
+        QCOMPARE(Row(w, 4), (QStringList{"1", "4850.0", "早め 4850.0", "―"}));
+
+        const QString rule = QStringLiteral(
+            "目標タイムから５秒以上ずれた回は範囲外として数え、平均のずれ・中央値・傾向・ばらつき・"
+            "いちばん近かった回・表・ラウンドごとのグラフには入れません。ずれの分布の両端と、"
+            "ラウンドの得点には入ります。ずれが５秒より小さい回は、スタート直後に押しまちがえて"
+            "止めた回でも、ほかの回と同じに数えます。");
+        auto* title = w->findChild<QLabel*>(QStringLiteral("lblTitle(1)"));
+        auto* count = w->findChild<QLabel*>(QStringLiteral("lblOutOfRange"));
+        QCOMPARE(title->text(), QStringLiteral("範囲外 (５秒以上)"));
+        QCOMPARE(title->toolTip(), rule);
+        QCOMPARE(count->toolTip(), rule);
+        QCOMPARE(QAccessible::queryAccessibleInterface(count)->text(QAccessible::Description),
+                 rule);
+    }
+
     // The largest figures a history can give, every one whole: no label,
     // cell, heading or scale cuts a number, in the font it is drawn in.
     void everyNumberIsWhole() {
