@@ -201,6 +201,32 @@ private:
             break;
         }
     }
+    // Overwrites every page of the history file but the first, as a failing
+    // disk might, while the game holds the file open. Another connection
+    // writes to it first and checkpoints it, so that the game's connection
+    // reads the file afresh at its next write rather than from its cache.
+    static void SpoilTheOpenFile() {
+        const QString path = HistoryStore::DefaultPath();
+        {
+            QSqlDatabase other =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("spoiler"));
+            other.setDatabaseName(path);
+            QVERIFY(other.open());
+            QSqlQuery query(other);
+            QVERIFY(query.exec(QStringLiteral("CREATE TABLE spoiler (x)")));
+            QVERIFY(query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+            query.finish();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("spoiler"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const qint64 size = file.size();
+        QVERIFY(size >= 3 * 4096);
+        QVERIFY(file.seek(4096));
+        QCOMPARE(file.write(QByteArray(size - 4096, '\xa5')), size - 4096);
+    }
+
     int HistoryMessages() const {
         int count = 0;
         for (const std::string& text : fake_->messages.shown)
@@ -950,6 +976,35 @@ private slots:
         QVERIFY2(QFileInfo::exists(aside), qPrintable(aside));
         QCOMPARE(pm::ReadAll(aside), QByteArray(4096, 'x'));
         QCOMPARE(Stored().tries.size(), 1u);
+    }
+
+    // The file turns out damaged while 成績 is open: once it has been moved
+    // aside, the window counts what the new file holds, not the old one's
+    // tries with the new ones added.
+    void anOpenWindowFollowsTheNewFileAfterASetAside() {
+        Seed(kMixed);
+        FrmHistory* w = Open();
+        QVERIFY(w);
+        QCOMPARE(Text(w, "lblTries"), QStringLiteral("7 回"));
+        QVERIFY(program().history().WaitDone(60000)); // the file open, nothing under way
+        SpoilTheOpenFile();
+        Play(0, 5004);
+        QTRY_COMPARE(fake_->messages.shown.size(), 1u);
+        QVERIFY2(QString::fromStdString(fake_->messages.shown[0])
+                     .startsWith(QStringLiteral("成績の記録のファイルが壊れていたので")),
+                 fake_->messages.shown[0].c_str());
+        QTRY_COMPARE(Text(w, "lblTries"), QStringLiteral("1 回"));
+        QVERIFY(program().history().WaitDone(60000));
+        QVERIFY(pm::test::RunPostedEvents()); // and it stays so
+        QCOMPARE(Text(w, "lblTries"), QStringLiteral("1 回"));
+        QCOMPARE(Text(w, "lblRounds"), QStringLiteral("0"));
+        QCOMPARE(Text(w, "lblMeanDistance"), QStringLiteral("4.0 ミリ秒"));
+        QCOMPARE(Row(w, 2), (QStringList{"0", "―", "―", "―"})); // the old file's 3 s tries
+        QCOMPARE(Row(w, 4), (QStringList{"1", "4.0", "遅め 4.0", "―"}));
+
+        Play(0, 4990); // what comes next is added to the new file's counts
+        QTRY_COMPARE(Text(w, "lblTries"), QStringLiteral("2 回"));
+        QCOMPARE(Stored().tries.size(), 2u);
     }
 };
 
