@@ -34,6 +34,32 @@ private:
     std::size_t pos_ = 0;
 };
 
+// Whether the nonzero decimal `number` (digits with an optional "." and an
+// optional exponent "e", sign, digits) lies below 1 in magnitude: the power of
+// ten of its first significant digit is negative. An exponent of any length
+// is read, saturating far beyond the range of any double.
+bool BelowOne(std::string_view number) {
+    const std::size_t e = std::min(number.find('e'), number.size());
+    const std::string_view mantissa = number.substr(0, e);
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first = mantissa.find_first_not_of("0.");
+    if (first == std::string_view::npos)
+        return true; // no significant digit: zero
+    // 123.4 is 1.234e2, 0.0012 is 1.2e-3.
+    const auto power = static_cast<std::int64_t>(point) - static_cast<std::int64_t>(first) -
+                       (first < point ? 1 : 0);
+
+    constexpr std::int64_t kFar = std::int64_t{1} << 48;
+    std::int64_t exponent = 0;
+    std::string_view digits = number.substr(std::min(e + 1, number.size()));
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+        digits.remove_prefix(1);
+    for (const char d : digits)
+        exponent = std::min(kFar, exponent * 10 + (d - '0'));
+    return power + (negative ? -exponent : exponent) < 0;
+}
+
 } // namespace
 
 std::string SignedText(std::int32_t n) {
@@ -90,8 +116,10 @@ double LeadingNumber(std::string_view text) {
 
     double value = 0.0;
     const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    // from_chars says the same of a number too large for a double and of one
+    // too near 0: the first is infinite, the second 0.
     if (result.ec == std::errc::result_out_of_range)
-        value = std::numeric_limits<double>::infinity();
+        value = BelowOne(number) ? 0.0 : std::numeric_limits<double>::infinity();
     return negative ? -value : value;
 }
 

@@ -233,7 +233,7 @@ Histogram ErrorHistogram(const Records& records, TargetChoice target, std::int32
 std::vector<RoundPoint> RecentRounds(const Records& records, TargetChoice target, std::size_t count,
                                      ClockChoice clock) {
     // The last rounds, newest first, then their tries in one pass. A round
-    // with no try in range (every one a slip, or missing from a damaged
+    // with no try in range (every one out of range, or missing from a damaged
     // history) is left out.
     std::vector<RoundPoint> points;
     std::unordered_map<std::int64_t, std::size_t> indexOf;

@@ -32,6 +32,12 @@ HistoryThread& History::thread() {
         emit failed(failure);
     });
     connect(t, &HistoryThread::movedAside, this, [this](const QString& aside) {
+        // The digest followed counts the file set aside: the new one is read
+        // in its place, and what was written to it so far comes with it.
+        if (follower_) {
+            digest_.reset();
+            thread().ReadDigest(keep_);
+        }
         Tell(words_.movedAside(QDir::toNativeSeparators(aside).toStdString()));
     });
     // What is written before the digest is read comes with the read.

@@ -29,8 +29,9 @@ class MessageGate;
 //
 // When the history cannot be kept, the player is told once per run, with
 // the reason, and the game goes on; when a damaged file had to be moved
-// aside, they are told where it went. Such a message waits until no try is
-// timed and no other message box is open, then opens once.
+// aside, they are told where it went, and the history window follows the
+// new file from then on. Such a message waits until no try is timed and no
+// other message box is open, then opens once.
 class History : public QObject {
     Q_OBJECT
 public:

@@ -14,6 +14,9 @@ namespace {
 constexpr std::size_t kKept = 16;
 
 #ifdef Q_OS_WIN
+// The event type of a message as Qt's dispatcher takes it from the queue.
+constexpr char kTakenFromTheQueue[] = "windows_generic_MSG";
+
 std::optional<MessageStamps::Kind> KindOfMessage(UINT message) {
     switch (message) {
     case WM_KEYDOWN:
@@ -75,11 +78,19 @@ std::optional<std::int32_t> MessageStamps::Take(Kind kind) {
     return ms;
 }
 
-bool MessageStamps::nativeEventFilter(const QByteArray&, void* message, qintptr*) {
+bool MessageStamps::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
 #ifdef Q_OS_WIN
+    // Qt's dispatcher shows the filters each message it takes from the queue
+    // as "windows_generic_MSG"; its own window shows what it gets again as
+    // "windows_dispatcher_MSG", and the windows' procedure shows them only
+    // messages that are not input. Only the first look is the moment a
+    // message was taken, so each is stamped once.
+    if (eventType != kTakenFromTheQueue)
+        return false;
     if (const std::optional<Kind> kind = KindOfMessage(static_cast<const MSG*>(message)->message))
         Record(*kind, counter_.GetTickCount());
 #else
+    Q_UNUSED(eventType);
     Q_UNUSED(message);
 #endif
     return false; // the message goes on as ever

@@ -11,11 +11,12 @@
 
 namespace pm {
 
-// Windows stamps its input messages with a clock far coarser than the tick
-// counter, and the toolkit turns a message into an event a few milliseconds
-// after taking it from the queue. So the counter is read as each key or
-// mouse button message is taken from the queue, as a program with no
-// toolkit reads it at its message, and the event the message becomes takes
+// Windows stamps its input messages with its tick count (GetMessageTime), a
+// clock far coarser than the performance counter the game's tick counter
+// reads there, and the toolkit turns a message into an event a few
+// milliseconds after taking it from the queue. So the counter is read once as
+// each key or mouse button message is taken from the queue, as a program with
+// no toolkit reads it at its message, and the event the message becomes takes
 // that reading as its stamp.
 class MessageStamps : public QAbstractNativeEventFilter {
 public:
@@ -31,6 +32,8 @@ public:
     // comes from; it and every message before it are done with.
     std::optional<std::int32_t> Take(Kind kind);
 
+    // Reads the counter for a key or mouse button message as Qt's dispatcher
+    // takes it from the queue, and for nothing else.
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:

@@ -72,11 +72,14 @@ enum Figure : std::size_t {
 };
 constexpr int kFigureTop = 66, kFigureRow = 20, kFigureTitleWidth = 128, kTableGap = 10;
 
-// What the figures leave out, for the row that counts it.
+// What the figures leave out, for the row that counts it: the rule as it is,
+// and what it does not catch.
 constexpr const char* kOutOfRangeRule =
-    "目標タイムから５秒以上ずれた回 (止め忘れや押しまちがい) は範囲外として数え、"
+    "目標タイムから５秒以上ずれた回は範囲外として数え、"
     "平均のずれ・中央値・傾向・ばらつき・いちばん近かった回・表・ラウンドごとのグラフには"
-    "入れません。ずれの分布の両端と、ラウンドの得点には入ります。";
+    "入れません。ずれの分布の両端と、ラウンドの得点には入ります。"
+    "ずれが５秒より小さい回は、スタート直後に押しまちがえて止めた回でも、"
+    "ほかの回と同じに数えます。";
 
 const char* const kTableColumns[] = {"回数", "平均のずれ", "傾向", "最高点"};
 constexpr int kTableRowHeight = 30;

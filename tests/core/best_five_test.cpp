@@ -98,22 +98,51 @@ TEST(LoadRanking, ReadsDefaultsWithoutWriting) {
     EXPECT_TRUE(store.staged.empty());
 }
 
-// A number beyond the 32-bit range would otherwise fail at every round end.
-TEST(LoadRanking, SaturatesOutOfRangeNumbers) {
+// Numbers the table cannot hold as they are written: one beyond the 32-bit
+// range would otherwise fail at every round end, one nearer 0 than any double
+// would read as the largest score and stay at the top for good.
+struct OutOfRangeCase {
+    const char* name;
+    Texts stored;
+    std::vector<std::int32_t> ranks; // as the table reads
+    std::int32_t total;              // the next round's
+    std::optional<int> place;
+    Texts after; // the next save writes the numbers as read
+    friend void PrintTo(const OutOfRangeCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class OutOfRangeNumbers : public testing::TestWithParam<OutOfRangeCase> {};
+
+TEST_P(OutOfRangeNumbers, ReadAsTheNearestNumberATableHolds) {
+    const OutOfRangeCase& c = GetParam();
     FakeStore store;
-    store.SetRanking({"99999999999", "2147483648", "1e999", "-3000000000", "5"});
+    store.SetRanking(c.stored);
     GameState state;
     LoadRanking(state, store);
-    EXPECT_EQ(state.rank(0), 2147483647);
-    EXPECT_EQ(state.rank(1), 2147483647);
-    EXPECT_EQ(state.rank(2), 2147483647);
-    EXPECT_EQ(state.rank(3), -2147483647 - 1);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(state.rank(k), c.ranks[static_cast<std::size_t>(k)]) << k;
 
-    state.totalPoint = 300000; // the next save writes the saturated numbers
-    EXPECT_EQ(MergeTotal(state, store).place, 4);
-    EXPECT_EQ(store.Ranking(),
-              (Texts{" 2147483647", " 2147483647", " 2147483647", " 300000", "-2147483648"}));
+    state.totalPoint = c.total;
+    EXPECT_EQ(MergeTotal(state, store).place, c.place);
+    EXPECT_EQ(store.Ranking(), c.after);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OutOfRangeNumbers,
+    testing::Values(OutOfRangeCase{"BeyondThe32BitRange",
+                                   {"99999999999", "2147483648", "1e999", "-3000000000", "5"},
+                                   {2147483647, 2147483647, 2147483647, -2147483647 - 1, 5},
+                                   300000,
+                                   4,
+                                   {" 2147483647", " 2147483647", " 2147483647", " 300000",
+                                    "-2147483648"}},
+                    OutOfRangeCase{"NearerZeroThanAnyDouble",
+                                   {"1e-400", "-1e-400", "1e-320", "4.9e-324", "2e-308"},
+                                   {0, 0, 0, 0, 0},
+                                   299991,
+                                   1,
+                                   {" 299991", " 0", " 0", " 0", " 0"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct FailureCase {
     const char* name;

@@ -52,8 +52,12 @@ std::ostream& operator<<(std::ostream& out, const LeadingCase& c) {
 class LeadingNumberForms : public testing::TestWithParam<LeadingCase> {};
 
 TEST_P(LeadingNumberForms, ReadsTheNumberAtTheStart) {
-    EXPECT_EQ(LeadingNumber(GetParam().text), GetParam().value) << '"' << GetParam().text << '"';
+    const double read = LeadingNumber(GetParam().text);
+    EXPECT_EQ(read, GetParam().value);
+    EXPECT_EQ(std::signbit(read), std::signbit(GetParam().value)); // -0 keeps its sign
 }
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LeadingNumberForms,
@@ -66,12 +70,20 @@ INSTANTIATE_TEST_SUITE_P(
                     LeadingCase{"25e-1", 2.5}, LeadingCase{"7E", 7}, LeadingCase{"7e-", 7},
                     LeadingCase{"1,000", 1}, LeadingCase{"-", 0}, LeadingCase{".", 0},
                     LeadingCase{"--5", 0}, LeadingCase{"\r5", 0}, // CR is no blank
-                    LeadingCase{"0.1", 0.1}, LeadingCase{"99999999999", 99999999999.0}));
-
-TEST(LeadingNumber, HugeExponentIsInfinite) {
-    EXPECT_EQ(LeadingNumber("1e999"), std::numeric_limits<double>::infinity());
-    EXPECT_EQ(LeadingNumber("-1e999"), -std::numeric_limits<double>::infinity());
-}
+                    LeadingCase{"0.1", 0.1}, LeadingCase{"99999999999", 99999999999.0},
+                    // Beyond the largest double: infinite, with its sign.
+                    LeadingCase{"1e999", kInfinity}, LeadingCase{"-1e999", -kInfinity},
+                    LeadingCase{"1.8e308", kInfinity}, LeadingCase{"1000e306", kInfinity},
+                    LeadingCase{"0.01e311", kInfinity},
+                    LeadingCase{"1e99999999999999999999", kInfinity},
+                    // Nearer 0 than the smallest double: 0, with its sign.
+                    LeadingCase{"1e-400", 0.0}, LeadingCase{"-1e-400", -0.0},
+                    LeadingCase{"2.4e-324", 0.0}, LeadingCase{"123456e-330", 0.0},
+                    LeadingCase{"-0.0001e-320", -0.0}, LeadingCase{"1e-99999999999999999999", 0.0},
+                    // The smallest doubles read as themselves.
+                    LeadingCase{"1e-320", 1e-320}, LeadingCase{"4.9e-324", 4.9e-324},
+                    LeadingCase{"2e-308", 2e-308},
+                    LeadingCase{"1.7976931348623157e308", 1.7976931348623157e308}));
 
 struct RoundCase {
     double x;

@@ -182,7 +182,8 @@ TEST(PerTarget, EmptyHistoryHasFiveEmptyRows) {
         EXPECT_EQ(row.tries, 0);
 }
 
-// Tries far from their target: left running, or stopped by a slip.
+// Tries far from their target, and slips that are not: the rule is the
+// distance alone.
 // Ordinary(): two rounds at 1 s, errors -120, 80, 250 and -240, 30, 10:
 // distances 730 in all over 6 tries, errors +10 in all, squares 141900.
 Records Ordinary() {
@@ -208,9 +209,9 @@ Records WithTry(std::int32_t target, std::int32_t error) {
     return records;
 }
 
-// Nothing but slips: a 5 s round stopped at once three times, and a try
-// at 1 s left running for an hour.
-Records OnlySlips() {
+// Nothing in range: a 5 s round stopped in each start's own millisecond
+// three times, and a try at 1 s left running for an hour.
+Records NothingInRange() {
     return {{
                 Try(1, 1, 5000, -5000, At(7, 1)),
                 Try(1, 2, 5000, -5000, At(7, 2)),
@@ -289,8 +290,22 @@ INSTANTIATE_TEST_SUITE_P(
         // over 7, errors -4989 over 7, squares 141900 + 4999^2.
         OutOfRangeCase{"JustInRange", WithTry(5000, -4999), 7, 0, 5729.0 / 7, 120.0, -4989.0 / 7,
                        1755.6508532072505, kClosest, 6, 0, kMean, kRoundMeans},
-        // Nothing but slips: every try is counted, none is an attempt.
-        OutOfRangeCase{"NothingButSlips", OnlySlips(), 4, 4, {}, {}, {}, {}, {}, 1, 1, {}, {}}),
+        // A slip on each target: the clock stopped 150 ms after its start.
+        // Nearer than 5 s, it counts as an attempt, however poor: distances
+        // 730 + (target - 150) over 7, errors 10 + 150 - target over 7,
+        // squares 141900 + (target - 150)^2.
+        OutOfRangeCase{"ASlipOnOneSecond", WithTry(1000, -850), 7, 0, 1580.0 / 7, 120.0, -840.0 / 7,
+                       330.28126541739283, kClosest, 7, 0, 1580.0 / 7, kRoundMeans},
+        OutOfRangeCase{"ASlipOnTwoSeconds", WithTry(2000, -1850), 7, 0, 2580.0 / 7, 120.0,
+                       -1840.0 / 7, 663.404946054052, kClosest, 6, 0, kMean, kRoundMeans},
+        OutOfRangeCase{"ASlipOnThreeSeconds", WithTry(3000, -2850), 7, 0, 3580.0 / 7, 120.0,
+                       -2840.0 / 7, 1007.9804014939568, kClosest, 6, 0, kMean, kRoundMeans},
+        OutOfRangeCase{"ASlipOnFourSeconds", WithTry(4000, -3850), 7, 0, 4580.0 / 7, 120.0,
+                       -3840.0 / 7, 1355.3010058014902, kClosest, 6, 0, kMean, kRoundMeans},
+        OutOfRangeCase{"ASlipOnFiveSeconds", WithTry(5000, -4850), 7, 0, 5580.0 / 7, 120.0,
+                       -4840.0 / 7, 1703.6886752105902, kClosest, 6, 0, kMean, kRoundMeans},
+        // Nothing in range: every try is counted, none is an attempt.
+        OutOfRangeCase{"NothingInRange", NothingInRange(), 4, 4, {}, {}, {}, {}, {}, 1, 1, {}, {}}),
     [](const testing::TestParamInfo<OutOfRangeCase>& info) {
         return std::string(info.param.name);
     });

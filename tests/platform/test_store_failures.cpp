@@ -259,6 +259,10 @@ private slots:
         QTest::newRow("beyond 32 bits")
             << QByteArray("[Ranking]\nran0=99999999999\nran1=-99999999999\nran2=1e999\n")
             << QList<int>{2147483647, -2147483647 - 1, 2147483647, 250000, 240000};
+        QTest::newRow("nearer zero than any double")
+            << QByteArray("[Ranking]\nran0=1e-400\nran1=-1e-400\nran2=1e-320\nran3=4.9e-324\n"
+                          "ran4=2e-308\n")
+            << QList<int>{0, 0, 0, 0, 0};
         QTest::newRow("CRLF line ends") << QByteArray("[Ranking]\r\nran0=\" 290000\"\r\n")
                                         << QList<int>{290000, 270000, 260000, 250000, 240000};
     }

@@ -202,6 +202,32 @@ private:
             break;
         }
     }
+    // Overwrites every page of the history file but the first, as a failing
+    // disk might, while the game holds the file open. Another connection
+    // writes to it first and checkpoints it, so that the game's connection
+    // reads the file afresh at its next write rather than from its cache.
+    static void SpoilTheOpenFile() {
+        const QString path = HistoryStore::DefaultPath();
+        {
+            QSqlDatabase other =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("spoiler"));
+            other.setDatabaseName(path);
+            QVERIFY(other.open());
+            QSqlQuery query(other);
+            QVERIFY(query.exec(QStringLiteral("CREATE TABLE spoiler (x)")));
+            QVERIFY(query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+            query.finish();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("spoiler"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const qint64 size = file.size();
+        QVERIFY(size >= 3 * 4096);
+        QVERIFY(file.seek(4096));
+        QCOMPARE(file.write(QByteArray(size - 4096, '\xa5')), size - 4096);
+    }
+
     int HistoryMessages() const {
         int count = 0;
         for (const std::string& text : fake_->messages.shown)
@@ -306,6 +332,43 @@ private slots:
         auto* errors = w->findChild<pm::ErrorHistogramView*>(QStringLiteral("picErrors"));
         QCOMPARE(errors->histogram().beyond, 1);
         QVERIFY(!w->findChild<QLabel*>(QStringLiteral("lblOutOfRange"))->toolTip().isEmpty());
+    }
+
+    // A slip stops the clock 150 ms after its start: on every target it is
+    // nearer than 5 s, so it counts like any other try, and the rule beside
+    // 範囲外, as its tooltips and a screen reader give it, says so.
+    void aSlipCountsOnEveryTarget() {
+        std::vector<SeedRound> slips;
+        for (std::int32_t target = 1000; target <= 5000; target += 1000)
+            slips.push_back({"slip " + std::to_string(target),
+                             target,
+                             {150 - target},
+                             std::nullopt,
+                             std::nullopt,
+                             UtcMs("2026-03-01T00:00:00.000Z") + target});
+        Seed(slips);
+        FrmHistory* w = Open();
+        QVERIFY(w);
+        QCOMPARE(Text(w, "lblTries"), QStringLiteral("5 回"));
+        QCOMPARE(Text(w, "lblOutOfRange"), QStringLiteral("0 回"));
+        QCOMPARE(Text(w, "lblMeanDistance"), QStringLiteral("2850.0 ミリ秒"));
+        QCOMPARE(Text(w, "lblTendency"), QStringLiteral("早め 2850.0 ミリ秒"));
+        QCOMPARE(Row(w, 0), (QStringList{"1", "850.0", "早め 850.0", "―"}));
+        QCOMPARE(Row(w, 2), (QStringList{"1", "2850.0", "早め 2850.0", "―"}));
+        QCOMPARE(Row(w, 4), (QStringList{"1", "4850.0", "早め 4850.0", "―"}));
+
+        const QString rule = QStringLiteral(
+            "目標タイムから５秒以上ずれた回は範囲外として数え、平均のずれ・中央値・傾向・ばらつき・"
+            "いちばん近かった回・表・ラウンドごとのグラフには入れません。ずれの分布の両端と、"
+            "ラウンドの得点には入ります。ずれが５秒より小さい回は、スタート直後に押しまちがえて"
+            "止めた回でも、ほかの回と同じに数えます。");
+        auto* title = w->findChild<QLabel*>(QStringLiteral("lblTitle(1)"));
+        auto* count = w->findChild<QLabel*>(QStringLiteral("lblOutOfRange"));
+        QCOMPARE(title->text(), QStringLiteral("範囲外 (５秒以上)"));
+        QCOMPARE(title->toolTip(), rule);
+        QCOMPARE(count->toolTip(), rule);
+        QCOMPARE(QAccessible::queryAccessibleInterface(count)->text(QAccessible::Description),
+                 rule);
     }
 
     // The largest figures a history can give, every one whole: no label,
@@ -949,6 +1012,35 @@ private slots:
         QVERIFY2(QFileInfo::exists(aside), qPrintable(aside));
         QCOMPARE(pm::ReadAll(aside), QByteArray(4096, 'x'));
         QCOMPARE(Stored().tries.size(), 1u);
+    }
+
+    // The file turns out damaged while 成績 is open: once it has been moved
+    // aside, the window counts what the new file holds, not the old one's
+    // tries with the new ones added.
+    void anOpenWindowFollowsTheNewFileAfterASetAside() {
+        Seed(kMixed);
+        FrmHistory* w = Open();
+        QVERIFY(w);
+        QCOMPARE(Text(w, "lblTries"), QStringLiteral("7 回"));
+        QVERIFY(program().history().WaitDone(60000)); // the file open, nothing under way
+        SpoilTheOpenFile();
+        Play(0, 5004);
+        QTRY_COMPARE(fake_->messages.shown.size(), 1u);
+        QVERIFY2(QString::fromStdString(fake_->messages.shown[0])
+                     .startsWith(QStringLiteral("成績の記録のファイルが壊れていたので")),
+                 fake_->messages.shown[0].c_str());
+        QTRY_COMPARE(Text(w, "lblTries"), QStringLiteral("1 回"));
+        QVERIFY(program().history().WaitDone(60000));
+        QVERIFY(pm::test::RunPostedEvents()); // and it stays so
+        QCOMPARE(Text(w, "lblTries"), QStringLiteral("1 回"));
+        QCOMPARE(Text(w, "lblRounds"), QStringLiteral("0"));
+        QCOMPARE(Text(w, "lblMeanDistance"), QStringLiteral("4.0 ミリ秒"));
+        QCOMPARE(Row(w, 2), (QStringList{"0", "―", "―", "―"})); // the old file's 3 s tries
+        QCOMPARE(Row(w, 4), (QStringList{"1", "4.0", "遅め 4.0", "―"}));
+
+        Play(0, 4990); // what comes next is added to the new file's counts
+        QTRY_COMPARE(Text(w, "lblTries"), QStringLiteral("2 回"));
+        QCOMPARE(Stored().tries.size(), 2u);
     }
 };
 

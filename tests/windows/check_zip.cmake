@@ -35,7 +35,8 @@ file(READ "${readme}" text)
 foreach(words "Windows 10" "Windows 11" "64 ビット" "スペース キー" "Enter キー"
               "%LOCALAPPDATA%\\Pellimoran\\Pellimoran.ini"
               "%LOCALAPPDATA%\\Pellimoran\\history.sqlite3" "バックアップ" "削除"
-              "MIT ライセンス" "NOTICES.txt")
+              "MIT ライセンス" "NOTICES.txt" "SmartScreen" "時計を隠す …"
+              "ランキング（時計なし） …")
   string(FIND "${text}" "${words}" at)
   if(at LESS 0)
     message(FATAL_ERROR "お読みください.txt does not say \"${words}\"")
