@@ -113,11 +113,11 @@ int Verdict(int status, const Totals& totals) {
 template <typename Char>
 std::basic_string<Char> LogOf(const std::vector<std::basic_string<Char>>& args) {
     for (std::size_t i = 0; i + 1 < args.size(); ++i) {
-        const std::basic_string<Char>& spec = args[i + 1];
+        const std::basic_string<Char>& value = args[i + 1];
         const std::basic_string<Char> format{Char(','), Char('t'), Char('x'), Char('t')};
         if (args[i] == std::basic_string<Char>{Char('-'), Char('o')} &&
-            spec.size() > format.size() && spec.ends_with(format))
-            return spec.substr(0, spec.size() - format.size());
+            value.size() > format.size() && value.ends_with(format))
+            return value.substr(0, value.size() - format.size());
     }
     return {};
 }
