@@ -13,13 +13,20 @@
 
 namespace pm {
 
+// On Windows, virus scanners, the search indexer, backup tools and
+// spreadsheets open the files the game writes, and Windows refuses them to
+// others for a moment: a call refused so is tried again, in growing steps,
+// until this many milliseconds have passed, unless told otherwise. Elsewhere
+// no program holds a file against another, and the wait is not used.
+inline constexpr int kHeldFileWaitMs = 1000;
+
 // The bytes of `path`, at most `maxBytes` of them; none when there is no file
 // (a dangling link included).
 struct ReadResult {
     std::optional<QByteArray> bytes;
     std::optional<StoreFailure> failure;
 };
-ReadResult ReadUpTo(const QString& path, qint64 maxBytes);
+ReadResult ReadUpTo(const QString& path, qint64 maxBytes, int heldWaitMs = kHeldFileWaitMs);
 
 // Makes the folder and the folders above it.
 std::optional<StoreFailure> MakeFolders(const QString& folder);
@@ -28,7 +35,8 @@ std::optional<StoreFailure> MakeFolders(const QString& folder);
 // the program's own, synced, then renamed over it. A failure leaves the old
 // file whole and no temporary file behind; a kill may leave one, which
 // RemoveDeadSaves clears.
-std::optional<StoreFailure> ReplaceFile(const QString& path, const QByteArray& bytes);
+std::optional<StoreFailure> ReplaceFile(const QString& path, const QByteArray& bytes,
+                                        int heldWaitMs = kHeldFileWaitMs);
 
 // The name beside `path` that this process's save writes first: a name only
 // the program makes, "<file>.pellimoran-save-<process id>".

@@ -66,7 +66,7 @@ int WriteAll(int fd, const QByteArray& bytes) {
 
 } // namespace
 
-ReadResult ReadUpTo(const QString& path, qint64 maxBytes) {
+ReadResult ReadUpTo(const QString& path, qint64 maxBytes, int /*heldWaitMs*/) {
     const int fd = ::open(Native(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT)
@@ -118,7 +118,8 @@ std::optional<StoreFailure> MakeFolders(const QString& folder) {
     return FailureOf(error, folder);
 }
 
-std::optional<StoreFailure> ReplaceFile(const QString& path, const QByteArray& bytes) {
+std::optional<StoreFailure> ReplaceFile(const QString& path, const QByteArray& bytes,
+                                        int /*heldWaitMs*/) {
     const QByteArray temporaryName = Native(SavePathOf(path));
     // The new file keeps the old one's permissions.
     mode_t mode = 0666;

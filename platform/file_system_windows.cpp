@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <vector>
 
 #include <windows.h>
@@ -30,10 +31,10 @@ private:
     std::wstring path_;
 };
 
-// Virus scanners, the search indexer, backup tools and spreadsheets open the
-// files the game writes, and Windows refuses them to others for a moment.
-// Such a refusal is tried again for about a second, in growing steps.
-constexpr DWORD kRetryStepsMs[] = {10, 20, 40, 80, 160, 250, 250, 250};
+// A refusal by another program holding the file is tried again in steps
+// growing from the first to the longest (kHeldFileWaitMs, file_system.h).
+constexpr DWORD kFirstRetryMs = 10;
+constexpr DWORD kLongestRetryMs = 250;
 
 // Whether `path` is there to be refused: a file being deleted is still
 // there, and Windows denies access to it until its last holder closes it.
@@ -61,13 +62,16 @@ bool MayPass(DWORD code, const QString& path) {
 }
 
 // Runs `attempt` (which returns 0 or the failure's code) again while its
-// failure may pass, for about a second at most; returns its last result.
-template <typename Attempt> DWORD Retried(const QString& path, Attempt&& attempt) {
+// failure may pass, for `waitMs` in all at most; returns its last result.
+template <typename Attempt> DWORD Retried(const QString& path, int waitMs, Attempt&& attempt) {
     DWORD code = attempt();
-    for (const DWORD step : kRetryStepsMs) {
-        if (code == 0 || !MayPass(code, path))
-            break;
-        Sleep(step);
+    const DWORD budget = static_cast<DWORD>(std::max(0, waitMs));
+    DWORD waited = 0;
+    for (DWORD step = kFirstRetryMs; waited < budget && code != 0 && MayPass(code, path);
+         step = std::min(2 * step, kLongestRetryMs)) {
+        const DWORD wait = std::min(step, budget - waited);
+        Sleep(wait);
+        waited += wait;
         code = attempt();
     }
     return code;
@@ -154,7 +158,7 @@ DWORD ReplaceRefusal(DWORD code, const wchar_t* target) {
 
 } // namespace
 
-ReadResult ReadUpTo(const QString& path, qint64 maxBytes) {
+ReadResult ReadUpTo(const QString& path, qint64 maxBytes, int heldWaitMs) {
     if (IsFolder(path))
         return {
             std::nullopt,
@@ -162,7 +166,7 @@ ReadResult ReadUpTo(const QString& path, qint64 maxBytes) {
     const Wide wide(path);
     QByteArray bytes;
     bool found = true;
-    const DWORD code = Retried(path, [&]() -> DWORD {
+    const DWORD code = Retried(path, heldWaitMs, [&]() -> DWORD {
         bytes.clear();
         Handle file{CreateFileW(wide, GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -217,7 +221,8 @@ std::optional<StoreFailure> MakeFolders(const QString& folder) {
     return FailureOf(code, folder);
 }
 
-std::optional<StoreFailure> ReplaceFile(const QString& path, const QByteArray& bytes) {
+std::optional<StoreFailure> ReplaceFile(const QString& path, const QByteArray& bytes,
+                                        int heldWaitMs) {
     const Wide wide(path);
     const DWORD attributes = GetFileAttributesW(wide);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
@@ -229,7 +234,7 @@ std::optional<StoreFailure> ReplaceFile(const QString& path, const QByteArray& b
     const QString temporary = SavePathOf(path);
     const Wide wideTemporary(temporary);
     Handle file{INVALID_HANDLE_VALUE};
-    if (const DWORD code = Retried(temporary, [&]() -> DWORD {
+    if (const DWORD code = Retried(temporary, heldWaitMs, [&]() -> DWORD {
             file.h = CreateFileW(wideTemporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
             return file.h == INVALID_HANDLE_VALUE ? GetLastError() : 0;
@@ -243,14 +248,14 @@ std::optional<StoreFailure> ReplaceFile(const QString& path, const QByteArray& b
     if (const DWORD closed = file.close(); error == 0)
         error = closed;
     if (error == 0)
-        error = Retried(path, [&]() -> DWORD {
+        error = Retried(path, heldWaitMs, [&]() -> DWORD {
             return MoveFileExW(wideTemporary, wide,
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
                        ? 0
                        : ReplaceRefusal(GetLastError(), wide);
         });
     if (error != 0) {
-        Retried(temporary,
+        Retried(temporary, heldWaitMs,
                 [&]() -> DWORD { return DeleteFileW(wideTemporary) ? 0 : GetLastError(); });
         return FailureOf(error, path);
     }
@@ -357,7 +362,7 @@ FileLock::Try FileLock::tryLock(StoreFailure& failure) {
         // it cannot be written.
         const Wide wide(path_);
         HANDLE file = INVALID_HANDLE_VALUE;
-        if (const DWORD code = Retried(path_, [&]() -> DWORD {
+        if (const DWORD code = Retried(path_, kHeldFileWaitMs, [&]() -> DWORD {
                 file = CreateFileW(wide, GENERIC_READ,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

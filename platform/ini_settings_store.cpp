@@ -42,8 +42,8 @@ QString WritePath(const QString& path) {
 
 } // namespace
 
-IniSettingsStore::IniSettingsStore(QString root, int lockWaitMs)
-    : root_(std::move(root)), lockWaitMs_(lockWaitMs) {
+IniSettingsStore::IniSettingsStore(QString root, int lockWaitMs, int heldWaitMs)
+    : root_(std::move(root)), lockWaitMs_(lockWaitMs), heldWaitMs_(heldWaitMs) {
     if (root_.isEmpty())
         root_ = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
@@ -135,7 +135,7 @@ const IniFile& IniSettingsStore::Contents(const QString& app, std::optional<IniF
 
 IniFile IniSettingsStore::ReadFile(const QString& app) {
     ++fileReads_;
-    const ReadResult read = ReadUpTo(FilePath(app), kMaxFileSize);
+    const ReadResult read = ReadUpTo(FilePath(app), kMaxFileSize, heldWaitMs_);
     if (read.failure)
         throw SettingsReadError(*read.failure);
     return read.bytes ? ParseIni(*read.bytes) : IniFile();
@@ -145,7 +145,7 @@ void IniSettingsStore::WriteFile(const QString& app, const IniFile& contents) {
     ++fileWrites_;
     const QString path = WritePath(FilePath(app));
     ThrowIfFailed(MakeFolders(QFileInfo(path).absolutePath()));
-    ThrowIfFailed(ReplaceFile(path, FormatIni(contents)));
+    ThrowIfFailed(ReplaceFile(path, FormatIni(contents), heldWaitMs_));
     // The file is replaced now: a read-back that fails leaves it unverified,
     // not unsaved.
     IniFile back;

@@ -28,8 +28,10 @@ namespace pm {
 class IniSettingsStore : public SettingsStore {
 public:
     // `root` is the folder that holds the per-application folders; empty
-    // means the user's configuration folder. `lockWaitMs` bounds Lock's wait.
-    explicit IniSettingsStore(QString root = {}, int lockWaitMs = 1000);
+    // means the user's configuration folder. `lockWaitMs` bounds Lock's wait,
+    // `heldWaitMs` that for a file another program holds (file_system.h).
+    explicit IniSettingsStore(QString root = {}, int lockWaitMs = 1000,
+                              int heldWaitMs = kHeldFileWaitMs);
     ~IniSettingsStore() override;
 
     std::string GetSetting(const std::string& app, const std::string& section,
@@ -63,6 +65,7 @@ private:
 
     QString root_;
     int lockWaitMs_;
+    int heldWaitMs_;
     std::map<QString, IniFile> staged_; // by application
     std::map<QString, Held> held_;      // by application, while locked
     int fileReads_ = 0;

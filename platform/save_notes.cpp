@@ -38,7 +38,7 @@ std::optional<StoreFailure> SaveNotes::Replace(const QString& path, const QByteA
         if (!noted)
             QFile::remove(note);
     }
-    const std::optional<StoreFailure> failure = ReplaceFile(path, bytes);
+    const std::optional<StoreFailure> failure = ReplaceFile(path, bytes, heldWaitMs_);
     if (noted)
         QFile::remove(note);
     return failure;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/store_failure.h"
+#include "platform/file_system.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,7 +19,10 @@ namespace pm {
 // that process's saves, never any other.
 class SaveNotes {
 public:
-    explicit SaveNotes(QString folder) : folder_(std::move(folder)) {}
+    // `heldWaitMs` bounds the wait for a file another program holds
+    // (file_system.h).
+    explicit SaveNotes(QString folder, int heldWaitMs = kHeldFileWaitMs)
+        : folder_(std::move(folder)), heldWaitMs_(heldWaitMs) {}
 
     // ReplaceFile, noted while it runs.
     std::optional<StoreFailure> Replace(const QString& path, const QByteArray& bytes);
@@ -29,6 +33,7 @@ public:
 
 private:
     QString folder_;
+    int heldWaitMs_;
 };
 
 } // namespace pm

@@ -1,8 +1,9 @@
 #include "core/best_five.h"
-#include "core/conversions.h"
 #include "tests/core/fakes.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace pm {
 namespace {
@@ -36,8 +37,8 @@ TEST_P(Merge, MergesSavesAndTellsThePlace) {
     EXPECT_EQ(store.Ranking(), c.after);
     EXPECT_FALSE(store.committedUnlocked);
     EXPECT_FALSE(store.locked);
-    for (int k = 0; k < 5; ++k)
-        EXPECT_EQ(SignedText(state.rank(k)), c.after[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < 5; ++k) // the numbers the texts spell
+        EXPECT_EQ(state.rank(k), std::stoi(c.after[static_cast<std::size_t>(k)]));
     EXPECT_EQ(store.commits, 1);
 }
 
@@ -144,10 +145,21 @@ INSTANTIATE_TEST_SUITE_P(
                                    {" 299991", " 0", " 0", " 0", " 0"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A step of the store that can fail, and a failure of its own.
+using Step = std::optional<StoreFailure> FakeStore::*;
+StoreFailure FailureOf(Step step) {
+    if (step == &FakeStore::lockFailure)
+        return {StoreFailure::Cause::NotAllowed, "/x/Pellimoran.ini.writer-lock", "Denied"};
+    if (step == &FakeStore::readFailure)
+        return {StoreFailure::Cause::Unreadable, "/x/Pellimoran.ini", "I/O error"};
+    return {StoreFailure::Cause::NoSpace, "/x/Pellimoran.ini", "No space"};
+}
+
 struct FailureCase {
     const char* name;
-    std::optional<StoreFailure> FakeStore::*failure; // which step of the store fails
-    bool readsTheTable; // whether the place is reckoned from the stored table
+    std::vector<Step> failing; // the steps of the store that fail
+    Step told;                 // the one whose failure the window learns
+    bool readsTheTable;        // whether the place is reckoned from the stored table
     friend void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -162,20 +174,21 @@ TEST_P(FailedMerge, SaysWhyKeepsTheTableAndTheTotal) {
     FakeStore store;
     store.SetRanking({"300000", "299000", "298000", "297000", "296000"});
     const Texts before = store.Ranking();
-    const StoreFailure full{StoreFailure::Cause::NoSpace, "/x/Pellimoran.ini", "No space"};
-    store.*c.failure = full;
+    for (const Step step : c.failing)
+        store.*step = FailureOf(step);
     GameState state;
     state.totalPoint = 298500;
 
     MergeOutcome outcome;
     EXPECT_NO_THROW(outcome = MergeTotal(state, store));
     EXPECT_EQ(outcome.place, c.readsTheTable ? std::optional<std::int32_t>(3) : std::nullopt);
-    EXPECT_EQ(outcome.failure, full);
+    EXPECT_EQ(outcome.failure, FailureOf(c.told));
     EXPECT_EQ(store.Ranking(), before);
     EXPECT_FALSE(store.locked);
     EXPECT_EQ(state.unsavedTotals, std::vector<std::int32_t>{298500});
 
-    store.*c.failure = std::nullopt;
+    for (const Step step : c.failing)
+        store.*step = std::nullopt;
     GameState window = state; // the best-five window's read includes the total
     EXPECT_EQ(LoadRanking(window, store), std::nullopt);
     EXPECT_EQ(window.rank(2), 298500);
@@ -189,11 +202,17 @@ TEST_P(FailedMerge, SaysWhyKeepsTheTableAndTheTotal) {
     EXPECT_TRUE(state.unsavedTotals.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, FailedMerge,
-                         testing::Values(FailureCase{"Commit", &FakeStore::failure, true},
-                                         FailureCase{"Lock", &FakeStore::lockFailure, true},
-                                         FailureCase{"Read", &FakeStore::readFailure, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FailedMerge,
+    testing::Values(FailureCase{"Commit", {&FakeStore::failure}, &FakeStore::failure, true},
+                    FailureCase{"Lock", {&FakeStore::lockFailure}, &FakeStore::lockFailure, true},
+                    FailureCase{"Read", {&FakeStore::readFailure}, &FakeStore::readFailure, false},
+                    // The first failure is told: the table was never locked.
+                    FailureCase{"LockAndRead",
+                                {&FakeStore::lockFailure, &FakeStore::readFailure},
+                                &FakeStore::lockFailure,
+                                false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The file was replaced but its read-back failed (a scanner opened the new
 // file first): the total is in the file, so the next round end must not put

@@ -130,6 +130,30 @@ TEST(CheckedArithmetic, FailsOutsideItsRange) {
     EXPECT_EQ(Abs32(-kMax), kMax);
 }
 
+// Narrowing to 16 bits: the bounds themselves fit, one beyond either fails.
+struct NarrowCase {
+    std::int32_t n;
+    bool fits;
+};
+
+std::ostream& operator<<(std::ostream& out, const NarrowCase& c) { return out << c.n; }
+
+class NarrowingTo16 : public testing::TestWithParam<NarrowCase> {};
+
+TEST_P(NarrowingTo16, KeepsTheNumberOrFails) {
+    const NarrowCase& c = GetParam();
+    if (c.fits) {
+        EXPECT_EQ(To16(c.n), c.n);
+    } else {
+        EXPECT_THROW(To16(c.n), OverflowError);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NarrowingTo16,
+                         testing::Values(NarrowCase{-32769, false}, NarrowCase{-32768, true},
+                                         NarrowCase{0, true}, NarrowCase{32767, true},
+                                         NarrowCase{32768, false}));
+
 TEST(CheckedArithmetic, WrappingDifferenceCrossesBothEdges) {
     EXPECT_EQ(WrappingDiff32(kMin + 99, kMax - 100), 200); // across 0x7FFFFFFF
     EXPECT_EQ(WrappingDiff32(150, -50), 200);              // across 0xFFFFFFFF

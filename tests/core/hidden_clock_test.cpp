@@ -3,10 +3,11 @@
 // its own that hidden rounds are merged into.
 
 #include "core/best_five.h"
-#include "core/conversions.h"
 #include "tests/core/round_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace pm {
 namespace {
@@ -124,8 +125,8 @@ TEST_P(HiddenMerge, MergesIntoTheDefaults) {
     EXPECT_EQ(MergeTotal(state, store), (MergeOutcome{c.place, std::nullopt}));
     EXPECT_EQ(store.Ranking("RankingHidden"), c.after);
     EXPECT_EQ(store.Ranking(), (Texts(5, "-")));
-    for (int k = 0; k < 5; ++k)
-        EXPECT_EQ(SignedText(state.rankHidden(k)), c.after[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < 5; ++k) // the numbers the texts spell
+        EXPECT_EQ(state.rankHidden(k), std::stoi(c.after[static_cast<std::size_t>(k)]));
 }
 
 INSTANTIATE_TEST_SUITE_P(

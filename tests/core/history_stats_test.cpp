@@ -70,6 +70,25 @@ Records Ties() {
             }};
 }
 
+// Equal best totals in two tallies: at 3 s the earlier round (1), at 1 s the
+// later (2), which the figures of every target reach second; and with the
+// clock hidden at 1 s the earliest of all (0), with the clock in view a
+// later one (3).
+Records EqualBests(bool withHidden) {
+    Records records{{},
+                    {
+                        Round(1, 3000, 299000, Outcome::Finished, 1, At(40, 1)),
+                        Round(2, 1000, 299000, Outcome::Finished, 1, At(40, 2)),
+                    }};
+    if (withHidden) {
+        RoundRecord hidden = Round(0, 1000, 299000, Outcome::Finished, 1, At(39, 1));
+        hidden.clockHidden = true;
+        records.rounds.insert(records.rounds.begin(), hidden);
+        records.rounds.push_back(Round(3, 1000, 299000, Outcome::Finished, 2, At(40, 3)));
+    }
+    return records;
+}
+
 Records OneTry() {
     return {{Try(1, 1, 5000, 12, At(60, 43200))},
             {Round(1, 5000, 99999, Outcome::Open, std::nullopt, std::nullopt)}};
@@ -136,6 +155,21 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{"SingleTarget1s", Mixed(), 1000, 3, 1, 0, 30.0, 30.0, 10.0, 32.65986323710904,
                     At(1, 2), 1},
         SummaryCase{"TargetWithoutTries", Mixed(), 2000, 0, 0, 0, {}, {}, {}, {}, {}, {}},
+        // Equal best totals in different tallies: the earliest round.
+        SummaryCase{"EqualBestsOnTwoTargets",
+                    EqualBests(false),
+                    std::nullopt,
+                    0,
+                    2,
+                    0,
+                    {},
+                    {},
+                    {},
+                    {},
+                    {},
+                    1},
+        SummaryCase{
+            "EqualBestsInBothClockModes", EqualBests(true), 1000, 0, 3, 0, {}, {}, {}, {}, {}, 0},
         SummaryCase{"OnlyAbandoned",
                     {{Try(4, 1, 4000, 3, At(91, 0))},
                      {Round(4, 4000, 99999, Outcome::Abandoned, std::nullopt, At(91, 1))}},
@@ -151,36 +185,67 @@ INSTANTIATE_TEST_SUITE_P(
                     std::nullopt}),
     [](const testing::TestParamInfo<SummaryCase>& info) { return std::string(info.param.name); });
 
-TEST(PerTarget, OneRowPerTargetWithOrWithoutTries) {
-    const std::vector<TargetRow> rows = PerTarget(Mixed());
-    ASSERT_EQ(rows.size(), 5u);
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        EXPECT_EQ(rows[i].targetMs, 1000 * static_cast<std::int32_t>(i + 1));
+// A row per target, in order, with or without tries. (The means here are
+// whole numbers, exact in a double.)
+struct PerTargetCase {
+    const char* name;
+    Records records;
+    ClockChoice clock;
+    std::vector<TargetRow> rows;
+    friend void PrintTo(const PerTargetCase& c, std::ostream* out) { *out << c.name; }
+};
 
-    EXPECT_EQ(rows[0].tries, 3);
-    EXPECT_DOUBLE_EQ(*rows[0].meanDistanceMs, 30.0);
-    EXPECT_DOUBLE_EQ(*rows[0].meanErrorMs, 10.0);
-    EXPECT_EQ(rows[0].bestTotal, 299000);
+class PerTargetRows : public testing::TestWithParam<PerTargetCase> {};
 
-    EXPECT_EQ(rows[2].tries, 4); // the abandoned round's try counts as a try
-    EXPECT_DOUBLE_EQ(*rows[2].meanDistanceMs, 35.0);
-    EXPECT_DOUBLE_EQ(*rows[2].meanErrorMs, -25.0);
-    EXPECT_EQ(rows[2].bestTotal, 299500); // not the abandoned round's
-
-    for (const std::size_t empty : {1u, 3u, 4u}) {
-        EXPECT_EQ(rows[empty].tries, 0);
-        EXPECT_FALSE(rows[empty].meanDistanceMs);
-        EXPECT_FALSE(rows[empty].meanErrorMs);
-        EXPECT_FALSE(rows[empty].bestTotal);
-    }
+TEST_P(PerTargetRows, OneForEachTarget) {
+    const PerTargetCase& c = GetParam();
+    EXPECT_EQ(PerTarget(c.records, c.clock), c.rows);
 }
 
-TEST(PerTarget, EmptyHistoryHasFiveEmptyRows) {
-    const std::vector<TargetRow> rows = PerTarget(Records{});
-    ASSERT_EQ(rows.size(), 5u);
-    for (const TargetRow& row : rows)
-        EXPECT_EQ(row.tries, 0);
+// Each target's best total is the better of its two clock modes'.
+Records BestsInBothModes(std::int32_t shown, std::int32_t hidden) {
+    RoundRecord hiddenRound = Round(2, 4000, hidden, Outcome::Finished, 1, At(41, 2));
+    hiddenRound.clockHidden = true;
+    return {{}, {Round(1, 4000, shown, Outcome::Finished, 1, At(41, 1)), hiddenRound}};
 }
+
+const TargetRow kNoTries1s{1000, 0, 0, {}, {}, {}};
+const TargetRow kNoTries2s{2000, 0, 0, {}, {}, {}};
+const TargetRow kNoTries3s{3000, 0, 0, {}, {}, {}};
+const TargetRow kNoTries4s{4000, 0, 0, {}, {}, {}};
+const TargetRow kNoTries5s{5000, 0, 0, {}, {}, {}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PerTargetRows,
+    testing::Values(
+        PerTargetCase{
+            "Empty", {}, {}, {kNoTries1s, kNoTries2s, kNoTries3s, kNoTries4s, kNoTries5s}},
+        // At 3 s the abandoned round's try counts as a try, and its total is
+        // not the best.
+        PerTargetCase{"Mixed",
+                      Mixed(),
+                      {},
+                      {{1000, 3, 0, 30.0, 10.0, 299000},
+                       kNoTries2s,
+                       {3000, 4, 0, 35.0, -25.0, 299500},
+                       kNoTries4s,
+                       kNoTries5s}},
+        PerTargetCase{
+            "BetterWithTheClockInView",
+            BestsInBothModes(299000, 298000),
+            {},
+            {kNoTries1s, kNoTries2s, kNoTries3s, {4000, 0, 0, {}, {}, 299000}, kNoTries5s}},
+        PerTargetCase{
+            "BetterWithTheClockHidden",
+            BestsInBothModes(298000, 299000),
+            {},
+            {kNoTries1s, kNoTries2s, kNoTries3s, {4000, 0, 0, {}, {}, 299000}, kNoTries5s}},
+        PerTargetCase{
+            "OnlyTheClockInView",
+            BestsInBothModes(298000, 299000),
+            ClockMode::Shown,
+            {kNoTries1s, kNoTries2s, kNoTries3s, {4000, 0, 0, {}, {}, 298000}, kNoTries5s}}),
+    [](const testing::TestParamInfo<PerTargetCase>& info) { return std::string(info.param.name); });
 
 // Tries far from their target, and slips that are not: the rule is the
 // distance alone.
@@ -423,6 +488,7 @@ struct HistogramCase {
     std::int32_t below;
     std::vector<std::int32_t> bins; // centred on -50, -25, 0, 25, 50
     std::int32_t beyond;
+    std::int32_t largest; // the tallest bar, which sets the scale
     friend void PrintTo(const HistogramCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -437,18 +503,22 @@ TEST_P(Histograms, CountsEachErrorOnce) {
     EXPECT_EQ(h.below, c.below);
     EXPECT_EQ(h.bins, c.bins);
     EXPECT_EQ(h.beyond, c.beyond);
+    EXPECT_EQ(h.Largest(), c.largest);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Histograms,
     testing::Values(
-        HistogramCase{"Empty", {}, 0, {0, 0, 0, 0, 0}, 0},
-        HistogramCase{"OnTarget", {0}, 0, {0, 0, 1, 0, 0}, 0},
+        HistogramCase{"Empty", {}, 0, {0, 0, 0, 0, 0}, 0, 0},
+        HistogramCase{"OnTarget", {0}, 0, {0, 0, 1, 0, 0}, 0, 1},
         // An odd width: the middle bin holds -12 to 12, the same either side.
-        HistogramCase{"MiddleBinEdges", {-13, -12, 12, 13}, 0, {0, 1, 2, 1, 0}, 0},
-        HistogramCase{"OuterEdges", {-63, -62, 62, 63}, 1, {1, 0, 0, 0, 1}, 1},
-        HistogramCase{"FarBeyondGathered", {-100000, -64, 64, 100000}, 2, {0, 0, 0, 0, 0}, 2},
-        HistogramCase{"Mixed", {-30, 10, 50, -5, -15, 20, -100}, 1, {0, 2, 2, 1, 1}, 0}),
+        HistogramCase{"MiddleBinEdges", {-13, -12, 12, 13}, 0, {0, 1, 2, 1, 0}, 0, 2},
+        HistogramCase{"OuterEdges", {-63, -62, 62, 63}, 1, {1, 0, 0, 0, 1}, 1, 1},
+        HistogramCase{"FarBeyondGathered", {-100000, -64, 64, 100000}, 2, {0, 0, 0, 0, 0}, 2, 2},
+        // An end bar the tallest, early or late.
+        HistogramCase{"MostlyEarly", {-5000, -5000, -400, 0}, 3, {0, 0, 1, 0, 0}, 0, 3},
+        HistogramCase{"MostlyLate", {3599000, 100, 70, 0}, 0, {0, 0, 1, 0, 0}, 3, 3},
+        HistogramCase{"Mixed", {-30, 10, 50, -5, -15, 20, -100}, 1, {0, 2, 2, 1, 1}, 0, 2}),
     [](const testing::TestParamInfo<HistogramCase>& info) { return std::string(info.param.name); });
 
 TEST(Histograms, OneTargetCountsOnlyItsTries) {
@@ -618,6 +688,44 @@ TEST(RemovingARound, TakesItsTriesWithIt) {
         EXPECT_NE(t.roundId, 2);
 }
 
+// The closest try of a tally from its counts of errors alone, as the
+// history file keeps them: the smallest distance in range; of two at one
+// distance, the earlier try. The try the tally keeps has the same error.
+struct ClosestCase {
+    const char* name;
+    std::vector<std::int32_t> errors; // of the tries, in the order they were made
+    std::optional<std::int32_t> closest;
+    friend void PrintTo(const ClosestCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ClosestErrors : public testing::TestWithParam<ClosestCase> {};
+
+TEST_P(ClosestErrors, AreWorkedOutFromTheCounts) {
+    const ClosestCase& c = GetParam();
+    Records records;
+    int second = 0;
+    for (const std::int32_t e : c.errors)
+        records.tries.push_back(Try(1, 1, 2000, e, At(1, ++second)));
+    const Digest digest = DigestOf(records, 0);
+    ASSERT_EQ(digest.tallies.size(), c.errors.empty() ? 0u : 1u);
+    const Tally tally = digest.tallies.empty() ? Tally{} : digest.tallies[0];
+    EXPECT_EQ(tally.ClosestError(), c.closest);
+    EXPECT_EQ(tally.closest ? std::optional(tally.closest->errorMs) : std::nullopt, c.closest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ClosestErrors,
+    testing::Values(ClosestCase{"NoTries", {}, std::nullopt},
+                    ClosestCase{"TheNearest", {30, -10, 20}, -10},
+                    ClosestCase{"TheNearestComingLast", {30, 20, -10}, -10},
+                    // Counted by error, -7 before +7: the earlier try wins.
+                    ClosestCase{"LateBeforeEarly", {7, -7}, 7},
+                    ClosestCase{"EarlyBeforeLate", {-7, 7}, -7},
+                    ClosestCase{"ARepeatedError", {9, 5, -9, 5, -5}, 5},
+                    ClosestCase{"OnlyOutOfRange", {5000, -5000, 3599000}, std::nullopt},
+                    ClosestCase{"JustInRange", {-5000, 4999}, 4999}),
+    [](const testing::TestParamInfo<ClosestCase>& info) { return std::string(info.param.name); });
+
 // The window follows the game: Mixed() read, then a 1 s round of -2, +4, 0
 // (the closest now, the best round, the newest point of the line) and a
 // 5 s try stopped at once.
@@ -653,24 +761,45 @@ TEST(Following, TriesAndRoundsAsTheyAreWritten) {
     EXPECT_EQ(line[2], (RoundPoint{4, At(4, 3), 2.0, 299940}));
 }
 
-// A digest keeps of the rounds no more than the line can show.
-TEST(Following, KeepsOnlyTheRoundsTheLineShows) {
-    Digest digest = DigestOf({}, 30);
+// A digest keeps of the rounds no more than the line can show, read from
+// the file at once or followed round by round.
+class KeepingRounds : public testing::TestWithParam<bool> {};
+
+TEST_P(KeepingRounds, OnlyThoseTheLineShows) {
+    const bool followed = GetParam();
+    Records records;
     for (std::int64_t id = 1; id <= 100; ++id) {
         for (std::int32_t n = 1; n <= 3; ++n)
-            digest.AddTry(Try(id, n, 2000, static_cast<std::int32_t>(id), At(1, 0)));
-        digest.PutRound(Round(id, 2000, 1000, Outcome::Finished, std::nullopt, At(1, 0)));
+            records.tries.push_back(Try(id, n, 2000, static_cast<std::int32_t>(id), At(1, 0)));
+        records.rounds.push_back(Round(id, 2000, 1000, Outcome::Finished, std::nullopt, At(1, 0)));
     }
-    digest.AddTry(Try(101, 1, 2000, 1, At(2, 0)));
-    digest.PutRound(Round(102, 2000, 1000, Outcome::Abandoned, std::nullopt, At(2, 0)));
-    EXPECT_EQ(digest.recent.rounds.size(), 30u);
+    records.tries.push_back(Try(101, 1, 2000, 1, At(2, 0)));
+    records.rounds.push_back(Round(101, 2000, 0, Outcome::Open, std::nullopt, std::nullopt));
+    const RoundRecord abandoned =
+        Round(102, 2000, 1000, Outcome::Abandoned, std::nullopt, At(2, 0));
+
+    Digest digest = DigestOf(followed ? Records{} : records, 30);
+    if (followed) {
+        for (const TryRecord& t : records.tries)
+            digest.AddTry(t);
+        for (const RoundRecord& r : records.rounds)
+            digest.PutRound(r);
+    }
+    digest.PutRound(abandoned);
+    EXPECT_EQ(digest.recent.rounds.size(), 31u); // the last 30 and the open one
     EXPECT_EQ(digest.recent.rounds.front().id, 71);
-    EXPECT_EQ(digest.recent.tries.size(), 91u); // and the try of a round still open
+    EXPECT_EQ(digest.recent.rounds.back().id, 101);
+    EXPECT_EQ(digest.recent.tries.size(), 91u);
     const Summary s = Summarise(digest, 2000);
     EXPECT_EQ(s.tries, 301);
     EXPECT_EQ(s.rounds, 100);
     EXPECT_EQ(s.abandonedRounds, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, KeepingRounds, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Followed" : "ReadAtOnce");
+                         });
 
 // A long history of every kind of round, followed from any point, gives the
 // figures of its records for every choice.

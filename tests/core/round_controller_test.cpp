@@ -360,6 +360,7 @@ struct CatchUpCase {
     std::uint32_t start;
     std::int32_t elapsed;      // counter at the stop, from the start
     std::int32_t earlierTicks; // ticks the timer delivered before, at 1 ms each
+    std::int32_t recorded;     // what the stop records
 };
 
 class CatchUp : public Round, public testing::WithParamInterface<CatchUpCase> {};
@@ -384,19 +385,18 @@ TEST_P(CatchUp, StopRecordsTheTickOfItsMoment) {
 
     round.CatchUpTick();
     const StopOutcome outcome = round.StopTry();
-    const std::int32_t expected =
-        c.elapsed != 0 ? c.elapsed : (c.earlierTicks ? c.earlierTicks : 777);
-    EXPECT_EQ(module.state.pastTime, twin.state.pastTime);
-    EXPECT_EQ(outcome.recordedTime, expected);
-    EXPECT_EQ(round.display().lblPastTime(2), std::to_string(expected));
+    EXPECT_EQ(twin.state.pastTime, c.recorded);
+    EXPECT_EQ(module.state.pastTime, c.recorded);
+    EXPECT_EQ(outcome.recordedTime, c.recorded);
+    EXPECT_EQ(round.display().lblPastTime(2), std::to_string(c.recorded));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CatchUp,
-                         testing::Values(CatchUpCase{"BeforeTheCounterMoved", 5000, 0, 0},
-                                         CatchUpCase{"FirstMillisecond", 5000, 1, 0},
-                                         CatchUpCase{"BetweenFrames", 5000, 4321, 4000},
-                                         CatchUpCase{"AcrossTheWrap", 0xFFFFFFFFu - 3, 20, 2},
-                                         CatchUpCase{"AtMaxPositive", 0x7FFFFFFFu, 1, 0}),
+                         testing::Values(CatchUpCase{"BeforeTheCounterMoved", 5000, 0, 0, 777},
+                                         CatchUpCase{"FirstMillisecond", 5000, 1, 0, 1},
+                                         CatchUpCase{"BetweenFrames", 5000, 4321, 4000, 4321},
+                                         CatchUpCase{"AcrossTheWrap", 0xFFFFFFFFu - 3, 20, 2, 20},
+                                         CatchUpCase{"AtMaxPositive", 0x7FFFFFFFu, 1, 0, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/history_store.h"
 #include "platform/history_thread.h"
 #include "tests/csv_header.h"
+#include "tests/events.h"
 #include "tests/platform/small_disk.h"
 #include "tests/platform/store_fixture.h"
 
@@ -165,7 +166,7 @@ private slots:
             QVERIFY(store.isOpen());
         }
         RawDb raw(path());
-        QCOMPARE(raw.Value("PRAGMA user_version").toInt(), HistoryStore::kSchemaVersion);
+        QCOMPARE(raw.Value("PRAGMA user_version").toInt(), 4);
         QCOMPARE(raw.Value("PRAGMA journal_mode").toString(), QStringLiteral("wal"));
         QCOMPARE(raw.Columns("rounds"),
                  (QStringList{"id", "uid", "target_ms", "total", "place", "ended_at", "outcome",
@@ -311,7 +312,7 @@ private slots:
         store.EndRound("z", Finished(2000, 199999, std::nullopt));
         store.Close();
         RawDb raw(path());
-        QCOMPARE(raw.Value("PRAGMA user_version").toInt(), HistoryStore::kSchemaVersion);
+        QCOMPARE(raw.Value("PRAGMA user_version").toInt(), 4);
         QVERIFY(!raw.Columns("rounds").contains("abandoned"));
         QCOMPARE(raw.Value("SELECT count(*) FROM tries WHERE round_id = 9").toInt(), 2);
         QCOMPARE(raw.Value("SELECT outcome FROM rounds WHERE id = 9").toInt(), 1);
@@ -576,7 +577,7 @@ private slots:
         QVERIFY(store.TakeMovedAside().isEmpty()); // told once
         store.Close();
         RawDb raw(path());
-        QCOMPARE(raw.Value("PRAGMA user_version").toInt(), HistoryStore::kSchemaVersion);
+        QCOMPARE(raw.Value("PRAGMA user_version").toInt(), 4);
     }
 
     void twoDamagedFilesGetTwoNames() {
@@ -749,7 +750,7 @@ private slots:
             thread.AddTry("a", Try(2000, 2000 + n, n));
         thread.EndRound("a", Finished(2000, 6000, 4));
         thread.ReadDigest(30);
-        QTRY_COMPARE(read.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(read.count(), 1, test::kWaitMs);
         QCOMPARE(added.count(), 3);
         QCOMPARE(added[2][0].value<history::TryRecord>().roundId, 1);
         QCOMPARE(added[2][0].value<history::TryRecord>().recordedMs, 2003);
@@ -770,7 +771,7 @@ private slots:
         const QString csv = root_.path() + "/out/成績.csv";
         QDir().mkpath(root_.path() + "/out");
         thread.ExportCsv(csv);
-        QTRY_COMPARE(exported.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(exported.count(), 1, test::kWaitMs);
         QCOMPARE(exported[0][0].toString(), csv);
         QVERIFY(!exported[0][1].value<std::optional<StoreFailure>>());
         QCOMPARE(ReadAll(csv), QByteArray("\xEF\xBB\xBF") + test::kDocumentedCsvHeader +
@@ -781,7 +782,7 @@ private slots:
                                    "2026-12-13T10:00:00.000Z,1000,1100,100,1000,2,1,あり\r\n");
 
         thread.ExportCsv(root_.path() + "/no/such/folder/x.csv");
-        QTRY_COMPARE(exported.count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(exported.count(), 2, test::kWaitMs);
         const auto failure = exported[1][1].value<std::optional<StoreFailure>>();
         QVERIFY(failure);
         QCOMPARE(failure->cause, StoreFailure::Cause::NoFolder);
@@ -794,37 +795,25 @@ private slots:
         QSignalSpy read(&thread, &HistoryThread::digestRead);
         thread.Clear();
         thread.ReadDigest(30);
-        QTRY_COMPARE(read.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(read.count(), 1, test::kWaitMs);
         QCOMPARE(cleared.count(), 1);
         history::Digest empty;
         empty.keep = 30;
         QCOMPARE(*read[0][0].value<std::shared_ptr<const history::Digest>>(), empty);
     }
 
-    // A write that fails waits and goes in, in order, once it can.
-    void threadKeepsFailedWritesForLater() {
-        QVERIFY(FileWhereTheFolderShouldBe(folder()));
-
-        HistoryThread thread(path());
-        QSignalSpy failed(&thread, &HistoryThread::failed);
-        QSignalSpy added(&thread, &HistoryThread::tryAdded);
-        thread.AddTry("a", Try(1000, 1001, 1));
-        thread.AddTry("a", Try(1000, 1002, 2));
-        QVERIFY(thread.WaitDone(10000));
-        QTRY_COMPARE(failed.count(), 2);
-        QCOMPARE(added.count(), 0);
-
-        QVERIFY(QFile::remove(folder()));
-        thread.AddTry("a", Try(1000, 1003, 3));
-        QVERIFY(thread.WaitDone(10000));
-        QTRY_COMPARE(added.count(), 3);
-        for (int i = 0; i < 3; ++i)
-            QCOMPARE(added[i][0].value<history::TryRecord>().recordedMs, 1001 + i);
+    // A write that fails waits and goes in, in order, once it can; so do
+    // writes behind a clear that fails (the same blocked folder that kept
+    // them waiting), which clears nothing.
+    void threadKeepsFailedWritesForLater_data() {
+        QTest::addColumn<bool>("clear");
+        QTest::addColumn<int>("failures");
+        QTest::newRow("two writes") << false << 2;
+        QTest::newRow("two writes and a clear") << true << 3;
     }
-
-    // A clear that fails (the same blocked folder that kept the writes
-    // waiting) clears nothing: the waiting tries go in once they can.
-    void threadKeepsWaitingWritesThroughAFailedClear() {
+    void threadKeepsFailedWritesForLater() {
+        QFETCH(bool, clear);
+        QFETCH(int, failures);
         QVERIFY(FileWhereTheFolderShouldBe(folder()));
 
         HistoryThread thread(path());
@@ -833,17 +822,19 @@ private slots:
         QSignalSpy added(&thread, &HistoryThread::tryAdded);
         thread.AddTry("a", Try(1000, 1001, 1));
         thread.AddTry("a", Try(1000, 1002, 2));
-        thread.Clear();
-        QVERIFY(thread.WaitDone(10000));
-        QTRY_COMPARE(failed.count(), 3);
-        QCOMPARE(cleared.count(), 0);
+        if (clear)
+            thread.Clear();
+        QVERIFY(thread.WaitDone(test::kWaitMs));
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), failures, test::kWaitMs);
+        QCOMPARE(added.count(), 0);
 
         QVERIFY(QFile::remove(folder()));
         thread.AddTry("a", Try(1000, 1003, 3));
-        QVERIFY(thread.WaitDone(10000));
-        QTRY_COMPARE(added.count(), 3);
+        QVERIFY(thread.WaitDone(test::kWaitMs));
+        QTRY_COMPARE_WITH_TIMEOUT(added.count(), 3, test::kWaitMs);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(added[i][0].value<history::TryRecord>().recordedMs, 1001 + i);
+        QCOMPARE(cleared.count(), 0);
     }
 
     void threadReportsDamageOnce() {
@@ -857,8 +848,8 @@ private slots:
         QSignalSpy failed(&thread, &HistoryThread::failed);
         thread.AddTry("a", Try(1000, 1001, 1));
         thread.AddTry("a", Try(1000, 1002, 2));
-        QVERIFY(thread.WaitDone(10000));
-        QTRY_COMPARE(moved.count(), 1);
+        QVERIFY(thread.WaitDone(test::kWaitMs));
+        QTRY_COMPARE_WITH_TIMEOUT(moved.count(), 1, test::kWaitMs);
         QVERIFY(QFileInfo::exists(moved[0][0].toString()));
         QCOMPARE(failed.count(), 0);
     }

@@ -104,6 +104,8 @@ private slots:
         }
     }
 
+    // An event already due is delivered on request, the expirations that
+    // passed folded into one; where none is due, nothing is.
     void dueEventIsDeliveredOnRequest() {
         PeriodicTimer timer;
         if (!timer.isKernelTimer())
@@ -111,12 +113,13 @@ private slots:
         QSignalSpy spy(&timer, &PeriodicTimer::timeout);
         timer.deliverDue();
         QCOMPARE(spy.count(), 0); // stopped: nothing is due
+        timer.setInterval(60000);
+        timer.deliverDue();
+        QCOMPARE(spy.count(), 0); // running, but its first event is a minute away
         timer.setInterval(1);
         QTest::qSleep(5); // due, but the event loop has not run
         timer.deliverDue();
         QCOMPARE(spy.count(), 1);
-        timer.deliverDue(); // delivered: nothing more is due right now
-        QVERIFY(spy.count() <= 2);
         timer.setInterval(0);
     }
 

@@ -3,6 +3,7 @@
 
 #include "platform/history_store.h"
 #include "platform/periodic_timer.h"
+#include "tests/events.h"
 #include "tests/ui/history_seed.h"
 #include "tests/ui/ink.h"
 #include "tests/ui/main_window_driver.h"
@@ -139,7 +140,7 @@ private slots:
     // tries played for the other pictures go into the same history.
     void history() {
         auto* w = fake_.program.ShowHistory();
-        QVERIFY(QTest::qWaitFor([w] { return w->isLoaded(); }, 10000));
+        QVERIFY(QTest::qWaitFor([w] { return w->isLoaded(); }, pm::test::kWaitMs));
         QVERIFY(QTest::qWaitForWindowExposed(w));
         const Shot shot = TakeShot(w, QStringLiteral("frmHistory"));
 

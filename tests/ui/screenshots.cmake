@@ -9,28 +9,24 @@ target_compile_definitions(screenshot_windows
 
 # Each on an X server of its own; skipped (77) where Xvfb cannot start.
 set(run_xvfb "${PROJECT_SOURCE_DIR}/tests/run_xvfb.sh")
-add_test(NAME screenshots COMMAND ${run_xvfb} --screen 1024x768x24
-                                  $<TARGET_FILE:screenshot_windows>)
+pellimoran_qt_test(NAME screenshots COMMAND ${run_xvfb} --screen 1024x768x24
+                                            $<TARGET_FILE:screenshot_windows>)
 pellimoran_test_env(screenshots)
 set_tests_properties(screenshots PROPERTIES ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:xcb")
 # The same at twice the density, as *-x2.png, on a screen twice as large.
-add_test(NAME screenshots_x2 COMMAND ${run_xvfb} --screen 2048x1536x24
-                                     $<TARGET_FILE:screenshot_windows>)
+pellimoran_qt_test(NAME screenshots_x2 COMMAND ${run_xvfb} --screen 2048x1536x24
+                                               $<TARGET_FILE:screenshot_windows>)
 pellimoran_test_env(screenshots_x2)
 set_tests_properties(screenshots_x2 PROPERTIES ENVIRONMENT_MODIFICATION
                      "QT_QPA_PLATFORM=set:xcb;QT_SCALE_FACTOR=set:2")
 # At the fractional scales of most laptops (125 %, 150 %, 175 %).
 foreach(factor 1.25 1.5 1.75)
-  add_test(NAME screenshots_x${factor} COMMAND ${run_xvfb} --screen 2048x1536x24
-                                               $<TARGET_FILE:screenshot_windows>)
+  pellimoran_qt_test(NAME screenshots_x${factor} COMMAND ${run_xvfb} --screen 2048x1536x24
+                                                         $<TARGET_FILE:screenshot_windows>)
   pellimoran_test_env(screenshots_x${factor})
   set_tests_properties(screenshots_x${factor} PROPERTIES ENVIRONMENT_MODIFICATION
                        "QT_QPA_PLATFORM=set:xcb;QT_SCALE_FACTOR=set:${factor}")
-  set_tests_properties(screenshots_x${factor} PROPERTIES SKIP_RETURN_CODE 77)
-  pellimoran_show_skips(screenshots_x${factor})
 endforeach()
-set_tests_properties(screenshots screenshots_x2 PROPERTIES SKIP_RETURN_CODE 77)
-pellimoran_show_skips(screenshots screenshots_x2)
 
 # The windows under a window manager (openbox): centred frame and all, and a
 # message box's title bar. Skipped (77) where openbox is not installed.
@@ -40,9 +36,7 @@ target_include_directories(test_window_frames PRIVATE ${CMAKE_CURRENT_SOURCE_DIR
 target_link_libraries(test_window_frames PRIVATE pellimoran_ui Qt6::Test xcb)
 target_compile_definitions(test_window_frames
                            PRIVATE PELLIMORAN_SCREENSHOT_DIR="${PELLIMORAN_SCREENSHOT_DIR}")
-add_test(NAME window_frames COMMAND ${run_xvfb} --wm --screen 1024x768x24
-                                    $<TARGET_FILE:test_window_frames>)
+pellimoran_qt_test(NAME window_frames COMMAND ${run_xvfb} --wm --screen 1024x768x24
+                                              $<TARGET_FILE:test_window_frames>)
 pellimoran_test_env(window_frames)
-set_tests_properties(window_frames PROPERTIES ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:xcb"
-                                              SKIP_RETURN_CODE 77)
-pellimoran_show_skips(window_frames)
+set_tests_properties(window_frames PROPERTIES ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:xcb")

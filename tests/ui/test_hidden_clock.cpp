@@ -5,6 +5,7 @@
 // 成績's choice between the modes.
 
 #include "platform/history_store.h"
+#include "tests/events.h"
 #include "tests/ui/history_seed.h"
 #include "tests/ui/main_window_driver.h"
 #include "tests/ui/ui_fixture.h"
@@ -308,7 +309,7 @@ private slots:
             {"hidden 1 s", 1000, {-100}, std::nullopt, std::nullopt, at + 6000, true},
         });
         FrmHistory* w = fake_->program.ShowHistory();
-        QTRY_VERIFY(w->isLoaded());
+        QTRY_VERIFY_WITH_TIMEOUT(w->isLoaded(), test::kWaitMs);
         QCOMPARE(w->clock(), history::ClockChoice{}); // すべて first
         if (target)
             w->setTarget(1000 * target);

@@ -120,7 +120,7 @@ private:
 
     FrmHistory* Open() {
         FrmHistory* w = program().ShowHistory();
-        if (!QTest::qWaitFor([w] { return w->isLoaded(); }, 10000))
+        if (!QTest::qWaitFor([w] { return w->isLoaded(); }, pm::test::kWaitMs))
             return nullptr;
         return w;
     }
@@ -278,7 +278,7 @@ private slots:
         Main();
         QVERIFY(!QFileInfo::exists(HistoryStore::DefaultPath()));
         Play(0, 5003);
-        QTRY_VERIFY(QFileInfo::exists(HistoryStore::DefaultPath()));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(HistoryStore::DefaultPath()), pm::test::kWaitMs);
     }
 
     void figuresForAllTargets() {
@@ -369,6 +369,53 @@ private slots:
         QCOMPARE(count->toolTip(), rule);
         QCOMPARE(QAccessible::queryAccessibleInterface(count)->text(QAccessible::Description),
                  rule);
+    }
+
+    // A history of nothing but out-of-range tries (a 5 s round stopped at
+    // once three times, a 1 s try left running an hour): every try and round
+    // counted, no figure worked out of distances, the round's points kept,
+    // the tries on the histogram's end bars and no point on the line.
+    void nothingButOutOfRangeTries() {
+        Seed({{"slips",
+               5000,
+               {-5000, -5000, -5000},
+               RoundOutcome::Finished,
+               std::nullopt,
+               UtcMs("2026-02-01T00:00:01.000Z")},
+              {"left",
+               1000,
+               {3599000},
+               RoundOutcome::Abandoned,
+               std::nullopt,
+               UtcMs("2026-02-01T01:00:00.000Z")}});
+        FrmHistory* w = Open();
+        QVERIFY(w);
+        QCOMPARE(Text(w, "lblTries"), QStringLiteral("4 回"));
+        QCOMPARE(Text(w, "lblOutOfRange"), QStringLiteral("4 回 (平均などに数えません)"));
+        QCOMPARE(Text(w, "lblRounds"), QStringLiteral("1 (途中でやめたもの 1)"));
+        for (const char* figure :
+             {"lblMeanDistance", "lblMedianDistance", "lblTendency", "lblSpread", "lblClosest"})
+            QCOMPARE(Text(w, figure), QStringLiteral("―"));
+        QCOMPARE(Text(w, "lblBestRound"),
+                 QStringLiteral("0 点 (%1)").arg(Local("2026-02-01T00:00:01.000Z", 2)));
+        QCOMPARE(Text(w, "lblStatus"), QString()); // a history, not an empty one
+
+        QCOMPARE(Row(w, 0), (QStringList{"1", "―", "―", "―"}));
+        QCOMPARE(Row(w, 4), (QStringList{"3", "―", "―", "0"}));
+        auto* grid = w->findChild<QTableWidget*>(QStringLiteral("grdTargets"));
+        QCOMPARE(grid->item(4, 0)->toolTip(), QStringLiteral("うち範囲外 3 回"));
+
+        auto* errors = w->findChild<pm::ErrorHistogramView*>(QStringLiteral("picErrors"));
+        QCOMPARE(errors->histogram().below, 3);
+        QCOMPARE(errors->histogram().beyond, 1);
+        QCOMPARE(
+            std::accumulate(errors->histogram().bins.begin(), errors->histogram().bins.end(), 0),
+            0);
+        QCOMPARE(errors->accessibleDescription(),
+                 QStringLiteral("413 ミリ秒以上早い: 3 回、413 ミリ秒以上遅い: 1 回"));
+        auto* rounds = w->findChild<pm::RoundLineView*>(QStringLiteral("picRounds"));
+        QVERIFY(rounds->points().empty());
+        QCOMPARE(rounds->accessibleDescription(), QStringLiteral("記録がありません"));
     }
 
     // The largest figures a history can give, every one whole: no label,
@@ -540,10 +587,11 @@ private slots:
         QVERIFY(w);
         QSignalSpy refreshed(w, &FrmHistory::refreshed);
         Play(100, 5100 + 4);
-        QTRY_COMPARE(Text(w, "lblTries"), QStringLiteral("8 回"));
+        QTRY_COMPARE_WITH_TIMEOUT(Text(w, "lblTries"), QStringLiteral("8 回"), pm::test::kWaitMs);
         Play(0, 5000 - 8);
         Play(0, 5000 + 2);
-        QTRY_COMPARE(Text(w, "lblRounds"), QStringLiteral("3 (途中でやめたもの 1)"));
+        QTRY_COMPARE_WITH_TIMEOUT(Text(w, "lblRounds"), QStringLiteral("3 (途中でやめたもの 1)"),
+                                  pm::test::kWaitMs);
         QCOMPARE(Text(w, "lblTries"), QStringLiteral("10 回"));
         QCOMPARE(fake_->messages.shown, std::vector<std::string>{pm::PlaceMessage(1)});
         const pm::history::RoundRecord& last = Followed().recent.rounds.back();
@@ -564,12 +612,12 @@ private slots:
         // The next try starts before the history has written the first.
         Game().click("cmdAction");
         QSignalSpy refreshed(w, &FrmHistory::refreshed);
-        QTRY_COMPARE(Taken(), 1); // the window has taken the try
+        QTRY_COMPARE_WITH_TIMEOUT(Taken(), 1, pm::test::kWaitMs); // the window has taken the try
         QCOMPARE(refreshed.count(), 0);
         QCOMPARE(Text(w, "lblTries"), QStringLiteral("0 回"));
         Game().tickAt(5000 + 5010);
         Game().click("cmdStop");
-        QTRY_COMPARE(Text(w, "lblTries"), QStringLiteral("2 回"));
+        QTRY_COMPARE_WITH_TIMEOUT(Text(w, "lblTries"), QStringLiteral("2 回"), pm::test::kWaitMs);
     }
 
     // Opened while a try is timed, the window reads the history but works
@@ -581,7 +629,7 @@ private slots:
         Game().click("cmdAction");
         FrmHistory* w = program().ShowHistory();
         QSignalSpy refreshed(w, &FrmHistory::refreshed);
-        QTRY_VERIFY(w->isLoaded());
+        QTRY_VERIFY_WITH_TIMEOUT(w->isLoaded(), pm::test::kWaitMs);
         QCOMPARE(Taken(), 7);
         QCOMPARE(refreshed.count(), 0);
         QCOMPARE(Text(w, "lblTries"), QStringLiteral("―")); // nothing worked out yet
@@ -590,7 +638,7 @@ private slots:
         // At the stop itself: the try just stopped comes back from the
         // history's thread only when the event loop runs again.
         QCOMPARE(Text(w, "lblTries"), QStringLiteral("7 回"));
-        QTRY_COMPARE(Text(w, "lblTries"), QStringLiteral("8 回"));
+        QTRY_COMPARE_WITH_TIMEOUT(Text(w, "lblTries"), QStringLiteral("8 回"), pm::test::kWaitMs);
     }
 
     // Errors beyond ±412 ms go to the outer bars; the line shows the last
@@ -641,7 +689,8 @@ private slots:
 
         QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdExport")), Qt::LeftButton);
         QCOMPARE(fake->asked, 1);
-        QTRY_VERIFY(Text(w, "lblStatus").startsWith(QStringLiteral("書き出しました")));
+        QTRY_VERIFY_WITH_TIMEOUT(Text(w, "lblStatus").startsWith(QStringLiteral("書き出しました")),
+                                 pm::test::kWaitMs);
         QFile file(fake->path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');
@@ -669,7 +718,7 @@ private slots:
         dialogs->path = temp_.path() + "/no/such/folder/成績.csv";
         w->setDialogs(std::move(dialogs));
         QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdExport")), Qt::LeftButton);
-        QTRY_COMPARE(fake_->messages.shown.size(), 1u);
+        QTRY_COMPARE_WITH_TIMEOUT(fake_->messages.shown.size(), 1u, pm::test::kWaitMs);
         QVERIFY(QString::fromStdString(fake_->messages.shown[0]).contains("書き出せませんでした"));
     }
 
@@ -694,7 +743,8 @@ private slots:
         QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdClear")), Qt::LeftButton);
         QCOMPARE(fake->asked, 1);
         if (yes) {
-            QTRY_COMPARE(Text(w, "lblTries"), QStringLiteral("0 回"));
+            QTRY_COMPARE_WITH_TIMEOUT(Text(w, "lblTries"), QStringLiteral("0 回"),
+                                      pm::test::kWaitMs);
             QCOMPARE(Text(w, "lblStatus"), QStringLiteral("記録を消しました。"));
             QCOMPARE(Row(w, 0), (QStringList{"0", "―", "―", "―"}));
         } else {
@@ -867,7 +917,7 @@ private slots:
         for (int i = 0; i < 4; ++i)
             PlayRound(5000);
         // Every failure is back and has had its chance to be told.
-        QVERIFY(program().history().WaitDone(60000));
+        QVERIFY(program().history().WaitDone(pm::test::kWaitMs));
         QVERIFY(pm::test::RunPostedEvents());
         QVERIFY(!shownWhileTiming);
         int historyMessages = 0;
@@ -898,13 +948,13 @@ private slots:
             gate, [&] { return timing; }, pm::HistoryWords());
         history.RecordStop({1, 5000, 5003, 100000, 100000, std::nullopt}, pm::History::Now());
         timing = true; // the next try starts before the failure is back
-        QVERIFY(history.WaitDone(60000));
+        QVERIFY(history.WaitDone(pm::test::kWaitMs));
         QVERIFY(pm::test::RunPostedEvents()); // the failure is back
         QVERIFY(messages.shown.empty());
         timing = false;
         history.RecordStop({2, 5000, 4990, 99999, 199999, std::nullopt}, pm::History::Now());
-        QTRY_COMPARE(messages.shown.size(), 1u);
-        QVERIFY(history.WaitDone(60000));
+        QTRY_COMPARE_WITH_TIMEOUT(messages.shown.size(), 1u, pm::test::kWaitMs);
+        QVERIFY(history.WaitDone(pm::test::kWaitMs));
         QVERIFY(pm::test::RunPostedEvents());
         QCOMPARE(messages.shown.size(), 1u); // the second failure is not told again
     }
@@ -916,7 +966,7 @@ private slots:
     void historyMessageWaitsForThePlaceMessage() {
         Play(0, 5000);
         Play(0, 5000);
-        QVERIFY(program().history().WaitDone(60000));
+        QVERIFY(program().history().WaitDone(pm::test::kWaitMs));
         {
             QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
                                                            QStringLiteral("another copy"));
@@ -943,14 +993,14 @@ private slots:
             if (shown.size() == 1) {
                 // The place message stays open until the failure has come
                 // back, and what that set going has run.
-                QVERIFY(QTest::qWaitFor([&] { return failureArrived; }, 60000));
+                QVERIFY(QTest::qWaitFor([&] { return failureArrived; }, pm::test::kWaitMs));
                 QCoreApplication::processEvents();
                 QCoreApplication::sendPostedEvents();
             }
             --open;
         };
         Play(0, 5000);
-        QTRY_COMPARE(shown.size(), 2u);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 2u, pm::test::kWaitMs);
         QCOMPARE(mostOpen, 1);
         QCOMPARE(shown[0].text, QStringLiteral("1位です！"));
         QCOMPARE(shown[0].button, QStringLiteral("cmdStop"));
@@ -960,7 +1010,7 @@ private slots:
                            "ます。\n理由: 別に起動しているこのゲームが保存中です。\nファイル: ") +
                 QDir::toNativeSeparators(HistoryStore::DefaultPath()));
         QCOMPARE(shown[1].button, QStringLiteral("cmdAgain"));
-        QVERIFY(program().history().WaitDone(60000));
+        QVERIFY(program().history().WaitDone(pm::test::kWaitMs));
         QVERIFY(pm::test::RunPostedEvents());
         QCOMPARE(shown.size(), 2u); // once
         QSqlDatabase::database(QStringLiteral("another copy")).rollback();
@@ -974,11 +1024,11 @@ private slots:
         QFETCH(bool, stoppedBefore);
         QVERIFY(pm::FileWhereTheFolderShouldBe(Folder()));
         StopsThenATimedTry(stoppedBefore);
-        QVERIFY(program().history().WaitDone(60000));
+        QVERIFY(program().history().WaitDone(pm::test::kWaitMs));
         QVERIFY(pm::test::RunPostedEvents()); // the failure is back
         QCOMPARE(HistoryMessages(), 0);       // and waits for the try's end
         LeaveTheTry(Leave(leave));
-        QTRY_COMPARE(HistoryMessages(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(HistoryMessages(), 1, pm::test::kWaitMs);
     }
 
     void aLeftTryRefreshesTheHistoryWindow_data() { LeaveData(); }
@@ -990,10 +1040,11 @@ private slots:
         QVERIFY(w);
         StopsThenATimedTry(stoppedBefore);
         const int tries = stoppedBefore ? 8 : 10;
-        QTRY_COMPARE(Taken(), tries); // taken, not shown
+        QTRY_COMPARE_WITH_TIMEOUT(Taken(), tries, pm::test::kWaitMs); // taken, not shown
         QCOMPARE(Text(w, "lblTries"), QStringLiteral("7 回"));
         LeaveTheTry(Leave(leave));
-        QTRY_COMPARE(Text(w, "lblTries"), QStringLiteral("%1 回").arg(tries));
+        QTRY_COMPARE_WITH_TIMEOUT(Text(w, "lblTries"), QStringLiteral("%1 回").arg(tries),
+                                  pm::test::kWaitMs);
     }
 
     void damagedHistoryIsMovedAsideAndTold() {
@@ -1003,7 +1054,7 @@ private slots:
         file.write(QByteArray(4096, 'x'));
         file.close();
         Play(0, 5000);
-        QTRY_COMPARE(fake_->messages.shown.size(), 1u);
+        QTRY_COMPARE_WITH_TIMEOUT(fake_->messages.shown.size(), 1u, pm::test::kWaitMs);
         const QString told = QString::fromStdString(fake_->messages.shown[0]);
         QVERIFY2(told.startsWith(QStringLiteral("成績の記録のファイルが壊れていたので、別の名前で"
                                                 "残し、新しい記録を始めました。\n古い記録: ")),

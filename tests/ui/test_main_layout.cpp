@@ -119,8 +119,10 @@ private slots:
 
     void lines_data() {
         QTest::addColumn<QRect>("px");
+        QTest::addColumn<bool>("across"); // the design's line runs across: y1 = y2
         auto row = [](const char* name, int x1, int y1, int x2, int y2) {
-            QTest::newRow(name) << QRect(QPoint(x1 / 15, y1 / 15), QPoint(x2 / 15, y2 / 15));
+            QTest::newRow(name) << QRect(QPoint(x1 / 15, y1 / 15), QPoint(x2 / 15, y2 / 15))
+                                << (y1 == y2);
         };
         row("Line6", 120, 2760, 5280, 2760);
         row("Line1", 120, 3120, 5280, 3120);
@@ -137,11 +139,19 @@ private slots:
 
     void lines() {
         QFETCH(QRect, px);
+        QFETCH(bool, across);
         auto* line = child<QFrame>(QString::fromLatin1(QTest::currentDataTag()));
         QCOMPARE(line->geometry(), px);
-        QVERIFY(px.width() == 1 || px.height() == 1);
+        QCOMPARE(line->frameShape(), across ? QFrame::HLine : QFrame::VLine);
         QCOMPARE(line->frameShadow(), QFrame::Plain);
         QCOMPARE(line->lineWidth(), 1);
+        // Drawn dark, every pixel of it.
+        const QImage shot = line->grab().toImage();
+        int blank = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                blank += !test::IsInk(shot.pixelColor(x, y));
+        QCOMPARE(blank, 0);
     }
 
     void menus_data() {
@@ -153,8 +163,9 @@ private slots:
         QTest::newRow("mnuView") << "mnuView"
                                  << "表示(&V)"
                                  << QStringList{"ランキング", "ランキング（時計なし）", "成績"};
-        QTest::newRow("mnuSystem") << "mnuSystem"
-                                   << "設定(&S)" << QStringList{"目標タイムの設定", "時計を隠す(&H)"};
+        QTest::newRow("mnuSystem")
+            << "mnuSystem"
+            << "設定(&S)" << QStringList{"目標タイムの設定", "時計を隠す(&H)"};
         QTest::newRow("mnuStopTime")
             << "mnuStopTime"
             << "目標タイムの設定" << QStringList{"１秒", "２秒", "３秒", "４秒", "５秒"};

@@ -13,11 +13,13 @@
 #include "ui/frm_version.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -271,17 +273,28 @@ private slots:
         QTest::mouseClick(button(QStringLiteral("cmdAction")), Qt::LeftButton);
         QCoreApplication::processEvents();
         const int paintsBefore = clock->paintCount();
+        QElapsedTimer burst;
+        burst.start();
         for (int ms = 1; ms <= 1000; ++ms)
             tickAt(ms);
         QTRY_COMPARE(clock->text(), QStringLiteral(" 1000"));
         // No frame is waiting any more (its timer has stopped): none can
         // bring an older number back.
         QTRY_VERIFY(!clock->findChild<QTimer*>(QStringLiteral("frameTimer"))->isActive());
+        const qint64 burstNs = burst.nsecsElapsed();
         QCOMPARE(clock->text(), QStringLiteral(" 1000"));
-        // A thousand ticks in one frame: a few paints (resizes add some), not
-        // one a tick.
-        QVERIFY2(clock->paintCount() - paintsBefore <= 10,
-                 qPrintable(QString::number(clock->paintCount() - paintsBefore)));
+        // A thousand ticks in a burst: a few paints, not one a tick. A new
+        // text shows half a frame after the last at the soonest: at most two
+        // in each frame the burst lasted, and the last one; each is a paint,
+        // and the clock grows three times (to 2, 3 and 4 digits), a paint
+        // more each.
+        const qreal hz = clock->screen()->refreshRate() > 0 ? clock->screen()->refreshRate() : 60;
+        const int most = static_cast<int>(2 * static_cast<double>(burstNs) * hz / 1e9) + 2 + 3;
+        const int paints = clock->paintCount() - paintsBefore;
+        QVERIFY2(paints <= most, qPrintable(QStringLiteral("%1 paints in %2 ms, at most %3")
+                                                .arg(paints)
+                                                .arg(burstNs / 1000000)
+                                                .arg(most)));
         QTest::mouseClick(button(QStringLiteral("cmdStop")), Qt::LeftButton);
         checkClockMatchesRecord(1);
     }

@@ -5,6 +5,7 @@
 #include "platform/application.h"
 #include "platform/qt_message_sink.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/messages.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -75,9 +76,17 @@ private slots:
         QTest::addColumn<bool>("errorReport");
         QTest::newRow("place") << QStringLiteral("1位です！") << false;
         QTest::newRow("farewell") << QStringLiteral("お疲れさまでした。") << false;
-        QTest::newRow("save failure")
-            << QStringLiteral("ベスト５を保存できませんでした。\n理由: 書き込みが許可されていません"
-                              "（/home/player/.config/Pellimoran/Pellimoran.ini）")
+        // The game's own words, with the long paths a player may have.
+        auto saveFailure = [](const char* path) {
+            return QString::fromStdString(pm::SaveFailedMessage(
+                {pm::StoreFailure::Cause::NotAllowed, path, "Permission denied"}));
+        };
+        QTest::newRow("save failure, a Windows user's folder")
+            << saveFailure("C:\\Users\\テスト ユーザー\\AppData\\Local\\Pellimoran\\Pellimoran.ini")
+            << false;
+        QTest::newRow("save failure, a long path")
+            << saveFailure("/home/player/.var/app/io.github.pellimoran.Pellimoran/config/"
+                           "Pellimoran/Pellimoran.ini")
             << false;
         QTest::newRow("error report") << QStringLiteral("オーバーフローしました。") << true;
     }

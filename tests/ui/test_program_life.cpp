@@ -192,15 +192,24 @@ private slots:
         QVERIFY(fake_->store.stored.empty());
     }
 
+    // The version window opened from the opening window stays open into
+    // the game, and is the one the game's menu brings to the front.
     void startButtonLeadsIntoTheGameAndKeepsTheVersionWindow() {
         FrmOpening* opening = program().Start();
         ClickButton(opening, "cmdVersion");
         QCOMPARE(test::OpenWindows(), (QStringList{"frmOpening", "frmVersion"}));
+        const QPointer<FrmVersion> version = program().version();
+        QVERIFY(version);
         ClickButton(opening, "cmdStart");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(test::OpenWindows(), (QStringList{"frmMain", "frmVersion"}));
         QVERIFY(!program().opening());
         QCOMPARE(program().state().targetTime, 5000);
+
+        program().main()->findChild<QAction*>(QStringLiteral("mnuVersion"))->trigger();
+        QCOMPARE(program().version(), version.data());
+        QVERIFY(QTest::qWaitForWindowActive(version));
+        QCOMPARE(test::OpenWindows(), (QStringList{"frmMain", "frmVersion"}));
     }
 
     void endsWhenTheLastWindowCloses() {

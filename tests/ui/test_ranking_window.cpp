@@ -2,6 +2,7 @@
 // as a single-instance modeless window is tested with the program's.
 
 #include "platform/fonts.h"
+#include "tests/ui/ink.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_ranking.h"
 
@@ -96,17 +97,33 @@ private slots:
     }
 
     // A table this run could not store still shows; a store that cannot be
-    // read says why and shows the defaults with it.
+    // read says why, naming the table, and shows its defaults with it.
+    void unsavedTotalsShowAndAnUnreadableStoreIsTold_data() {
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("ベスト５") << false
+                                  << QStringList{"280000", "275000", "270000", "260000", "250000"}
+                                  << "ベスト５を読み込めませんでした。";
+        QTest::newRow("時計なしのベスト５")
+            << true << QStringList{"275000", "150000", "120000", "90000", "60000"}
+            << "時計なしのベスト５を読み込めませんでした。";
+    }
     void unsavedTotalsShowAndAnUnreadableStoreIsTold() {
-        fake_->program.state().unsavedTotals = {275000};
+        QFETCH(bool, hidden);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, heading);
+        (hidden ? fake_->program.state().unsavedHiddenTotals
+                : fake_->program.state().unsavedTotals) = {275000};
         fake_->store.readFailure =
             pm::StoreFailure{pm::StoreFailure::Cause::FolderInPlace,
                              "/home/a/.config/Pellimoran/Pellimoran.ini", "Is a directory"};
-        QWidget* w = fake_->program.ShowRanking();
-        QCOMPARE(RankTexts(w), (QStringList{"280000", "275000", "270000", "260000", "250000"}));
+        QWidget* w =
+            fake_->program.ShowRanking(hidden ? pm::ClockMode::Hidden : pm::ClockMode::Shown);
+        QCOMPARE(RankTexts(w), shown);
         QCOMPARE(fake_->messages.shown,
-                 std::vector<std::string>{"ベスト５を読み込めませんでした。\n"
-                                          "理由: ファイルの場所にフォルダーがあります。\n"
+                 std::vector<std::string>{heading.toStdString() +
+                                          "\n理由: ファイルの場所にフォルダーがあります。\n"
                                           "ファイル: /home/a/.config/Pellimoran/Pellimoran.ini"});
         QVERIFY(w->isVisible());
     }
@@ -158,22 +175,28 @@ private slots:
         QCOMPARE(widths.size(), 5);
     }
 
-    // The longest number a table can hold, edited in by hand, keeps the
-    // column's right edge and baseline in every place and stays clear of
-    // the place title.
+    // The longest numbers a table can hold, edited in by hand (the widest
+    // of all is the most negative), keep the column's right edge and
+    // baseline in every place, stay clear of the place title, and show
+    // whole.
     void longestNumberStaysBesideItsTitle_data() {
         QTest::addColumn<int>("place");
+        QTest::addColumn<QString>("stored");
         for (int place = 0; place < 5; ++place)
-            QTest::addRow("place %d", place + 1) << place;
+            for (const char* stored : {"2147483647", "-2147483648"})
+                QTest::addRow("place %d, %s", place + 1, stored) << place << stored;
     }
 
     void longestNumberStaysBesideItsTitle() {
         QFETCH(int, place);
+        QFETCH(QString, stored);
         std::vector<std::string> table{"280000", "270000", "260000", "250000", "240000"};
-        table[std::size_t(place)] = "2147483647";
+        table[std::size_t(place)] = stored.toStdString();
         fake_->store.SetRanking(table);
         QWidget* w = fake_->program.ShowRanking();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
         QLabel* number = Rank(w, place);
+        QCOMPARE(number->text(), stored);
         const QRect g = number->geometry();
         const QRect title =
             w->findChild<QLabel*>(QStringLiteral("Label%1").arg(place + 1))->geometry();
@@ -186,6 +209,26 @@ private slots:
         const QFont design = pm::JapaneseFont(place == 0 ? 27.75 : 12);
         QCOMPARE(g.top() + number->fontMetrics().ascent(),
                  title.top() + QFontMetrics(design).ascent());
+        // Its ink, as the window draws it between the title and "点", is
+        // the whole number's: no digit or sign cut off at either side.
+        const QRect unit =
+            w->findChild<QLabel*>(QStringLiteral("Label%1").arg(place + 12))->geometry();
+        const QImage shot =
+            w->grab(QRect(QPoint(title.right() + 1, g.top()), QPoint(unit.left() - 1, g.bottom())))
+                .toImage();
+        const QRect ink = pm::test::InkBounds(shot, shot.rect());
+        const qreal scale = shot.devicePixelRatio(); // drawn on a denser screen too
+        QFont font = number->font();
+        font.setPointSizeF(font.pointSizeF() * scale);
+        const QRect whole = pm::test::InkOfText(stored, font);
+        const int slack = qCeil(scale);
+        QVERIFY2(qAbs(ink.width() - whole.width()) <= slack &&
+                     qAbs(ink.height() - whole.height()) <= slack,
+                 qPrintable(QStringLiteral("ink %1x%2, whole %3x%4")
+                                .arg(ink.width())
+                                .arg(ink.height())
+                                .arg(whole.width())
+                                .arg(whole.height())));
     }
 
     void reopenWhileOpenKeepsWindowAndNumbers() {

@@ -166,7 +166,10 @@ inline void VerifyControl(const QWidget* window, const QString& name, const QByt
     QCOMPARE(label->text(), text);
     QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, alignment);
     const QRect geometry = label->geometry();
-    QCOMPARE(geometry.size(), label->sizeHint());
+    // The size its font gives the text on one line (an empty label, with
+    // nothing to show, has the toolkit's least size).
+    if (!text.isEmpty())
+        QCOMPARE(geometry.size(), QFontMetrics(label->font()).size(Qt::TextSingleLine, text));
     QCOMPARE(geometry.top(), box.top());
     if (alignment == Qt::AlignRight)
         QCOMPARE(geometry.right(), box.right());

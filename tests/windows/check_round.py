@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Checks the best five and the history after round N of play_round.sh.
 
-    check_round.py TABLE HISTORY N
+    check_round.py [--ended] TABLE HISTORY N
+
+With --ended, the game has ended after a try of a round N + 1, left by
+おわり: everything is on disk already, with nothing more to wait for, and
+that round is there, abandoned by the end, with its one try.
 
 Each try scores 100000 minus the cube of its distance from the target in
 hundredths of a second (ties to the even neighbour), 0 from 47 on; a round's
@@ -13,7 +17,11 @@ import sqlite3
 import sys
 import time
 
-table_path, history_path, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
+args = sys.argv[1:]
+ended = args[0] == "--ended"
+if ended:
+    args = args[1:]
+table_path, history_path, rounds = args[0], args[1], int(args[2])
 START = [5, 4, 3, 2, 1]
 
 
@@ -36,8 +44,9 @@ def tries_by_round():
     return [found[k] for k in sorted(found)]
 
 
-# The history is written on a thread of its own: wait for the round's tries.
-deadline = time.monotonic() + 30
+# The history is written on a thread of its own: wait for the round's tries,
+# unless the game has ended.
+deadline = time.monotonic() + (0 if ended else 30)
 while True:
     try:
         played = tries_by_round()
@@ -64,3 +73,16 @@ stored = [ini["Ranking"][f"ran{k}"].strip('"') for k in range(5)]
 expected = [f" {n}" for n in sorted(START + totals, reverse=True)[:5]]
 assert stored == expected, f"table {stored}, expected {expected}"
 print(f"round {rounds}: totals {totals}, table {stored}")
+
+if ended:
+    db = sqlite3.connect(f"file:{history_path}?mode=ro", uri=True)
+    try:
+        left = db.execute(
+            "SELECT r.outcome, r.abandon_reason, count(t.id) FROM rounds r"
+            " LEFT JOIN tries t ON t.round_id = r.id GROUP BY r.id ORDER BY r.id").fetchall()
+    finally:
+        db.close()
+    # Finished is 1, abandoned 2.
+    assert len(left) == rounds + 1, f"rounds in the history: {left}"
+    assert left[-1] == (2, "end", 1), f"the round おわり left: {left[-1]}"
+    print(f"after おわり: round {rounds + 1} {left[-1]}")

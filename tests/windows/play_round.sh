@@ -8,9 +8,10 @@
 #
 # The opening window, スタート, a round by Space, the place message, the table
 # and the history on disk under %LOCALAPPDATA%, a round by the mouse, the
-# windows of 表示 (both best fives and 成績) and the version window, then
-# おわり and its farewell; a screenshot of each. Needs WINEPREFIX (already
-# booted) and DISPLAY.
+# windows of 表示 (both best fives and 成績) and the version window, then a
+# try and at once おわり and its farewell, and the history as the ended game
+# left it; a screenshot of each. Needs WINEPREFIX (already booted) and
+# DISPLAY.
 set -euo pipefail
 zip=$1
 shots=$2
@@ -189,8 +190,11 @@ window 'バージョン情報' >/dev/null
 sleep 1
 shot 6-version
 
-# おわり: the second item of ファイル, then the farewell.
+# A try, then at once おわり, the second item of ファイル, and the farewell.
+press mouse # もう一度
+sleep 1
 focus "$game"
+xdotool mousemove --window "$game" 177 342 click --delay 0 1 sleep 1 click --delay 0 1
 xdotool key alt+f Down Return
 box=$(window Pellimoran)
 sleep 0.5
@@ -205,4 +209,6 @@ if kill -0 "$game_pid" 2>/dev/null; then
   fail "the game did not end after おわり"
 fi
 wait "$game_pid" || true
-echo "played two rounds under Wine; screenshots in $shots"
+# The program ended only once the history held that try and its round.
+python3 "$here/check_round.py" --ended "$table" "$history" 2 || fail "the history as the game left it"
+echo "played two rounds and a try under Wine; screenshots in $shots"

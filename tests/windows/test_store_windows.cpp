@@ -10,14 +10,18 @@
 #include "platform/save_notes.h"
 #include "platform/windows_errors.h"
 #include "platform/windows_paths.h"
+#include "tests/events.h"
 #include "tests/platform/store_fixture.h"
 #include "ui/messages.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTest>
 
 #include <cstdlib>
+#include <thread>
 
 #include <windows.h>
 // windows.h names its own ReplaceFile macro after ReplaceFileW.
@@ -37,13 +41,21 @@ QByteArray OneBest() {
     return bytes;
 }
 
-// Ends a round of `total` points on the table under `root`.
-MergeOutcome EndRound(const QString& root, std::int32_t total, int lockWaitMs = 1000) {
-    IniSettingsStore store(root, lockWaitMs);
+// Ends a round of `total` points on the table under `root`; the store waits
+// `lockWaitMs` for the lock and `heldWaitMs` for a file another program
+// holds.
+MergeOutcome EndRound(const QString& root, std::int32_t total, int lockWaitMs = 1000,
+                      int heldWaitMs = kHeldFileWaitMs) {
+    IniSettingsStore store(root, lockWaitMs, heldWaitMs);
     GameState state;
     state.totalPoint = total;
     return MergeTotal(state, store);
 }
+
+// A save refused by a file another program holds waits a second before it
+// tells: checked from below alone (a slow machine waits longer), less what
+// the system clock's coarse ticks may take off its sleeps.
+constexpr qint64 kAtLeastASecondMs = 900;
 
 // The `number`th try of a round on the five-second target, stopped at `ms`,
 // one hundredth of a second from it.
@@ -80,6 +92,20 @@ private:
         QTest::addColumn<QString>("share");
         QTest::newRow("shared with no one") << "none";
         QTest::newRow("shared for reading") << "read";
+    }
+
+    // Whether a save of `file` on another thread of this program is under
+    // way, so that the holder is let go while the save waits for it: where
+    // the file is shared with no one, the save's first read is refused once
+    // the table's lock is taken; otherwise the replacement is refused once
+    // the save's own file is written beside it.
+    static bool SaveUnderWay(const QString& file, const QString& lock, const QString& share) {
+        if (share == QLatin1String("none") && !lock.isEmpty()) {
+            FileLock probe(lock);
+            StoreFailure failure;
+            return probe.tryLock(failure) == FileLock::Try::Busy;
+        }
+        return QFileInfo::exists(SavePathOf(file));
     }
 
     QString exportFolder() const { return tmp_.path() + "/書き出し 先"; }
@@ -288,24 +314,32 @@ private slots:
         }
     }
 
-    // Another program holds the table for a moment: the save waits for it
-    // and goes through.
+    // Another program holds the table for a moment, and lets it go while
+    // the save waits: the save goes through.
     void aTableHeldAMomentIsSaved_data() { addHolderRows(); }
     void aTableHeldAMomentIsSaved() {
         QFETCH(QString, share);
         WriteTable(root(), kOldTable);
         QProcess holder;
-        startFileHolder(holder, path(), share, "200");
-        const MergeOutcome outcome = EndRound(root(), 295000);
+        startFileHolder(holder, path(), share, "stdin");
+        MergeOutcome outcome;
+        std::thread save([&] { outcome = EndRound(root(), 295000, test::kWaitMs, test::kWaitMs); });
+        const QString lock = IniSettingsStore(root()).LockPath("Pellimoran");
+        const bool underWay =
+            QTest::qWaitFor([&] { return SaveUnderWay(path(), lock, share); }, test::kWaitMs);
+        holder.closeWriteChannel();
+        save.join();
+        QVERIFY(underWay);
         QVERIFY2(!outcome.failure, outcome.failure ? outcome.failure->systemText.c_str() : "");
         QCOMPARE(StoredRanking(),
                  QStringList({" 300000", " 295000", " 290000", " 280000", " 270000"}));
         QVERIFY(holder.waitForFinished());
     }
 
-    // Another program holds the table longer than the save waits: the
-    // player is told so, the file is as it was, nothing is left beside it,
-    // and the total is saved at the next round end, once.
+    // Another program holds the table longer than the save waits (a
+    // second at least): the player is told so, the file is as it was,
+    // nothing is left beside it, and the total is saved at the next round
+    // end, once.
     void aTableHeldLongIsToldAndNothingIsLost_data() { addHolderRows(); }
     void aTableHeldLongIsToldAndNothingIsLost() {
         QFETCH(QString, share);
@@ -316,8 +350,12 @@ private slots:
         IniSettingsStore store(root());
         GameState state;
         state.totalPoint = 295000;
+        QElapsedTimer waited;
+        waited.start();
         const MergeOutcome outcome = MergeTotal(state, store);
+        const qint64 waitedMs = waited.elapsed();
         holder.closeWriteChannel();
+        QVERIFY2(waitedMs >= kAtLeastASecondMs, qPrintable(QString::number(waitedMs)));
         QVERIFY(holder.waitForFinished());
         QVERIFY(outcome.failure);
         QVERIFY(!outcome.unverified);
@@ -335,33 +373,46 @@ private slots:
                  QStringList({" 300000", " 295000", " 290000", " 280000", " 270000"}));
     }
 
-    // The exported CSV open in another program (a spreadsheet): a moment's
-    // hold is waited out; a long one is told, the file as it was.
+    // The exported CSV open in another program (a spreadsheet): a hold let
+    // go while the save waits is waited out; one longer than the save waits
+    // (a second at least) is told, the file as it was.
     void anExportHeldIsWaitedForThenTold_data() {
         QTest::addColumn<QString>("share");
-        QTest::addColumn<QString>("hold");
-        QTest::newRow("a moment, shared with no one") << "none"
-                                                      << "200";
-        QTest::newRow("a moment, shared for reading") << "read"
-                                                      << "200";
-        QTest::newRow("long, shared with no one") << "none"
-                                                  << "stdin";
-        QTest::newRow("long, shared for reading") << "read"
-                                                  << "stdin";
+        QTest::addColumn<bool>("heldLong");
+        QTest::newRow("a moment, shared with no one") << "none" << false;
+        QTest::newRow("a moment, shared for reading") << "read" << false;
+        QTest::newRow("long, shared with no one") << "none" << true;
+        QTest::newRow("long, shared for reading") << "read" << true;
     }
     void anExportHeldIsWaitedForThenTold() {
         QFETCH(QString, share);
-        QFETCH(QString, hold);
+        QFETCH(bool, heldLong);
         QVERIFY(QDir().mkpath(exportFolder()));
         const QString file = exportFolder() + "/成績.csv";
         WriteBytes(file, "old\r\n");
         QProcess holder;
-        startFileHolder(holder, file, share, hold);
-        const std::optional<StoreFailure> failure =
-            SaveNotes(notesFolder()).Replace(file, "new\r\n");
-        holder.closeWriteChannel();
+        startFileHolder(holder, file, share, "stdin");
+        std::optional<StoreFailure> failure;
+        if (heldLong) {
+            QElapsedTimer waited;
+            waited.start();
+            failure = SaveNotes(notesFolder()).Replace(file, "new\r\n");
+            const qint64 waitedMs = waited.elapsed();
+            holder.closeWriteChannel();
+            QVERIFY2(waitedMs >= kAtLeastASecondMs, qPrintable(QString::number(waitedMs)));
+        } else {
+            std::thread save([&] {
+                failure = SaveNotes(notesFolder(), test::kWaitMs).Replace(file, "new\r\n");
+            });
+            // The replacement is refused once the save's own file is there.
+            const bool underWay =
+                QTest::qWaitFor([&] { return SaveUnderWay(file, {}, share); }, test::kWaitMs);
+            holder.closeWriteChannel();
+            save.join();
+            QVERIFY(underWay);
+        }
         QVERIFY(holder.waitForFinished());
-        if (hold == "stdin") {
+        if (heldLong) {
             QVERIFY(failure);
             QCOMPARE(failure->cause, Cause::InUse);
             QCOMPARE(ReadAll(file), QByteArray("old\r\n"));

@@ -18,13 +18,6 @@ export WINEPATH
 export WINEDEBUG=${WINEDEBUG:--all}
 # The Qt plugins of the cross-built Qt (platforms/qwindows.dll, sqldrivers/).
 export QT_PLUGIN_PATH="Z:$qt/plugins"
-# A Qt test's log (-o FILE,txt) is printed after it, as its output would be.
-log=
-for arg in "$@"; do
-  case "$arg" in *.log,txt) log=${arg%,txt} ;; esac
-done
-[ -n "$log" ] && rm -f "$log"
-status=0
-wine "$@" || status=$?
-[ -n "$log" ] && [ -f "$log" ] && cat "$log"
-exit $status
+# A Qt test's log (-o FILE,txt) is printed by tests/run_qt_test.cpp, which
+# runs each of them.
+exec wine "$@"
