@@ -19,3 +19,4 @@ if [ "$mounted" = 2 ]; then
 fi
 (cd "$root" && ctest --preset windows)
 "$root/tests/windows/play_round.sh" "$zip" "$root/build-windows/screenshots"
+"$root/tests/windows/play_at_dpi.sh" "$zip" "$root/build-windows/screenshots"

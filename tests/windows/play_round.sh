@@ -20,72 +20,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 export WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
 mkdir -p "$shots"
 
-fail() {
-  echo "FAIL: $*" >&2
-  shot failure
-  exit 1
-}
-shot() { import -window root "$shots/$1.png"; }
-# The ids of the visible windows titled exactly $1, one a line, or nothing.
-# xdotool ends with an X error (BadWindow) when a window it is reading
-# vanishes mid-search, as Wine's menus and tooltips do all the time: that is
-# no answer, so it searches again.
-errors=$(mktemp)
-trap 'rm -f "$errors"' EXIT
-visible() {
-  local ids
-  for _ in $(seq 100); do
-    if ids=$(xdotool search --onlyvisible --name "^$1\$" 2>"$errors"); then
-      echo "$ids"
-      return 0
-    fi
-    grep -q 'X Error' "$errors" || return 0 # none
-    sleep 0.05
-  done
-  fail "xdotool could not read the windows: $(cat "$errors")"
-}
-# Waits for a visible window titled exactly $1; prints its id.
-window() {
-  local id
-  for _ in $(seq 600); do
-    id=$(visible "$1" | tail -1)
-    [ -n "$id" ] && echo "$id" && return 0
-    sleep 0.1
-  done
-  fail "no window \"$1\""
-}
-gone() { # waits until no visible window is titled $1
-  for _ in $(seq 600); do
-    [ -z "$(visible "$1")" ] && return 0
-    sleep 0.1
-  done
-  fail "the window \"$1\" did not close"
-}
-focus() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }
+. "$here/wine_windows.sh"
 
-# A user whose name has Japanese characters and a space: Windows keeps the
-# local application data under it.
-user_dir='C:\users\テスト ユーザー\AppData\Local'
-for key in 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders' \
-           'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders'; do
-  wine reg add "$key" /v 'Local AppData' /t REG_SZ /d "$user_dir" /f >/dev/null
-done
-wineserver -w
-local_appdata="$WINEPREFIX/drive_c/users/テスト ユーザー/AppData/Local"
-table="$local_appdata/Pellimoran/Pellimoran.ini"
-history="$local_appdata/Pellimoran/history.sqlite3"
-
-# A table a round surely makes, however late a loaded machine stops the
-# clock: the place message comes after each round. check_round.py starts from
-# the same five.
-mkdir -p "$(dirname "$table")"
-printf '[Ranking]\r\nran0=" 5"\r\nran1=" 4"\r\nran2=" 3"\r\nran3=" 2"\r\nran4=" 1"\r\n' >"$table"
-
-game_dir="$WINEPREFIX/drive_c/ゲーム フォルダ"
-mkdir -p "$game_dir"
-(cd "$game_dir" && cmake -E tar xf "$zip")
-folder=$(find "$game_dir" -maxdepth 1 -mindepth 1 -type d | head -1)
-[ -f "$folder/pellimoran.exe" ] || fail "no pellimoran.exe in the zip"
+unpack_game "$zip" # sets table, history and folder
 
 (cd "$folder" && exec wine pellimoran.exe) &
 game_pid=$!

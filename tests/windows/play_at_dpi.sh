@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The Windows game at the pixel densities Windows laptops run at: 120, 144,
+# 168 and 192 dots per inch (125 % to 200 %), set as Windows keeps it, in
+# the prefix's LogPixels. At each, the game from its zip: the opening
+# window, スタート, and the game window's score sheet whole on the screen
+# (check_sheet.py); at 144 a round by Space that lands in the table. A
+# screenshot of each. Needs WINEPREFIX (already booted) and DISPLAY, on the
+# X server with a window manager that scripts/test-windows.sh started.
+#
+#   play_at_dpi.sh ZIP SCREENSHOT_DIR
+set -euo pipefail
+zip=$1
+shots=$2
+here=$(cd "$(dirname "$0")" && pwd)
+: "${WINEPREFIX:?}" "${DISPLAY:?}"
+export WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
+mkdir -p "$shots"
+. "$here/wine_windows.sh"
+
+set_dpi() {
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null
+  wine reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
+    /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null
+  wineserver -w
+}
+
+for dpi in 120 144 168 192; do
+  set_dpi "$dpi"
+  unpack_game "$zip"
+  (cd "$folder" && exec wine pellimoran.exe) &
+  game_pid=$!
+
+  opening=$(window 'Ｐｅｌｌｉｍｏｒａｎ！')
+  sleep 1 # its first paint
+  shot "dpi$dpi-1-opening"
+  focus "$opening"
+  xdotool key space # スタート
+  gone_opening=0
+  for _ in $(seq 300); do
+    visible 'Ｐｅｌｌｉｍｏｒａｎ！' | grep -qx "$opening" || {
+      gone_opening=1
+      break
+    }
+    sleep 0.1
+  done
+  [ $gone_opening = 1 ] || fail "スタート did not leave the opening window at $dpi dpi"
+  game=$(window 'Ｐｅｌｌｉｍｏｒａｎ！')
+  sleep 1
+  shot "dpi$dpi-2-game"
+  import -window "$game" "$shots/dpi$dpi-sheet.ppm"
+  python3 "$here/check_sheet.py" "$shots/dpi$dpi-sheet.ppm" "$dpi" ||
+    fail "the score sheet at $dpi dpi"
+  rm -f "$shots/dpi$dpi-sheet.ppm"
+
+  if [ "$dpi" = 144 ]; then
+    for _ in 1 2 3; do
+      focus "$game"
+      xdotool key --delay 0 space sleep 5 key --delay 0 space
+      sleep 0.5
+    done
+    box=$(window Pellimoran)
+    shot "dpi$dpi-3-place-message"
+    python3 "$here/check_round.py" "$table" "$history" 1 || fail "the round at $dpi dpi as stored"
+    focus "$box"
+    xdotool key Return
+    gone Pellimoran
+    shot "dpi$dpi-4-round-over"
+  fi
+
+  # おわり and its farewell.
+  focus "$game"
+  xdotool key alt+f Down Return
+  box=$(window Pellimoran)
+  focus "$box"
+  xdotool key Return
+  for _ in $(seq 300); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$game_pid" 2>/dev/null && fail "the game did not end at $dpi dpi"
+  wait "$game_pid" || true
+done
+set_dpi 96
+echo "the score sheet whole at 120, 144, 168 and 192 dpi; a round at 144 in the table"
