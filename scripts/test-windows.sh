@@ -43,5 +43,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$root/tests/run_xvfb.sh" --wm "$root/tests/windows/in_prefix.sh" \
+# A screen as large as a laptop's at 200 %, where the game is played at 192 DPI
+# too (play_at_dpi.sh).
+"$root/tests/run_xvfb.sh" --wm --screen 2048x1536x24 "$root/tests/windows/in_prefix.sh" \
   "$root" "$zip" "$small_disk" "$readonly_disk" "$mounted"

@@ -47,7 +47,7 @@ for dpi in 120 144 168 192; do
   game=$(window 'Ｐｅｌｌｉｍｏｒａｎ！')
   sleep 1
   shot "dpi$dpi-2-game"
-  import -window "$game" "$shots/dpi$dpi-sheet.ppm"
+  import -window "$game" -depth 8 "$shots/dpi$dpi-sheet.ppm"
   python3 "$here/check_sheet.py" "$shots/dpi$dpi-sheet.ppm" "$dpi" ||
     fail "the score sheet at $dpi dpi"
   rm -f "$shots/dpi$dpi-sheet.ppm"
