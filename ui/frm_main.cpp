@@ -47,10 +47,11 @@ constexpr LabelDesign kFixedLabels[] = {
 
 constexpr QRect kPastTimeBoxes[] = {TwipsBox(1080, 3240, 780, 240), TwipsBox(2085, 3240, 780, 240),
                                     TwipsBox(3240, 3240, 780, 240)};
-// The sheet's lines left of each time. From seven digits on (a try left
-// running for a quarter of an hour) a time is wider than its column, and is
-// drawn smaller rather than cross the line.
-constexpr int kPastTimeColumnLeft[] = {840, 1920, 3000};
+// The sheet's lines left of each column. From seven digits on (a try left
+// running for a quarter of an hour) a time is wider than its column, and a
+// try's 100000 points just reach its line: each is drawn smaller rather than
+// cross the line.
+constexpr int kColumnLeft[] = {840, 1920, 3000, 4080};
 constexpr QRect kPointBoxes[] = {TwipsBox(1080, 3720, 660, 240), TwipsBox(2160, 3720, 660, 240),
                                  TwipsBox(3240, 3720, 780, 240), TwipsBox(4320, 3720, 780, 240)};
 
@@ -118,12 +119,13 @@ void FrmMain::buildControls(QWidget* client) {
             new FitLabel(QStringLiteral("lblPastTime(%1)").arg(k), QString(), JapaneseFont(12),
                          kPastTimeBoxes[k - 1], Qt::AlignRight, client);
         lblPastTime_(k)->setSpokenHeading(CellHeading(k, kTimeRowTitle));
-        lblPastTime_(k)->setLeftLimit(Px(kPastTimeColumnLeft[k - 1]) + 1);
+        lblPastTime_(k)->setLeftLimit(Px(kColumnLeft[k - 1]) + 1);
     }
     for (int k = 1; k <= 4; ++k) {
         lblPoint_(k) = new FitLabel(QStringLiteral("lblPoint(%1)").arg(k), QString(),
                                     JapaneseFont(12), kPointBoxes[k - 1], Qt::AlignRight, client);
         lblPoint_(k)->setSpokenHeading(CellHeading(k, kPointRowTitle));
+        lblPoint_(k)->setLeftLimit(Px(kColumnLeft[k - 1]) + 1);
     }
 
     // The three buttons share one place; one of them is shown at a time.

@@ -156,6 +156,37 @@ private slots:
         border("Image1 left", QPoint(8, 8), QPoint(8, 58));
         border("Image1 right", QPoint(374, 8), QPoint(374, 58));
     }
+    // The sheet's numbers at their widest in a round (a try on the target's
+    // millisecond scores 100000, a six-digit time, a total of 300000) stay
+    // between the lines of their column, whatever the scale makes of their
+    // digits' widths.
+    void sheetNumbersStayInTheirColumns() {
+        auto* w = fake_->program.ShowMain();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        pm::test::PlayTry(w, fake_->ticks, 0, 5000);
+        pm::test::PlayTry(w, fake_->ticks, 0, 111425);
+        pm::test::PlayTry(w, fake_->ticks, 0, 5000);
+        // The lines left and right of each column, x in pixels.
+        const int lines[] = {56, 128, 200, 272, 352};
+        for (int k = 1; k <= 4; ++k)
+            for (const QString& row :
+                 {QStringLiteral("lblPastTime(%1)"), QStringLiteral("lblPoint(%1)")}) {
+                const auto* cell = w->findChild<QLabel*>(row.arg(k));
+                if (!cell)
+                    continue; // the total has no time
+                QVERIFY2(cell->geometry().left() > lines[k - 1] &&
+                             cell->geometry().right() < lines[k],
+                         qPrintable(QStringLiteral("%1 \"%2\" at %3 to %4")
+                                        .arg(cell->objectName(), cell->text())
+                                        .arg(cell->geometry().left())
+                                        .arg(cell->geometry().right())));
+            }
+        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("lblPoint(1)"))->text(),
+                 QStringLiteral("100000"));
+        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("lblPastTime(2)"))->text(),
+                 QStringLiteral("111425"));
+    }
+
     void designedLinesAreWhole() {
         QFETCH(QString, window);
         QFETCH(QString, widget);
