@@ -1,6 +1,7 @@
 #include "platform/window_services.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #if PELLIMORAN_XCB && QT_CONFIG(xcb)
 #include <xcb/xcb.h>
@@ -159,5 +160,10 @@ std::optional<QMargins> ReportedFrameMargins(const QWidget* window) {
 QMargins AnnouncedFrameMargins(QWidget*) { return {}; }
 
 #endif
+
+qreal ScreenRefreshHz(const QWidget* widget) {
+    const QScreen* screen = widget->screen();
+    return screen && screen->refreshRate() > 0 ? screen->refreshRate() : 60.0;
+}
 
 } // namespace pm

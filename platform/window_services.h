@@ -44,4 +44,8 @@ std::optional<QMargins> ReportedFrameMargins(const QWidget* window);
 // null where nobody answers. Waits for the answer a moment at most.
 QMargins AnnouncedFrameMargins(QWidget* window);
 
+// How often the screen that `widget` is on shows a new frame, in hertz; 60
+// where the screen does not say.
+qreal ScreenRefreshHz(const QWidget* widget);
+
 } // namespace pm

@@ -1,5 +1,6 @@
 #include "services/input_clock.h"
 
+#include "core/checked.h"
 #include "services/button_keys.h"
 
 #include <QCoreApplication>
@@ -69,8 +70,7 @@ InputClock::Reading::Reading(InputClock& clock) : clock_(clock) {
     if (!clock.stamp_)
         return;
     const std::int32_t now = clock.counter_.GetTickCount();
-    const auto age = static_cast<std::int32_t>(static_cast<std::uint32_t>(now) -
-                                               static_cast<std::uint32_t>(*clock.stamp_));
+    const std::int32_t age = WrappingDiff32(now, *clock.stamp_);
     if (age >= 0 && age <= kFreshMs)
         clock.pinned_ = clock.stamp_;
     clock.stamp_.reset(); // one input, one reading

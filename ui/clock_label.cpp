@@ -1,10 +1,11 @@
 #include "ui/clock_label.h"
 
+#include "platform/window_services.h"
+
 #include <QEvent>
 #include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -19,11 +20,7 @@ constexpr double kBurstShare = 0.5;
 // The longest text the clock shows: a sign and ten digits.
 constexpr qsizetype kLongestText = 11;
 
-qint64 FrameNs(const QWidget* w) {
-    const qreal hz =
-        w->screen() && w->screen()->refreshRate() > 0 ? w->screen()->refreshRate() : 60.0;
-    return static_cast<qint64>(1e9 / hz);
-}
+qint64 FrameNs(const QWidget* w) { return static_cast<qint64>(1e9 / ScreenRefreshHz(w)); }
 
 // Where the clock's ink starts: SignedText puts a blank before a number that
 // is not negative, and the blank has no ink and may take no room.

@@ -15,7 +15,6 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 
 namespace pm {
 
@@ -218,8 +217,7 @@ void FrmMain::syncSheet() {
     if (timer1_->interval() != d.timer1Interval) {
         // Nobody sees the clock between two frames of the screen, so the
         // timer wakes once a frame; the stop catches up on the rest.
-        const qreal hz = screen()->refreshRate();
-        timer1_->setFrameRate(hz > 0 ? hz : 60);
+        timer1_->setFrameRate(ScreenRefreshHz(this));
         timer1_->setInterval(d.timer1Interval);
     }
 }
