@@ -19,9 +19,10 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QThread>
 
 #include <cstdlib>
-#include <thread>
+#include <memory>
 
 #include <windows.h>
 // windows.h names its own ReplaceFile macro after ReplaceFileW.
@@ -323,12 +324,16 @@ private slots:
         QProcess holder;
         startFileHolder(holder, path(), share, "stdin");
         MergeOutcome outcome;
-        std::thread save([&] { outcome = EndRound(root(), 295000, test::kWaitMs, test::kWaitMs); });
+        // A thread of Qt's own: a thread Qt only adopts (std::thread) may
+        // crash as it ends under MinGW's runtime.
+        const std::unique_ptr<QThread> save(QThread::create(
+            [&] { outcome = EndRound(root(), 295000, test::kWaitMs, test::kWaitMs); }));
+        save->start();
         const QString lock = IniSettingsStore(root()).LockPath("Pellimoran");
         const bool underWay =
             QTest::qWaitFor([&] { return SaveUnderWay(path(), lock, share); }, test::kWaitMs);
         holder.closeWriteChannel();
-        save.join();
+        save->wait();
         QVERIFY(underWay);
         QVERIFY2(!outcome.failure, outcome.failure ? outcome.failure->systemText.c_str() : "");
         QCOMPARE(StoredRanking(),
@@ -401,14 +406,15 @@ private slots:
             holder.closeWriteChannel();
             QVERIFY2(waitedMs >= kAtLeastASecondMs, qPrintable(QString::number(waitedMs)));
         } else {
-            std::thread save([&] {
+            const std::unique_ptr<QThread> save(QThread::create([&] {
                 failure = SaveNotes(notesFolder(), test::kWaitMs).Replace(file, "new\r\n");
-            });
+            }));
+            save->start();
             // The replacement is refused once the save's own file is there.
             const bool underWay =
                 QTest::qWaitFor([&] { return SaveUnderWay(file, {}, share); }, test::kWaitMs);
             holder.closeWriteChannel();
-            save.join();
+            save->wait();
             QVERIFY(underWay);
         }
         QVERIFY(holder.waitForFinished());
