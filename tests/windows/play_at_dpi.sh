@@ -27,25 +27,7 @@ set_dpi() {
 for dpi in 120 144 168 192; do
   set_dpi "$dpi"
   unpack_game "$zip"
-  (cd "$folder" && exec wine pellimoran.exe) &
-  game_pid=$!
-
-  opening=$(window 'Ｐｅｌｌｉｍｏｒａｎ！')
-  sleep 1 # its first paint
-  shot "dpi$dpi-1-opening"
-  focus "$opening"
-  xdotool key space # スタート
-  gone_opening=0
-  for _ in $(seq 300); do
-    visible 'Ｐｅｌｌｉｍｏｒａｎ！' | grep -qx "$opening" || {
-      gone_opening=1
-      break
-    }
-    sleep 0.1
-  done
-  [ $gone_opening = 1 ] || fail "スタート did not leave the opening window at $dpi dpi"
-  game=$(window 'Ｐｅｌｌｉｍｏｒａｎ！')
-  sleep 1
+  start_game "dpi$dpi-1-opening" # sets game_pid and game
   shot "dpi$dpi-2-game"
   import -window "$game" -depth 8 "$shots/dpi$dpi-sheet.ppm"
   python3 "$here/check_sheet.py" "$shots/dpi$dpi-sheet.ppm" "$dpi" ||

@@ -24,25 +24,7 @@ mkdir -p "$shots"
 
 unpack_game "$zip" # sets table, history and folder
 
-(cd "$folder" && exec wine pellimoran.exe) &
-game_pid=$!
-
-opening=$(window 'Ｐｅｌｌｉｍｏｒａｎ！')
-sleep 1 # its first paint
-shot 1-opening
-focus "$opening"
-xdotool key space # スタート, the focused button
-gone_opening=0
-for _ in $(seq 300); do
-  visible 'Ｐｅｌｌｉｍｏｒａｎ！' | grep -qx "$opening" || {
-    gone_opening=1
-    break
-  }
-  sleep 0.1
-done
-[ $gone_opening = 1 ] || fail "スタート did not leave the opening window"
-game=$(window 'Ｐｅｌｌｉｍｏｒａｎ！')
-sleep 1
+start_game 1-opening # sets game_pid and game
 
 # Three tries on the target the game starts with, five seconds. Each try is
 # one xdotool run, its start, five seconds and its stop, so that nothing of

@@ -73,3 +73,27 @@ unpack_game() {
   folder=$(find "$game_dir" -maxdepth 1 -mindepth 1 -type d | head -1)
   [ -f "$folder/pellimoran.exe" ] || fail "no pellimoran.exe in the zip"
 }
+
+# Starts the unpacked game (unpack_game) and goes from its opening window into
+# the game by スタート, Space on the focused button, with a screenshot named
+# $1 of the opening window. Sets `game_pid` and `game`, the game window's id.
+start_game() {
+  (cd "$folder" && exec wine pellimoran.exe) &
+  game_pid=$!
+  local opening left=0
+  opening=$(window 'Ｐｅｌｌｉｍｏｒａｎ！')
+  sleep 1 # its first paint
+  shot "$1"
+  focus "$opening"
+  xdotool key space
+  for _ in $(seq 300); do
+    visible 'Ｐｅｌｌｉｍｏｒａｎ！' | grep -qx "$opening" || {
+      left=1
+      break
+    }
+    sleep 0.1
+  done
+  [ $left = 1 ] || fail "スタート did not leave the opening window"
+  game=$(window 'Ｐｅｌｌｉｍｏｒａｎ！')
+  sleep 1
+}
