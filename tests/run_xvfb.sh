@@ -53,6 +53,9 @@ xauth -q -f "$dir/server-auth" add :0 . "$cookie" || exit 1
 # it is ready for clients. -noreset: by default the server resets when its
 # last client leaves, and a client that connects meanwhile is turned away
 # (a helper of the screen-reader bus comes and goes just as the game starts).
+# The file is made first: the redirection below is made by the background
+# child, which may not have run yet when the loop first reads it.
+: >"$dir/display"
 Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset -auth "$dir/server-auth" \
   3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
 server_pid=$!
