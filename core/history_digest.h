@@ -32,11 +32,10 @@ inline bool IsOutOfRange(const TryRecord& t) { return IsOutOfRange(t.errorMs); }
 // Tries are numbered in the order they were recorded: in the history file by
 // their row, in Records by their place. Only the order of the numbers counts.
 
-// The tries and rounds of one target played with the clock in view, or of
-// one played with it hidden.
+// The tries and rounds of one target played in one clock mode.
 struct Tally {
     std::int32_t targetMs = 0;
-    bool clockHidden = false;
+    ClockMode clockMode = ClockMode::Shown;
 
     struct Errors {
         std::int64_t tries = 0;
@@ -63,7 +62,7 @@ struct Tally {
 struct Digest {
     // How many finished rounds of each tally `recent` keeps.
     std::size_t keep = 0;
-    // By target, then the clock in view before hidden.
+    // By target, then by clock mode in the order of ClockMode.
     std::vector<Tally> tallies;
     // The rounds still open and the last `keep` finished rounds of each
     // tally, with their tries; and the tries of rounds not known yet.
@@ -71,8 +70,8 @@ struct Digest {
     // The number of the last try counted.
     std::int64_t lastTry = 0;
 
-    // The tally of a target and clock, made when there is none yet.
-    Tally& TallyOf(std::int32_t targetMs, bool clockHidden);
+    // The tally of a target and clock mode, made when there is none yet.
+    Tally& TallyOf(std::int32_t targetMs, ClockMode clockMode);
     // A try just recorded, after every other.
     void AddTry(const TryRecord& t);
     // A round as it now stands: begun, or ended.

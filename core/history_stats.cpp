@@ -11,13 +11,11 @@ namespace {
 
 bool OfTarget(std::int32_t targetMs, TargetChoice target) { return !target || *target == targetMs; }
 
-bool OfClock(bool clockHidden, ClockChoice clock) {
-    return !clock || clockHidden == (*clock == ClockMode::Hidden);
-}
+bool OfClock(ClockMode clockMode, ClockChoice clock) { return !clock || *clock == clockMode; }
 
 // A try or round of the choice.
 template <typename Record> bool Counts(const Record& r, TargetChoice target, ClockChoice clock) {
-    return OfTarget(r.targetMs, target) && OfClock(r.clockHidden, clock);
+    return OfTarget(r.targetMs, target) && OfClock(r.clockMode, clock);
 }
 
 std::int64_t Distance(std::int32_t errorMs) { return std::llabs(static_cast<long long>(errorMs)); }
@@ -30,7 +28,7 @@ constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 template <typename F>
 void ForEachTally(const Digest& digest, TargetChoice target, ClockChoice clock, F&& f) {
     for (const Tally& tally : digest.tallies)
-        if (OfTarget(tally.targetMs, target) && OfClock(tally.clockHidden, clock))
+        if (OfTarget(tally.targetMs, target) && OfClock(tally.clockMode, clock))
             f(tally);
 }
 

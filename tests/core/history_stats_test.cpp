@@ -24,10 +24,10 @@ constexpr std::int64_t At(int day, int second) {
 }
 
 TryRecord Try(std::int64_t round, std::int32_t number, std::int32_t target, std::int32_t error,
-              std::int64_t at, bool clockHidden = false) {
+              std::int64_t at, ClockMode clockMode = ClockMode::Shown) {
     const auto points = static_cast<std::int32_t>(
         std::max<std::int64_t>(0, 100000 - std::llabs(std::int64_t{error}) * 10));
-    return {at, target, target + error, error, points, round, number, clockHidden};
+    return {at, target, target + error, error, points, round, number, clockMode};
 }
 
 RoundRecord Round(std::int64_t id, std::int32_t target, std::int32_t total, Outcome outcome,
@@ -82,7 +82,7 @@ Records EqualBests(bool withHidden) {
                     }};
     if (withHidden) {
         RoundRecord hidden = Round(0, 1000, 299000, Outcome::Finished, 1, At(39, 1));
-        hidden.clockHidden = true;
+        hidden.clockMode = ClockMode::Hidden;
         records.rounds.insert(records.rounds.begin(), hidden);
         records.rounds.push_back(Round(3, 1000, 299000, Outcome::Finished, 2, At(40, 3)));
     }
@@ -205,7 +205,7 @@ TEST_P(PerTargetRows, OneForEachTarget) {
 // Each target's best total is the better of its two clock modes'.
 Records BestsInBothModes(std::int32_t shown, std::int32_t hidden) {
     RoundRecord hiddenRound = Round(2, 4000, hidden, Outcome::Finished, 1, At(41, 2));
-    hiddenRound.clockHidden = true;
+    hiddenRound.clockMode = ClockMode::Hidden;
     return {{}, {Round(1, 4000, shown, Outcome::Finished, 1, At(41, 1)), hiddenRound}};
 }
 
@@ -412,25 +412,25 @@ TEST(PerTarget, ALaterRoundThatScoresMoreIsTheBest) {
 //   (total 297000); 3 hidden 4 s: +400 alone, abandoned.
 Records ClockMix() {
     return {{
-                Try(1, 1, 2000, 10, At(20, 1), false),
-                Try(1, 2, 2000, -20, At(20, 2), false),
-                Try(1, 3, 2000, 30, At(20, 3), false),
-                Try(2, 1, 2000, -100, At(21, 1), true),
-                Try(2, 2, 2000, -200, At(21, 2), true),
-                Try(2, 3, 2000, 60, At(21, 3), true),
-                Try(3, 1, 4000, 400, At(22, 1), true),
+                Try(1, 1, 2000, 10, At(20, 1), ClockMode::Shown),
+                Try(1, 2, 2000, -20, At(20, 2), ClockMode::Shown),
+                Try(1, 3, 2000, 30, At(20, 3), ClockMode::Shown),
+                Try(2, 1, 2000, -100, At(21, 1), ClockMode::Hidden),
+                Try(2, 2, 2000, -200, At(21, 2), ClockMode::Hidden),
+                Try(2, 3, 2000, 60, At(21, 3), ClockMode::Hidden),
+                Try(3, 1, 4000, 400, At(22, 1), ClockMode::Hidden),
             },
             {
                 Round(1, 2000, 299000, Outcome::Finished, 1, At(20, 3)),
                 [] {
                     RoundRecord r = Round(2, 2000, 297000, Outcome::Finished, 2, At(21, 3));
-                    r.clockHidden = true;
+                    r.clockMode = ClockMode::Hidden;
                     return r;
                 }(),
                 [] {
                     RoundRecord r =
                         Round(3, 4000, 96000, Outcome::Abandoned, std::nullopt, At(22, 2));
-                    r.clockHidden = true;
+                    r.clockMode = ClockMode::Hidden;
                     return r;
                 }(),
             }};
@@ -618,7 +618,7 @@ TEST(Csv, TheHeaderIsTheOneTheReadmeDocuments) {
 
 TEST(Csv, MarkHeaderThenEveryTryOldestFirst) {
     Records records = Mixed();
-    records.tries[6].clockHidden = true;
+    records.tries[6].clockMode = ClockMode::Hidden;
     const std::string csv = CsvText(records);
     // The byte-order mark first, on every platform.
     const std::string header = "\xEF\xBB\xBF" + std::string(test::kDocumentedCsvHeader) + "\r\n";
@@ -796,7 +796,7 @@ TEST_P(KeepingRounds, OnlyThoseTheLineShows) {
     EXPECT_EQ(s.abandonedRounds, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, KeepingRounds, testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(Table, KeepingRounds, testing::Values(false, ClockMode::Hidden),
                          [](const testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Followed" : "ReadAtOnce");
                          });
@@ -815,7 +815,7 @@ TEST(Following, GivesTheFiguresOfTheRecords) {
     std::vector<Event> events;
     for (std::int64_t id = 1; id <= 400; ++id) {
         const std::int32_t target = kTargets[random() % 5];
-        const bool hidden = random() % 3 == 0;
+        const ClockMode mode = random() % 3 == 0 ? ClockMode::Hidden : ClockMode::Shown;
         const int k = kind(random);
         const int tries = k == 0 ? 1 : k == 1 ? 2 : 3;
         std::int32_t total = 0;
@@ -825,7 +825,7 @@ TEST(Following, GivesTheFiguresOfTheRecords) {
                 e = 3599000; // left running
             if (k == 3)
                 e = static_cast<std::int32_t>(id % 7) - 3; // ties near the target
-            TryRecord t = Try(id, n, target, e, At(1, static_cast<int>(id * 10 + n)), hidden);
+            TryRecord t = Try(id, n, target, e, At(1, static_cast<int>(id * 10 + n)), mode);
             total += t.points;
             records.tries.push_back(t);
             events.push_back({t, {}});
@@ -835,7 +835,7 @@ TEST(Following, GivesTheFiguresOfTheRecords) {
                               : k == 1 ? Outcome::Open
                                        : Outcome::Finished,
                               std::nullopt, At(1, static_cast<int>(id * 10 + 5)));
-        r.clockHidden = hidden;
+        r.clockMode = mode;
         records.rounds.push_back(r);
         if (r.outcome != Outcome::Open)
             events.push_back({{}, r});
@@ -859,7 +859,7 @@ TEST(Following, GivesTheFiguresOfTheRecords) {
                              [&](const RoundRecord& r) { return r.id == t.roundId; })) {
                 RoundRecord open =
                     Round(t.roundId, t.targetMs, 0, Outcome::Open, std::nullopt, std::nullopt);
-                open.clockHidden = t.clockHidden;
+                open.clockMode = t.clockMode;
                 read.PutRound(open);
             }
         Digest digest = DigestOf(read, shape.recentRounds);

@@ -353,25 +353,25 @@ private slots:
         QCOMPARE(records.tries.size(), 2u);
         QCOMPARE(records.rounds.size(), 2u);
         for (const history::TryRecord& t : records.tries)
-            QCOMPARE(t.clockHidden, false);
+            QCOMPARE(t.clockMode, ClockMode::Shown);
         for (const history::RoundRecord& r : records.rounds)
-            QCOMPARE(r.clockHidden, false);
+            QCOMPARE(r.clockMode, ClockMode::Shown);
         QCOMPARE(records.tries[0].errorMs, 10);
         QCOMPARE(records.rounds[1].abandonReason, AbandonReason::TargetChanged);
 
         // Written on with the mode of each try and round.
         history::TryRecord hidden = Try(3000, 3050, 1);
-        hidden.clockHidden = true;
+        hidden.clockMode = ClockMode::Hidden;
         store.AddTry("z", hidden);
         history::RoundEnding ending = Finished(3000, 99750, std::nullopt);
         ending.outcome = RoundOutcome::Abandoned;
         ending.abandonReason = AbandonReason::ClockChanged;
-        ending.clockHidden = true;
+        ending.clockMode = ClockMode::Hidden;
         const history::RoundRecord ended = store.EndRound("z", ending);
-        QVERIFY(ended.clockHidden);
+        QCOMPARE(ended.clockMode, ClockMode::Hidden);
         const history::Records after = store.Load();
-        QCOMPARE(after.tries.back().clockHidden, true);
-        QCOMPARE(after.rounds.back().clockHidden, true);
+        QCOMPARE(after.tries.back().clockMode, ClockMode::Hidden);
+        QCOMPARE(after.rounds.back().clockMode, ClockMode::Hidden);
         QCOMPARE(after.rounds.back().abandonReason, AbandonReason::ClockChanged);
         store.Close();
         RawDb raw(path());
@@ -439,6 +439,15 @@ private slots:
         QCOMPARE(hidden.abandonedRounds, 1);
         QCOMPARE(digest.recent.rounds.size(), 2u); // the finished and the open round
         QCOMPARE(digest.recent.tries.size(), 4u);
+        // Its rows' clock_hidden, 0 and 1, read as the clock in view and hidden.
+        const history::Records rows = store.Load();
+        const ClockMode roundModes[] = {ClockMode::Shown, ClockMode::Hidden, ClockMode::Shown};
+        for (std::size_t i = 0; i < std::size(roundModes); ++i)
+            QCOMPARE(rows.rounds[i].clockMode, roundModes[i]);
+        const ClockMode tryModes[] = {ClockMode::Shown, ClockMode::Shown, ClockMode::Shown,
+                                      ClockMode::Hidden, ClockMode::Shown};
+        for (std::size_t i = 0; i < std::size(tryModes); ++i)
+            QCOMPARE(rows.tries[i].clockMode, tryModes[i]);
 
         // Written on: the open round ends, counted as it goes.
         store.AddTry("z", Try(2000, 2002, 2));
@@ -467,7 +476,7 @@ private slots:
             for (int r = 0; r < 150; ++r) {
                 const std::string key = "r" + std::to_string(r);
                 const std::int32_t target = 1000 * static_cast<std::int32_t>(random() % 5 + 1);
-                const bool hidden = random() % 3 == 0;
+                const ClockMode mode = random() % 3 == 0 ? ClockMode::Hidden : ClockMode::Shown;
                 const int kind = static_cast<int>(random() % 10);
                 const int tries = kind == 0 ? 1 : kind == 1 ? 2 : 3;
                 std::int32_t total = 0;
@@ -479,7 +488,7 @@ private slots:
                         e = r % 5 - 2; // equal distances either side
                     history::TryRecord t = Try(target, target + e, n, kAt + 60000 * r + n);
                     t.points = std::max(0, 100000 - 10 * std::abs(e)); // some totals equal
-                    t.clockHidden = hidden;
+                    t.clockMode = mode;
                     total += t.points;
                     store.AddTry(key, t);
                 }
@@ -490,7 +499,7 @@ private slots:
                     ending.outcome = RoundOutcome::Abandoned;
                     ending.abandonReason = AbandonReason::TargetChanged;
                 }
-                ending.clockHidden = hidden;
+                ending.clockMode = mode;
                 ending.atMs = kAt + 60000 * r + 5;
                 store.EndRound(key, ending);
             }
