@@ -93,7 +93,7 @@ FrmRanking::FrmRanking(Program& program, ClockMode mode) {
     GameState& state = program.state();
     SettingsStore& settings = program.services().settings;
     const auto failure = LoadRanking(state, settings, mode);
-    const auto& rank = state.*RankingTableOf(mode).rank;
+    const RankTable& rank = state.rank[mode];
     for (int i = 0; i < 5; ++i)
         lblRank_[i]->setFittedText(QString::fromStdString(PlainText(rank(i))));
 

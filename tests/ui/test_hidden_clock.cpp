@@ -199,8 +199,9 @@ private slots:
                                            "時計なしのベスト５を保存できませんでした。\n"
                                            "理由: ディスクに空きがありません。\n"
                                            "ファイル: /x/Pellimoran.ini"}));
-        QCOMPARE(fake_->program.state().unsavedHiddenTotals, std::vector<std::int32_t>{300000});
-        QVERIFY(fake_->program.state().unsavedTotals.empty());
+        QCOMPARE(fake_->program.state().unsavedTotals[ClockMode::Hidden],
+                 std::vector<std::int32_t>{300000});
+        QVERIFY(fake_->program.state().unsavedTotals[ClockMode::Shown].empty());
     }
 
     void hiddenTableWindow() {
@@ -305,7 +306,12 @@ private slots:
         const std::int64_t at = test::UtcMs("2026-12-13T10:00:01.000Z");
         test::SeedHistory({
             {"seen", 3000, {0, 30, 0}, RoundOutcome::Finished, 1, at, ClockMode::Shown},
-            {"hidden", 3000, {-150, -100, -50}, RoundOutcome::Finished, 1, at + 3000,
+            {"hidden",
+             3000,
+             {-150, -100, -50},
+             RoundOutcome::Finished,
+             1,
+             at + 3000,
              ClockMode::Hidden},
             {"hidden 1 s", 1000, {-100}, std::nullopt, std::nullopt, at + 6000, ClockMode::Hidden},
         });
