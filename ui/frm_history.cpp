@@ -39,8 +39,8 @@ struct ClockRow {
     history::ClockChoice choice;
 };
 const ClockRow kClockChoices[] = {
-    {"時計あり", ClockMode::Shown},
-    {"時計なし", ClockMode::Hidden},
+    {ClockModeName(ClockMode::Shown), ClockMode::Shown},
+    {ClockModeName(ClockMode::Hidden), ClockMode::Hidden},
     {"すべて", std::nullopt},
 };
 

@@ -170,7 +170,8 @@ void FrmMain::buildMenus() {
     QMenu* mnuView = addMenu(nullptr, "mnuView", QStringLiteral("表示(&V)"));
     addItem(mnuView, QStringLiteral("mnuRanking"), QStringLiteral("ランキング"),
             [this] { program_.OpenRanking(ClockMode::Shown); });
-    addItem(mnuView, QStringLiteral("mnuRankingHidden"), QStringLiteral("ランキング（時計なし）"),
+    addItem(mnuView, QStringLiteral("mnuRankingHidden"),
+            QString::fromStdString(OfClockMode("ランキング", ClockMode::Hidden)),
             [this] { program_.OpenRanking(ClockMode::Hidden); });
     addItem(mnuView, QStringLiteral("mnuHistory"), QStringLiteral("成績"),
             [this] { program_.OpenHistory(); });

@@ -48,13 +48,20 @@ namespace {
 
 // The name of the best five a message speaks of.
 std::string TableName(ClockMode mode) {
-    return mode == ClockMode::Hidden ? "時計なしのベスト５" : "ベスト５";
+    return mode == ClockMode::Hidden ? std::string(ClockModeName(mode)) + "のベスト５" : "ベスト５";
 }
 
 } // namespace
 
+std::string OfClockMode(const std::string& what, ClockMode mode) {
+    if (mode == ClockMode::Hidden)
+        return what + "（" + ClockModeName(mode) + "）";
+    return what;
+}
+
 std::string PlaceMessage(std::int32_t place, ClockMode mode) {
-    return (mode == ClockMode::Hidden ? "時計なし " : "") + PlainText(place) + "位です！";
+    return (mode == ClockMode::Hidden ? std::string(ClockModeName(mode)) + " " : "") +
+           PlainText(place) + "位です！";
 }
 
 std::string FailureReason(const StoreFailure& failure) {
