@@ -9,12 +9,10 @@ namespace pm::history {
 
 namespace {
 
-std::int64_t Distance(std::int32_t errorMs) { return std::llabs(static_cast<long long>(errorMs)); }
-
 void CountTry(Tally& tally, const TryRecord& t, std::int64_t number) {
     ++tally.errors.try_emplace(t.errorMs, Tally::Errors{0, number}).first->second.tries;
-    if (!IsOutOfRange(t) &&
-        (!tally.closest || Distance(t.errorMs) < Distance(tally.closest->errorMs)))
+    if (!IsOutOfRange(t) && (!tally.closest || IsCloser(t.errorMs, number, tally.closest->errorMs,
+                                                        tally.ClosestNumber())))
         tally.closest = t;
 }
 
@@ -25,8 +23,7 @@ void CountRound(Tally& tally, const RoundRecord& r, int by) {
     if (r.outcome != RoundOutcome::Finished)
         return;
     tally.finishedRounds += by;
-    const auto& best = tally.bestRound;
-    if (by > 0 && (!best || r.total > best->total || (r.total == best->total && r.id < best->id)))
+    if (by > 0 && (!tally.bestRound || IsBetterRound(r, *tally.bestRound)))
         tally.bestRound = r;
 }
 
@@ -36,7 +33,22 @@ bool SameTally(const RoundRecord& a, const RoundRecord& b) {
 
 } // namespace
 
+std::int64_t Distance(std::int32_t errorMs) { return std::llabs(static_cast<long long>(errorMs)); }
+
 bool IsOutOfRange(std::int32_t errorMs) { return Distance(errorMs) >= kOutOfRangeMs; }
+
+bool IsCloser(std::int32_t errorMs, std::int64_t number, std::int32_t thanErrorMs,
+              std::int64_t thanNumber) {
+    if (Distance(errorMs) != Distance(thanErrorMs))
+        return Distance(errorMs) < Distance(thanErrorMs);
+    return number < thanNumber;
+}
+
+bool IsBetterRound(const RoundRecord& round, const RoundRecord& than) {
+    if (round.total != than.total)
+        return round.total > than.total;
+    return round.id < than.id;
+}
 
 std::optional<std::int32_t> Tally::ClosestError() const {
     std::optional<std::int32_t> closestError;
@@ -44,13 +56,16 @@ std::optional<std::int32_t> Tally::ClosestError() const {
     for (const auto& [error, count] : errors) {
         if (IsOutOfRange(error))
             continue;
-        if (!closestError || Distance(error) < Distance(*closestError) ||
-            (Distance(error) == Distance(*closestError) && count.first < first)) {
+        if (!closestError || IsCloser(error, count.first, *closestError, first)) {
             closestError = error;
             first = count.first;
         }
     }
     return closestError;
+}
+
+std::int64_t Tally::ClosestNumber() const {
+    return closest ? errors.at(closest->errorMs).first : 0;
 }
 
 Tally& Digest::TallyOf(std::int32_t targetMs, ClockMode clockMode) {

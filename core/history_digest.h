@@ -26,11 +26,26 @@ namespace pm::history {
 // the rounds keep the points the game gave.
 inline constexpr std::int32_t kOutOfRangeMs = 5000;
 
+// How far a try was from its target: the size of its error.
+std::int64_t Distance(std::int32_t errorMs);
+
 bool IsOutOfRange(std::int32_t errorMs);
 inline bool IsOutOfRange(const TryRecord& t) { return IsOutOfRange(t.errorMs); }
 
 // Tries are numbered in the order they were recorded: in the history file by
 // their row, in Records by their place. Only the order of the numbers counts.
+
+// The two records the history keeps, each by one rule wherever it is picked
+// (the digest as the history is written, the figures over several tallies,
+// the history file's own query):
+// - the closest try: of the tries in range the smallest distance, of equal
+//   distances the earliest (the try numbered `number` with error `errorMs`
+//   against the one numbered `thanNumber` with `thanErrorMs`);
+bool IsCloser(std::int32_t errorMs, std::int64_t number, std::int32_t thanErrorMs,
+              std::int64_t thanNumber);
+// - the best round: of the finished rounds the highest total, of equal
+//   totals the earliest (the lowest id).
+bool IsBetterRound(const RoundRecord& round, const RoundRecord& than);
 
 // The tries and rounds of one target played in one clock mode.
 struct Tally {
@@ -45,16 +60,18 @@ struct Tally {
     };
     // Every try, by its signed error in ms.
     std::map<std::int32_t, Errors> errors;
-    // Of the tries in range, the first with the smallest distance.
+    // Of the tries in range, the closest.
     std::optional<TryRecord> closest;
     std::int64_t finishedRounds = 0;
     std::int64_t abandonedRounds = 0;
-    // Of the finished rounds, the first (the lowest id) with the highest
-    // total.
+    // Of the finished rounds, the best.
     std::optional<RoundRecord> bestRound;
 
     // The signed error of `closest`, from `errors` alone.
     std::optional<std::int32_t> ClosestError() const;
+    // The number of `closest`, when there is one: the first try with its
+    // error.
+    std::int64_t ClosestNumber() const;
 
     bool operator==(const Tally&) const = default;
 };

@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -48,6 +49,24 @@ history::TryRecord Try(std::int32_t target, std::int32_t recorded, std::int32_t 
 history::RoundEnding Finished(std::int32_t target, std::int32_t total,
                               std::optional<std::int32_t> place) {
     return {target, total, RoundOutcome::Finished, place, std::nullopt, kAt + 9000};
+}
+
+// A step of a history as the game writes it: a try of the round `round`
+// this far off its target, or, with a total, the round's end.
+struct Step {
+    std::string round;
+    std::int32_t target = 0;
+    ClockMode mode = ClockMode::Shown;
+    std::optional<std::int32_t> errorMs;
+    std::optional<std::int32_t> total;
+};
+using Steps = std::vector<Step>;
+
+Step Stop(const char* round, std::int32_t target, ClockMode mode, std::int32_t errorMs) {
+    return {round, target, mode, errorMs, std::nullopt};
+}
+Step End(const char* round, std::int32_t target, ClockMode mode, std::int32_t total) {
+    return {round, target, mode, std::nullopt, total};
 }
 
 // A connection of the test's own, beside the store's.
@@ -91,6 +110,8 @@ private:
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(Steps)
 
 class TestHistoryStore : public QObject {
     Q_OBJECT
@@ -520,8 +541,126 @@ private slots:
                 for (const history::TargetChoice target :
                      {history::TargetChoice(), history::TargetChoice(1000),
                       history::TargetChoice(3000), history::TargetChoice(5000)})
-                    QVERIFY(history::WorkOut(digest, target, clock, shape) ==
-                            history::WorkOut(records, target, clock, shape));
+                    QVERIFY(
+                        history::WorkOut(digest, target, clock, shape) ==
+                        history::WorkOut(history::DigestOf(records, keep), target, clock, shape));
+        }
+    }
+
+    // Of rounds with equal totals the earliest is the best, and of tries at
+    // equal distances the earliest the closest, whichever target, clock or
+    // order of ending they have: as the file's own queries pick them, as
+    // the records give them, and as the history window follows each write.
+    void tiesGoToTheEarliestEveryWay_data() {
+        QTest::addColumn<Steps>("steps");
+        QTest::addColumn<int>("target"); // 0: every target
+        QTest::addColumn<int>("clock");  // -1: either mode
+        QTest::addColumn<QString>("best");
+        QTest::addColumn<QString>("closest"); // round/number
+        const ClockMode shown = ClockMode::Shown, hidden = ClockMode::Hidden;
+        QTest::newRow("equal totals")
+            << Steps{Stop("a", 2000, shown, 10), End("a", 2000, shown, 299900),
+                     Stop("b", 2000, shown, -10), End("b", 2000, shown, 299900)}
+            << 0 << -1 << "a"
+            << "a/1";
+        QTest::newRow("equal totals, the earlier round ending last")
+            << Steps{Stop("a", 2000, shown, 20), Stop("b", 2000, shown, 30),
+                     End("b", 2000, shown, 299900), End("a", 2000, shown, 299900)}
+            << 0 << -1 << "a"
+            << "a/1";
+        QTest::newRow("a later round scoring more")
+            << Steps{Stop("a", 2000, shown, 5), End("a", 2000, shown, 298000),
+                     Stop("b", 2000, shown, 6), End("b", 2000, shown, 299000)}
+            << 0 << -1 << "b"
+            << "a/1";
+        const Steps targets{Stop("a", 5000, shown, -9), End("a", 5000, shown, 299000),
+                            Stop("b", 1000, shown, 9), End("b", 1000, shown, 299000)};
+        QTest::newRow("equal across targets, the earlier at the longer")
+            << targets << 0 << -1 << "a"
+            << "a/1";
+        QTest::newRow("equal across targets, one target") << targets << 1000 << -1 << "b"
+                                                          << "b/1";
+        const Steps modes{Stop("a", 1000, hidden, 8), End("a", 1000, hidden, 299000),
+                          Stop("b", 1000, shown, -8), End("b", 1000, shown, 299000)};
+        QTest::newRow("equal across clock modes, the earlier hidden") << modes << 0 << -1 << "a"
+                                                                      << "a/1";
+        QTest::newRow("equal across clock modes, in view") << modes << 0 << int(shown) << "b"
+                                                           << "b/1";
+        QTest::newRow("equal distances, late first")
+            << Steps{Stop("a", 2000, shown, 7), Stop("a", 2000, shown, -7)} << 0 << -1 << ""
+            << "a/1";
+        QTest::newRow("equal distances, early first")
+            << Steps{Stop("a", 2000, shown, -7), Stop("a", 2000, shown, 7)} << 0 << -1 << ""
+            << "a/1";
+        QTest::newRow("equal distances across targets and modes")
+            << Steps{Stop("a", 5000, shown, 30), Stop("b", 4000, hidden, -9),
+                     Stop("c", 2000, shown, 9), Stop("b", 4000, hidden, 9)}
+            << 0 << -1 << ""
+            << "b/1";
+        QTest::newRow("a repeated error keeps its first")
+            << Steps{Stop("a", 3000, shown, 9), Stop("a", 3000, shown, 5),
+                     Stop("a", 3000, shown, -5), Stop("b", 3000, shown, 5)}
+            << 0 << -1 << ""
+            << "a/2";
+        QTest::newRow("out of range, never the closest")
+            << Steps{Stop("a", 5000, shown, -5000), Stop("a", 5000, shown, 4999)} << 0 << -1 << ""
+            << "a/2";
+    }
+    void tiesGoToTheEarliestEveryWay() {
+        QFETCH(Steps, steps);
+        QFETCH(int, target);
+        QFETCH(int, clock);
+        QFETCH(QString, best);
+        QFETCH(QString, closest);
+        std::map<QString, std::int64_t> roundIds; // by key
+        std::map<QString, std::int64_t> stopped;  // "round/number": when
+        history::Digest followed;
+        followed.keep = 30;
+        {
+            HistoryStore store(path());
+            std::map<std::string, std::int32_t> numbers;
+            std::int64_t at = kAt;
+            for (const Step& step : steps) {
+                const QString key = QString::fromStdString(step.round);
+                if (step.errorMs) {
+                    const std::int32_t n = ++numbers[step.round];
+                    history::TryRecord t = Try(step.target, step.target + *step.errorMs, n, ++at);
+                    t.clockMode = step.mode;
+                    t.roundId = store.AddTry(step.round, t);
+                    roundIds[key] = t.roundId;
+                    stopped[key + u'/' + QString::number(n)] = t.atMs;
+                    followed.AddTry(t);
+                } else {
+                    history::RoundEnding ending = Finished(step.target, *step.total, std::nullopt);
+                    ending.clockMode = step.mode;
+                    const history::RoundRecord round = store.EndRound(step.round, ending);
+                    roundIds[key] = round.id;
+                    followed.PutRound(round);
+                }
+            }
+        }
+        HistoryStore store(path());
+        const struct {
+            const char* name;
+            history::Digest digest;
+        } ways[] = {
+            {"the file's", store.ReadDigest(30)},
+            {"the records'", history::DigestOf(store.Load(), 30)},
+            {"followed", followed},
+        };
+        for (const auto& way : ways) {
+            const history::Summary s =
+                history::WorkOut(way.digest, target ? history::TargetChoice(target) : std::nullopt,
+                                 clock < 0 ? std::nullopt
+                                           : history::ClockChoice(static_cast<ClockMode>(clock)),
+                                 {25, 16, 30})
+                    .summary;
+            const QByteArray what = QByteArray("in the digest ") + way.name;
+            QVERIFY2(s.bestRound.has_value() == !best.isEmpty(), what);
+            if (s.bestRound)
+                QVERIFY2(s.bestRound->id == roundIds.at(best), what);
+            QVERIFY2(s.closest.has_value(), what);
+            QVERIFY2(s.closest->atMs == stopped.at(closest), what);
         }
     }
 
