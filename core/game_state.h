@@ -10,6 +10,8 @@ namespace pm {
 
 // A round is three tries.
 inline constexpr std::int32_t kLastTry = 3;
+// After the tries' own points, lblPoint(kTotalColumn) shows the round's total.
+inline constexpr std::int32_t kTotalColumn = kLastTry + 1;
 // A best-five table: rank(0), the best, to rank(kPlaces - 1).
 inline constexpr std::int32_t kPlaces = 5;
 using RankTable = ControlArray<std::int32_t, 0, kPlaces - 1>;
@@ -22,7 +24,7 @@ struct GameState {
     std::int32_t startTick = 0;             // tick count when the current try started
     std::int32_t pastTime = 0;              // ms of the current try, as the last tick computed
     std::int32_t targetTime = 0;            // ms
-    std::int32_t tryCount = 0;              // try in progress or last stopped, 0 to 3
+    std::int32_t tryCount = 0;              // try in progress or last stopped, 0 to kLastTry
     std::int32_t deviation = 0;             // distance of the last stopped try, in 1/100 s
     std::int32_t point = 0;                 // points of the last stopped try
     std::int32_t totalPoint = 0;            // points of the round so far

@@ -11,9 +11,6 @@
 
 namespace pm::history {
 
-// The targets a player can choose, in milliseconds.
-inline constexpr std::int32_t kTargets[] = {1000, 2000, 3000, 4000, 5000};
-
 // Times are milliseconds since 1970-01-01T00:00:00Z. The history file and
 // the CSV text hold them as ISO 8601 UTC text (IsoUtcText); in memory they
 // are numbers, so that a long history loads and copies fast.

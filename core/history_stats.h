@@ -6,6 +6,7 @@
 #include "core/clock_mode.h"
 #include "core/history.h"
 #include "core/history_digest.h"
+#include "core/targets.h"
 
 #include <cstddef>
 #include <cstdint>

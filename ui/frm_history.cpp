@@ -241,7 +241,7 @@ void FrmHistory::buildControls() {
         connect(option, &QRadioButton::toggled, this, [this, i](bool on) {
             if (!on)
                 return;
-            target_ = i == 0 ? history::TargetChoice() : history::kTargets[i - 1];
+            target_ = i == 0 ? history::TargetChoice() : kTargets[i - 1];
             refresh();
         });
         optTarget_[static_cast<std::size_t>(i)] = option;
@@ -369,8 +369,8 @@ void FrmHistory::setDialogs(std::unique_ptr<HistoryDialogs> dialogs) {
 
 void FrmHistory::setTarget(history::TargetChoice target) {
     std::size_t index = 0;
-    for (std::size_t i = 0; i < std::size(history::kTargets); ++i)
-        if (target == history::kTargets[i])
+    for (std::size_t i = 0; i < std::size(kTargets); ++i)
+        if (target == kTargets[i])
             index = i + 1;
     optTarget_[index]->setChecked(true); // its toggled signal shows it
 }

@@ -51,6 +51,18 @@ std::string TableName(ClockMode mode) {
     return mode == ClockMode::Hidden ? std::string(ClockModeName(mode)) + "のベスト５" : "ベスト５";
 }
 
+// Digits as the windows write them in Japanese text: full-width, "１２".
+std::string FullWidth(const std::string& digits) {
+    std::string text;
+    for (const char c : digits) {
+        if (c >= '0' && c <= '9') // U+FF10 on
+            text += {'\xEF', '\xBC', static_cast<char>('\x90' + (c - '0'))};
+        else
+            text += c;
+    }
+    return text;
+}
+
 } // namespace
 
 std::string OfClockMode(const std::string& what, ClockMode mode) {
@@ -58,6 +70,8 @@ std::string OfClockMode(const std::string& what, ClockMode mode) {
         return what + "（" + ClockModeName(mode) + "）";
     return what;
 }
+
+std::string TargetName(std::int32_t seconds) { return FullWidth(PlainText(seconds)) + "秒"; }
 
 std::string PlaceMessage(std::int32_t place, ClockMode mode) {
     return (mode == ClockMode::Hidden ? std::string(ClockModeName(mode)) + " " : "") +

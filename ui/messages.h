@@ -21,6 +21,9 @@ constexpr const char* ClockModeName(ClockMode mode) {
 // "ベスト５（時計なし）"; the clock in view's is `what` alone.
 std::string OfClockMode(const std::string& what, ClockMode mode);
 
+// A target by its seconds, as the menu and the history name it: "５秒".
+std::string TargetName(std::int32_t seconds);
+
 // The announcement of a place counted from 1; with the clock hidden it
 // names that table.
 std::string PlaceMessage(std::int32_t place, ClockMode mode = ClockMode::Shown);
