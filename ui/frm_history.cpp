@@ -22,7 +22,9 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
 
 namespace pm {
 
@@ -32,7 +34,13 @@ constexpr QSize kClientSize(740, 650);
 constexpr int kMargin = 12;
 constexpr const char* kNone = "―";
 
-const char* const kChoiceTexts[] = {"すべて", "１秒", "２秒", "３秒", "４秒", "５秒"};
+// The choices of target: every target, then each by its name.
+const auto kChoiceTexts = [] {
+    std::array<std::string, 1 + std::size(kTargets)> texts{"すべて"};
+    for (std::size_t i = 1; i < texts.size(); ++i)
+        texts[i] = TargetName(kFirstTargetSeconds + static_cast<std::int32_t>(i - 1));
+    return texts;
+}();
 
 struct ClockRow {
     const char* text;
