@@ -11,15 +11,11 @@
 namespace pm {
 
 namespace {
-constexpr std::int32_t kPlaces = 5;
-
 std::string Str(std::string_view s) { return std::string(s); }
-
-using Rank = ControlArray<std::int32_t, 0, 4>;
 
 // Puts a total into the table; returns the place it took (0 the best). The
 // comparison is strict: a total equal to an entry goes below it.
-std::optional<std::int32_t> Insert(Rank& rank, std::int32_t total) {
+std::optional<std::int32_t> Insert(RankTable& rank, std::int32_t total) {
     for (std::int32_t i = 0; i < kPlaces; ++i) {
         if (total > rank(i)) {
             for (std::int32_t j = kPlaces - 2; j >= i; --j)
@@ -55,8 +51,8 @@ std::string Key(std::int32_t k) { return Str(settings::kRankKeys[static_cast<std
 } // namespace
 
 std::optional<StoreFailure> LoadRanking(GameState& state, SettingsStore& settings, ClockMode mode) {
-    const RankingTable& table = RankingTableOf(mode);
-    Rank& rank = state.*table.rank;
+    const RankingTable& table = kRankingTables[mode];
+    RankTable& rank = state.rank[mode];
     std::optional<StoreFailure> failure;
     try {
         for (std::int32_t k = 0; k < kPlaces; ++k) {
@@ -70,16 +66,16 @@ std::optional<StoreFailure> LoadRanking(GameState& state, SettingsStore& setting
             rank(k) = RoundHalfEven(LeadingNumber(table.defaults[static_cast<std::size_t>(k)]));
         failure = error.failure();
     }
-    for (const std::int32_t total : state.*table.unsavedTotals)
+    for (const std::int32_t total : state.unsavedTotals[mode])
         Insert(rank, total);
     return failure;
 }
 
 void SaveRanking(const GameState& state, SettingsStore& settings, ClockMode mode) {
-    const RankingTable& table = RankingTableOf(mode);
+    const RankingTable& table = kRankingTables[mode];
     for (std::int32_t k = 0; k < kPlaces; ++k)
         settings.SaveSetting(Str(settings::kApplication), Str(table.section), Key(k),
-                             SignedText((state.*table.rank)(k)));
+                             SignedText(state.rank[mode](k)));
     settings.Commit();
 }
 
@@ -88,8 +84,8 @@ MergeOutcome MergeTotal(GameState& state, SettingsStore& settings) {
     // program ending rounds together both keep their totals. The window
     // announces the place after the lock is freed: the player may take their
     // time.
-    const RankingTable& table = RankingTableOf(state.clockMode);
-    std::vector<std::int32_t>& unsaved = state.*table.unsavedTotals;
+    const ClockMode mode = state.clockMode;
+    std::vector<std::int32_t>& unsaved = state.unsavedTotals[mode];
     MergeOutcome outcome;
     std::optional<StoreLock> lock;
     try {
@@ -97,8 +93,8 @@ MergeOutcome MergeTotal(GameState& state, SettingsStore& settings) {
     } catch (const SettingsWriteError& error) {
         outcome.failure = error.failure();
     }
-    const auto readFailure = LoadRanking(state, settings, table.mode);
-    const auto place = Insert(state.*table.rank, state.totalPoint);
+    const auto readFailure = LoadRanking(state, settings, mode);
+    const auto place = Insert(state.rank[mode], state.totalPoint);
     if (readFailure) {
         // Ranked against the defaults, the place would be a guess.
         if (!outcome.failure)
@@ -108,7 +104,7 @@ MergeOutcome MergeTotal(GameState& state, SettingsStore& settings) {
     }
     if (!outcome.failure) {
         try {
-            SaveRanking(state, settings, table.mode);
+            SaveRanking(state, settings, mode);
             unsaved.clear();
         } catch (const SettingsUnverifiedError& error) {
             // The file holds the merged table, the unsaved totals with it:

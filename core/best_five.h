@@ -9,8 +9,8 @@
 
 namespace pm {
 
-// Fills rank(0)..rank(4) from the store (rankHidden for the hidden clock's
-// table), then adds the totals this run could not store yet. A stored number
+// Fills rank[mode](0) to rank[mode](4), the table of the clock mode, from
+// the store, then adds the totals this run could not store yet. A stored number
 // beyond the 32-bit range reads as the nearest bound, so one bad entry cannot
 // lock the table. When the store cannot be read, the defaults stand in and
 // the failure is returned.

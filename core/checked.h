@@ -41,14 +41,14 @@ inline std::int32_t Abs32(std::int32_t a) {
 
 // Narrows to 16 bits, as for a product of two 16-bit numbers or a
 // control-array index.
-inline std::int16_t To16(std::int32_t a) {
+constexpr std::int16_t To16(std::int32_t a) {
     if (a < std::numeric_limits<std::int16_t>::min() ||
         a > std::numeric_limits<std::int16_t>::max())
         throw OverflowError();
     return static_cast<std::int16_t>(a);
 }
 
-inline std::int16_t Mul16(std::int16_t a, std::int16_t b) {
+constexpr std::int16_t Mul16(std::int16_t a, std::int16_t b) {
     return To16(static_cast<std::int32_t>(a) * b);
 }
 

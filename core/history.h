@@ -2,15 +2,14 @@
 // The play history: every stopped try and how every round ended, as the
 // history store keeps them and the history window reads them.
 
+#include "core/clock_mode.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace pm::history {
-
-// The targets a player can choose, in milliseconds.
-inline constexpr std::int32_t kTargets[] = {1000, 2000, 3000, 4000, 5000};
 
 // Times are milliseconds since 1970-01-01T00:00:00Z. The history file and
 // the CSV text hold them as ISO 8601 UTC text (IsoUtcText); in memory they
@@ -23,7 +22,7 @@ struct TryRecord {
     std::int32_t points = 0;        // what the try scored
     std::int64_t roundId = 0;       // the round it belongs to
     std::int32_t numberInRound = 0; // 1 to 3
-    bool clockHidden = false;       // played with the clock hidden
+    ClockMode clockMode = ClockMode::Shown;
 
     bool operator==(const TryRecord&) const = default;
 };
@@ -49,7 +48,7 @@ struct RoundRecord {
     std::optional<std::int32_t> place;          // 1 to 5, when finished and placed
     std::optional<AbandonReason> abandonReason; // when abandoned
     std::optional<std::int64_t> endedMs;        // none while open
-    bool clockHidden = false;                   // played with the clock hidden
+    ClockMode clockMode = ClockMode::Shown;
 
     bool operator==(const RoundRecord&) const = default;
 };
@@ -76,7 +75,7 @@ struct RoundEnding {
     std::optional<std::int32_t> place;
     std::optional<AbandonReason> abandonReason;
     std::int64_t atMs = 0;
-    bool clockHidden = false;
+    ClockMode clockMode = ClockMode::Shown;
 };
 
 // Milliseconds since 1970-01-01T00:00:00Z as ISO 8601 UTC with milliseconds:

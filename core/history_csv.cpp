@@ -20,7 +20,7 @@ std::string CsvText(const Records& records) {
             text += ',';
             text += std::to_string(n);
         }
-        text += t.clockHidden ? ",なし" : ",あり";
+        text += t.clockMode == ClockMode::Hidden ? ",なし" : ",あり";
         text += "\r\n";
     }
     return text;

@@ -9,12 +9,10 @@ namespace pm::history {
 
 namespace {
 
-std::int64_t Distance(std::int32_t errorMs) { return std::llabs(static_cast<long long>(errorMs)); }
-
 void CountTry(Tally& tally, const TryRecord& t, std::int64_t number) {
     ++tally.errors.try_emplace(t.errorMs, Tally::Errors{0, number}).first->second.tries;
-    if (!IsOutOfRange(t) &&
-        (!tally.closest || Distance(t.errorMs) < Distance(tally.closest->errorMs)))
+    if (!IsOutOfRange(t) && (!tally.closest || IsCloser(t.errorMs, number, tally.closest->errorMs,
+                                                        tally.ClosestNumber())))
         tally.closest = t;
 }
 
@@ -25,18 +23,32 @@ void CountRound(Tally& tally, const RoundRecord& r, int by) {
     if (r.outcome != RoundOutcome::Finished)
         return;
     tally.finishedRounds += by;
-    const auto& best = tally.bestRound;
-    if (by > 0 && (!best || r.total > best->total || (r.total == best->total && r.id < best->id)))
+    if (by > 0 && (!tally.bestRound || IsBetterRound(r, *tally.bestRound)))
         tally.bestRound = r;
 }
 
 bool SameTally(const RoundRecord& a, const RoundRecord& b) {
-    return a.targetMs == b.targetMs && a.clockHidden == b.clockHidden;
+    return a.targetMs == b.targetMs && a.clockMode == b.clockMode;
 }
 
 } // namespace
 
+std::int64_t Distance(std::int32_t errorMs) { return std::llabs(static_cast<long long>(errorMs)); }
+
 bool IsOutOfRange(std::int32_t errorMs) { return Distance(errorMs) >= kOutOfRangeMs; }
+
+bool IsCloser(std::int32_t errorMs, std::int64_t number, std::int32_t thanErrorMs,
+              std::int64_t thanNumber) {
+    if (Distance(errorMs) != Distance(thanErrorMs))
+        return Distance(errorMs) < Distance(thanErrorMs);
+    return number < thanNumber;
+}
+
+bool IsBetterRound(const RoundRecord& round, const RoundRecord& than) {
+    if (round.total != than.total)
+        return round.total > than.total;
+    return round.id < than.id;
+}
 
 std::optional<std::int32_t> Tally::ClosestError() const {
     std::optional<std::int32_t> closestError;
@@ -44,8 +56,7 @@ std::optional<std::int32_t> Tally::ClosestError() const {
     for (const auto& [error, count] : errors) {
         if (IsOutOfRange(error))
             continue;
-        if (!closestError || Distance(error) < Distance(*closestError) ||
-            (Distance(error) == Distance(*closestError) && count.first < first)) {
+        if (!closestError || IsCloser(error, count.first, *closestError, first)) {
             closestError = error;
             first = count.first;
         }
@@ -53,29 +64,33 @@ std::optional<std::int32_t> Tally::ClosestError() const {
     return closestError;
 }
 
-Tally& Digest::TallyOf(std::int32_t targetMs, bool clockHidden) {
-    const auto key = std::pair(targetMs, clockHidden);
+std::int64_t Tally::ClosestNumber() const {
+    return closest ? errors.at(closest->errorMs).first : 0;
+}
+
+Tally& Digest::TallyOf(std::int32_t targetMs, ClockMode clockMode) {
+    const auto key = std::pair(targetMs, clockMode);
     const auto at =
         std::lower_bound(tallies.begin(), tallies.end(), key, [](const Tally& t, const auto& k) {
-            return std::pair(t.targetMs, t.clockHidden) < k;
+            return std::pair(t.targetMs, t.clockMode) < k;
         });
-    if (at != tallies.end() && at->targetMs == targetMs && at->clockHidden == clockHidden)
+    if (at != tallies.end() && at->targetMs == targetMs && at->clockMode == clockMode)
         return *at;
     Tally tally;
     tally.targetMs = targetMs;
-    tally.clockHidden = clockHidden;
+    tally.clockMode = clockMode;
     return *tallies.insert(at, std::move(tally));
 }
 
 void Digest::AddTry(const TryRecord& t) {
-    CountTry(TallyOf(t.targetMs, t.clockHidden), t, ++lastTry);
+    CountTry(TallyOf(t.targetMs, t.clockMode), t, ++lastTry);
     recent.tries.push_back(t);
 }
 
 void Digest::PutRound(const RoundRecord& r) {
     if (const std::optional<RoundRecord> before = recent.PutRound(r))
-        CountRound(TallyOf(before->targetMs, before->clockHidden), *before, -1);
-    CountRound(TallyOf(r.targetMs, r.clockHidden), r, 1);
+        CountRound(TallyOf(before->targetMs, before->clockMode), *before, -1);
+    CountRound(TallyOf(r.targetMs, r.clockMode), r, 1);
     if (r.outcome == RoundOutcome::Abandoned) {
         recent.RemoveRound(r.id);
         return;
@@ -96,19 +111,18 @@ Digest DigestOf(const Records& records, std::size_t keep) {
     Digest digest;
     digest.keep = keep;
     for (const TryRecord& t : records.tries)
-        CountTry(digest.TallyOf(t.targetMs, t.clockHidden), t, ++digest.lastTry);
+        CountTry(digest.TallyOf(t.targetMs, t.clockMode), t, ++digest.lastTry);
     for (const RoundRecord& r : records.rounds)
-        CountRound(digest.TallyOf(r.targetMs, r.clockHidden), r, 1);
+        CountRound(digest.TallyOf(r.targetMs, r.clockMode), r, 1);
 
     // The rounds kept, newest first: the open ones and the last finished of
     // each tally.
     std::set<std::int64_t> kept, known;
-    std::map<std::pair<std::int32_t, bool>, std::size_t> finished;
+    std::map<std::pair<std::int32_t, ClockMode>, std::size_t> finished;
     for (auto r = records.rounds.rbegin(); r != records.rounds.rend(); ++r) {
         known.insert(r->id);
-        if (r->outcome == RoundOutcome::Open ||
-            (r->outcome == RoundOutcome::Finished &&
-             finished[{r->targetMs, r->clockHidden}]++ < keep)) {
+        if (r->outcome == RoundOutcome::Open || (r->outcome == RoundOutcome::Finished &&
+                                                 finished[{r->targetMs, r->clockMode}]++ < keep)) {
             kept.insert(r->id);
             digest.recent.PutRound(*r);
         }

@@ -26,17 +26,31 @@ namespace pm::history {
 // the rounds keep the points the game gave.
 inline constexpr std::int32_t kOutOfRangeMs = 5000;
 
+// How far a try was from its target: the size of its error.
+std::int64_t Distance(std::int32_t errorMs);
+
 bool IsOutOfRange(std::int32_t errorMs);
 inline bool IsOutOfRange(const TryRecord& t) { return IsOutOfRange(t.errorMs); }
 
 // Tries are numbered in the order they were recorded: in the history file by
 // their row, in Records by their place. Only the order of the numbers counts.
 
-// The tries and rounds of one target played with the clock in view, or of
-// one played with it hidden.
+// The two records the history keeps, each by one rule wherever it is picked
+// (the digest as the history is written, the figures over several tallies,
+// the history file's own query):
+// - the closest try: of the tries in range the smallest distance, of equal
+//   distances the earliest (the try numbered `number` with error `errorMs`
+//   against the one numbered `thanNumber` with `thanErrorMs`);
+bool IsCloser(std::int32_t errorMs, std::int64_t number, std::int32_t thanErrorMs,
+              std::int64_t thanNumber);
+// - the best round: of the finished rounds the highest total, of equal
+//   totals the earliest (the lowest id).
+bool IsBetterRound(const RoundRecord& round, const RoundRecord& than);
+
+// The tries and rounds of one target played in one clock mode.
 struct Tally {
     std::int32_t targetMs = 0;
-    bool clockHidden = false;
+    ClockMode clockMode = ClockMode::Shown;
 
     struct Errors {
         std::int64_t tries = 0;
@@ -46,16 +60,18 @@ struct Tally {
     };
     // Every try, by its signed error in ms.
     std::map<std::int32_t, Errors> errors;
-    // Of the tries in range, the first with the smallest distance.
+    // Of the tries in range, the closest.
     std::optional<TryRecord> closest;
     std::int64_t finishedRounds = 0;
     std::int64_t abandonedRounds = 0;
-    // Of the finished rounds, the first (the lowest id) with the highest
-    // total.
+    // Of the finished rounds, the best.
     std::optional<RoundRecord> bestRound;
 
     // The signed error of `closest`, from `errors` alone.
     std::optional<std::int32_t> ClosestError() const;
+    // The number of `closest`, when there is one: the first try with its
+    // error.
+    std::int64_t ClosestNumber() const;
 
     bool operator==(const Tally&) const = default;
 };
@@ -63,7 +79,7 @@ struct Tally {
 struct Digest {
     // How many finished rounds of each tally `recent` keeps.
     std::size_t keep = 0;
-    // By target, then the clock in view before hidden.
+    // By target, then by clock mode in the order of ClockMode.
     std::vector<Tally> tallies;
     // The rounds still open and the last `keep` finished rounds of each
     // tally, with their tries; and the tries of rounds not known yet.
@@ -71,8 +87,8 @@ struct Digest {
     // The number of the last try counted.
     std::int64_t lastTry = 0;
 
-    // The tally of a target and clock, made when there is none yet.
-    Tally& TallyOf(std::int32_t targetMs, bool clockHidden);
+    // The tally of a target and clock mode, made when there is none yet.
+    Tally& TallyOf(std::int32_t targetMs, ClockMode clockMode);
     // A try just recorded, after every other.
     void AddTry(const TryRecord& t);
     // A round as it now stands: begun, or ended.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <unordered_map>
 
 namespace pm::history {
@@ -11,16 +10,12 @@ namespace {
 
 bool OfTarget(std::int32_t targetMs, TargetChoice target) { return !target || *target == targetMs; }
 
-bool OfClock(bool clockHidden, ClockChoice clock) {
-    return !clock || clockHidden == (*clock == ClockMode::Hidden);
-}
+bool OfClock(ClockMode clockMode, ClockChoice clock) { return !clock || *clock == clockMode; }
 
 // A try or round of the choice.
 template <typename Record> bool Counts(const Record& r, TargetChoice target, ClockChoice clock) {
-    return OfTarget(r.targetMs, target) && OfClock(r.clockHidden, clock);
+    return OfTarget(r.targetMs, target) && OfClock(r.clockMode, clock);
 }
-
-std::int64_t Distance(std::int32_t errorMs) { return std::llabs(static_cast<long long>(errorMs)); }
 
 constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
@@ -30,7 +25,7 @@ constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 template <typename F>
 void ForEachTally(const Digest& digest, TargetChoice target, ClockChoice clock, F&& f) {
     for (const Tally& tally : digest.tallies)
-        if (OfTarget(tally.targetMs, target) && OfClock(tally.clockHidden, clock))
+        if (OfTarget(tally.targetMs, target) && OfClock(tally.clockMode, clock))
             f(tally);
 }
 
@@ -127,35 +122,23 @@ Summary Summarise(const Digest& digest, TargetChoice target, ClockChoice clock) 
         CountTries(tally, summary.tries, summary.outOfRange);
         sums.Add(tally);
         distances.Add(tally);
-        // The first of the nearest: a tally's closest try is the first with
-        // its error.
-        if (const auto& closest = tally.closest) {
-            const std::int64_t number = tally.errors.at(closest->errorMs).first;
-            const auto& best = summary.closest;
-            if (!best || Distance(closest->errorMs) < Distance(best->errorMs) ||
-                (Distance(closest->errorMs) == Distance(best->errorMs) && number < closestNumber)) {
-                summary.closest = closest;
-                closestNumber = number;
-            }
+        if (const auto& closest = tally.closest;
+            closest && (!summary.closest || IsCloser(closest->errorMs, tally.ClosestNumber(),
+                                                     summary.closest->errorMs, closestNumber))) {
+            summary.closest = closest;
+            closestNumber = tally.ClosestNumber();
         }
         summary.rounds += static_cast<std::int32_t>(tally.finishedRounds);
         summary.abandonedRounds += static_cast<std::int32_t>(tally.abandonedRounds);
-        if (const auto& round = tally.bestRound) {
-            const auto& best = summary.bestRound;
-            if (!best || round->total > best->total ||
-                (round->total == best->total && round->id < best->id))
-                summary.bestRound = round;
-        }
+        if (const auto& round = tally.bestRound;
+            round && (!summary.bestRound || IsBetterRound(*round, *summary.bestRound)))
+            summary.bestRound = round;
     });
     summary.meanDistanceMs = sums.MeanDistance();
     summary.meanErrorMs = sums.MeanError();
     summary.spreadMs = sums.Spread();
     summary.medianDistanceMs = distances.Median();
     return summary;
-}
-
-Summary Summarise(const Records& records, TargetChoice target, ClockChoice clock) {
-    return Summarise(DigestOf(records, 0), target, clock);
 }
 
 std::vector<TargetRow> PerTarget(const Digest& digest, ClockChoice clock) {
@@ -174,10 +157,6 @@ std::vector<TargetRow> PerTarget(const Digest& digest, ClockChoice clock) {
         row.meanErrorMs = sums.MeanError();
     }
     return rows;
-}
-
-std::vector<TargetRow> PerTarget(const Records& records, ClockChoice clock) {
-    return PerTarget(DigestOf(records, 0), clock);
 }
 
 std::int32_t Histogram::Centre(std::size_t i) const {
@@ -225,11 +204,6 @@ Histogram ErrorHistogram(const Digest& digest, TargetChoice target, std::int32_t
     return h;
 }
 
-Histogram ErrorHistogram(const Records& records, TargetChoice target, std::int32_t binWidthMs,
-                         std::int32_t binsEachSide, ClockChoice clock) {
-    return ErrorHistogram(DigestOf(records, 0), target, binWidthMs, binsEachSide, clock);
-}
-
 std::vector<RoundPoint> RecentRounds(const Records& records, TargetChoice target, std::size_t count,
                                      ClockChoice clock) {
     // The last rounds, newest first, then their tries in one pass. A round
@@ -272,11 +246,6 @@ Figures WorkOut(const Digest& digest, TargetChoice target, ClockChoice clock,
     return {Summarise(digest, target, clock), PerTarget(digest, clock),
             ErrorHistogram(digest, target, shape.binWidthMs, shape.binsEachSide, clock),
             RecentRounds(digest.recent, target, std::min(shape.recentRounds, digest.keep), clock)};
-}
-
-Figures WorkOut(const Records& records, TargetChoice target, ClockChoice clock,
-                const FigureShape& shape) {
-    return WorkOut(DigestOf(records, shape.recentRounds), target, clock, shape);
 }
 
 } // namespace pm::history

@@ -1,11 +1,12 @@
 #pragma once
 // What the history window shows, worked out from the digest of the history
-// (or from its records, through their digest). Pure functions: the same
-// records always give the same figures.
+// (records give theirs by DigestOf). Pure functions: the same records always
+// give the same figures.
 
 #include "core/clock_mode.h"
 #include "core/history.h"
 #include "core/history_digest.h"
+#include "core/targets.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,7 +38,6 @@ struct Summary {
 };
 
 Summary Summarise(const Digest& digest, TargetChoice target, ClockChoice clock = std::nullopt);
-Summary Summarise(const Records& records, TargetChoice target, ClockChoice clock = std::nullopt);
 
 // A line of the table per target.
 struct TargetRow {
@@ -54,7 +54,6 @@ struct TargetRow {
 
 // One row for each of kTargets, in order, with or without tries.
 std::vector<TargetRow> PerTarget(const Digest& digest, ClockChoice clock = std::nullopt);
-std::vector<TargetRow> PerTarget(const Records& records, ClockChoice clock = std::nullopt);
 
 // Signed errors counted in bins of binWidthMs centred on 0, ±binWidthMs, ...
 // out to ±binsEachSide bins; errors beyond the outermost bins are gathered
@@ -78,8 +77,6 @@ struct Histogram {
 };
 
 Histogram ErrorHistogram(const Digest& digest, TargetChoice target, std::int32_t binWidthMs,
-                         std::int32_t binsEachSide, ClockChoice clock = std::nullopt);
-Histogram ErrorHistogram(const Records& records, TargetChoice target, std::int32_t binWidthMs,
                          std::int32_t binsEachSide, ClockChoice clock = std::nullopt);
 
 // A finished round: the mean distance of its tries in range.
@@ -115,8 +112,6 @@ struct Figures {
 
 // From a digest that keeps at least shape.recentRounds rounds of each tally.
 Figures WorkOut(const Digest& digest, TargetChoice target, ClockChoice clock,
-                const FigureShape& shape);
-Figures WorkOut(const Records& records, TargetChoice target, ClockChoice clock,
                 const FigureShape& shape);
 
 } // namespace pm::history

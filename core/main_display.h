@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/control_array.h"
+#include "core/game_state.h"
+#include "core/targets.h"
 
 #include <cstdint>
 #include <string>
@@ -13,15 +15,15 @@ namespace pm {
 struct MainDisplay {
     std::string lblMokuhyou;
     std::string lblTime;
-    ControlArray<std::string, 1, 3> lblPastTime;
-    ControlArray<std::string, 1, 4> lblPoint;
+    ControlArray<std::string, 1, kLastTry> lblPastTime;
+    ControlArray<std::string, 1, kTotalColumn> lblPoint;
     bool cmdActionVisible = true;
     bool cmdStopVisible = true;
     bool cmdAgainVisible = true;
     bool mnuStartEnabled = true;
-    ControlArray<bool, 1, 5> mnuByouChecked = [] {
-        ControlArray<bool, 1, 5> checks;
-        checks(5) = true;
+    TargetArray<bool> mnuByouChecked = [] {
+        TargetArray<bool> checks;
+        checks(kStartTargetSeconds) = true;
         return checks;
     }();
     std::int32_t timer1Interval = 0; // ms; 0 means stopped

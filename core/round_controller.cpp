@@ -3,11 +3,11 @@
 #include "core/checked.h"
 #include "core/conversions.h"
 #include "core/scoring.h"
+#include "core/targets.h"
 
 namespace pm {
 
 namespace {
-constexpr std::int32_t kStartTarget = 5000;
 constexpr std::int32_t kTimerInterval = 1;
 } // namespace
 
@@ -35,7 +35,7 @@ LeaveOutcome RoundController::Leaving(history::AbandonReason reason) const {
 }
 
 void RoundController::LoadMain() {
-    state_.targetTime = kStartTarget;
+    state_.targetTime = TargetMs(kStartTargetSeconds);
     Init();
 }
 
@@ -46,9 +46,9 @@ void RoundController::Init() {
     display_.lblTime = "0";
     display_.cmdActionVisible = true;
     display_.cmdAgainVisible = false;
-    for (int k = 1; k <= 3; ++k)
+    for (int k = 1; k <= kLastTry; ++k)
         display_.lblPastTime(k).clear();
-    for (int k = 1; k <= 4; ++k)
+    for (int k = 1; k <= kTotalColumn; ++k)
         display_.lblPoint(k).clear();
     // The timer is left as it is: reset during a try, the clock runs on.
     Enter(phase_ == Phase::Timing || phase_ == Phase::RunningOn ? Phase::RunningOn : Phase::Ready);
@@ -108,10 +108,10 @@ StopOutcome RoundController::StopTry() {
 
 LeaveOutcome RoundController::ChooseTarget(std::int32_t seconds) {
     const LeaveOutcome left = Leaving(history::AbandonReason::TargetChanged);
-    for (int k = 1; k <= 5; ++k)
+    for (int k = kFirstTargetSeconds; k <= kLastTargetSeconds; ++k)
         display_.mnuByouChecked(k) = false;
     display_.mnuByouChecked(seconds) = true;
-    state_.targetTime = Mul16(To16(seconds), 1000);
+    state_.targetTime = TargetMs(seconds);
     Init();
     return left;
 }

@@ -43,7 +43,7 @@ public:
     // pastTime as it stood.
     void CatchUpTick();
     StopOutcome StopTry();                           // stop button
-    LeaveOutcome ChooseTarget(std::int32_t seconds); // target menu, 1 to 5
+    LeaveOutcome ChooseTarget(std::int32_t seconds); // target menu, by its seconds
     // The hide-the-clock menu item, on or off: a new round either way.
     LeaveOutcome ChooseClockMode(ClockMode mode);
     // The program ends (おわり, or the game window closes): the round in

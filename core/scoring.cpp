@@ -11,7 +11,6 @@ namespace pm {
 namespace {
 constexpr std::int32_t kBestPoint = 100000;
 constexpr std::int32_t kNoPointFrom = 47;
-constexpr std::int32_t kTotalColumn = 4;
 } // namespace
 
 std::int32_t DeviationOf(std::int32_t pastTime, std::int32_t targetTime) {

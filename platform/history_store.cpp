@@ -237,6 +237,12 @@ constexpr Codes<RoundOutcome, int, 3> kOutcomes{{
     {RoundOutcome::Abandoned, 2},
 }};
 
+// The column clock_hidden: 1 for a try or round played with the clock hidden.
+constexpr Codes<ClockMode, int, 2> kClockModeCodes{{
+    {ClockMode::Shown, 0},
+    {ClockMode::Hidden, 1},
+}};
+
 constexpr Codes<AbandonReason, const char*, 4> kReasons{{
     {AbandonReason::TargetChanged, "target"},
     {AbandonReason::ClockChanged, "clock"},
@@ -257,6 +263,20 @@ RoundOutcome OutcomeOf(const QVariant& stored) {
         if (stored.toInt() == code)
             return value;
     return RoundOutcome::Open;
+}
+
+QVariant Stored(ClockMode mode) {
+    for (const auto& [value, code] : kClockModeCodes)
+        if (value == mode)
+            return code;
+    return kClockModeCodes[0].second;
+}
+
+// Whatever is not the clock in view reads as hidden, as the column always
+// has.
+ClockMode ClockModeOf(const QVariant& stored) {
+    return stored.toInt() == Stored(ClockMode::Shown).toInt() ? ClockMode::Shown
+                                                              : ClockMode::Hidden;
 }
 
 QVariant Stored(const std::optional<AbandonReason>& reason) {
@@ -284,7 +304,6 @@ std::optional<std::int32_t> OptionalOf(const QVariant& stored) {
     return stored.toInt();
 }
 
-QVariant Stored(bool flag) { return int(flag); }
 QVariant Stored(std::int32_t n) { return n; }
 QVariant Stored(std::int64_t n) { return QVariant::fromValue<qint64>(n); }
 QVariant Stored(const std::string& s) { return QString::fromStdString(s); }
@@ -317,7 +336,7 @@ history::RoundRecord RoundOf(const QSqlQuery& row) {
     r.abandonReason = ReasonOf(row.value(5));
     if (const QVariant ended = row.value(6); !ended.isNull())
         r.endedMs = ended.toLongLong();
-    r.clockHidden = row.value(7).toInt() != 0;
+    r.clockMode = ClockModeOf(row.value(7));
     return r;
 }
 
@@ -336,7 +355,7 @@ history::TryRecord TryOf(const QSqlQuery& row) {
     t.points = row.value(4).toInt();
     t.roundId = row.value(5).toLongLong();
     t.numberInRound = row.value(6).toInt();
-    t.clockHidden = row.value(7).toInt() != 0;
+    t.clockMode = ClockModeOf(row.value(7));
     return t;
 }
 
@@ -496,7 +515,7 @@ std::int64_t HistoryStore::AddTry(const std::string& roundKey, const history::Tr
         Exec(db,
              QStringLiteral("INSERT OR IGNORE INTO rounds (uid, target_ms, clock_hidden)"
                             " VALUES (?, ?, ?)"),
-             {Stored(roundKey), Stored(t.targetMs), Stored(t.clockHidden)});
+             {Stored(roundKey), Stored(t.targetMs), Stored(t.clockMode)});
         QSqlQuery round =
             Exec(db, QStringLiteral("SELECT id FROM rounds WHERE uid = ?"), {Stored(roundKey)});
         const std::int64_t roundId = round.next() ? round.value(0).toLongLong() : 0;
@@ -505,7 +524,7 @@ std::int64_t HistoryStore::AddTry(const std::string& roundKey, const history::Tr
              QStringLiteral("INSERT INTO tries (round_id, number, at, target_ms, recorded_ms,"
                             " error_ms, points, clock_hidden) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
              {Stored(roundId), Stored(t.numberInRound), StoredTime(t.atMs), Stored(t.targetMs),
-              Stored(t.recordedMs), Stored(t.errorMs), Stored(t.points), Stored(t.clockHidden)});
+              Stored(t.recordedMs), Stored(t.errorMs), Stored(t.points), Stored(t.clockMode)});
         Exec(db, QStringLiteral("UPDATE rounds SET total = total + ? WHERE id = ?"),
              {Stored(t.points), Stored(roundId)});
         transaction.Commit();
@@ -525,7 +544,7 @@ history::RoundRecord HistoryStore::EndRound(const std::string& roundKey,
              QStringLiteral("UPDATE rounds SET total = ?, place = ?, outcome = ?,"
                             " abandon_reason = ?, ended_at = ?, clock_hidden = ? WHERE uid = ?"),
              {Stored(e.total), Stored(e.place), Stored(e.outcome), Stored(e.abandonReason),
-              StoredTime(e.atMs), Stored(e.clockHidden), Stored(roundKey)});
+              StoredTime(e.atMs), Stored(e.clockMode), Stored(roundKey)});
         QSqlQuery round =
             Exec(db, QStringLiteral("SELECT id FROM rounds WHERE uid = ?"), {Stored(roundKey)});
         history::RoundRecord record{round.next() ? round.value(0).toLongLong() : 0,
@@ -535,7 +554,7 @@ history::RoundRecord HistoryStore::EndRound(const std::string& roundKey,
                                     e.place,
                                     e.abandonReason,
                                     e.atMs,
-                                    e.clockHidden};
+                                    e.clockMode};
         round.finish();
         transaction.Commit();
         return record;
@@ -583,9 +602,9 @@ history::Digest HistoryStore::ReadDigest(std::size_t keep) {
         history::Tally* tally = nullptr;
         ForEachRow(tries, [&](const QSqlQuery& row) {
             const std::int32_t target = row.value(0).toInt();
-            const bool hidden = row.value(1).toInt() != 0;
-            if (!tally || tally->targetMs != target || tally->clockHidden != hidden)
-                tally = &digest.TallyOf(target, hidden);
+            const ClockMode mode = ClockModeOf(row.value(1));
+            if (!tally || tally->targetMs != target || tally->clockMode != mode)
+                tally = &digest.TallyOf(target, mode);
             tally->errors.emplace_hint(
                 tally->errors.end(), row.value(2).toInt(),
                 history::Tally::Errors{row.value(3).toLongLong(), row.value(4).toLongLong()});
@@ -594,7 +613,7 @@ history::Digest HistoryStore::ReadDigest(std::size_t keep) {
                                                    " rounds FROM round_counts WHERE rounds > 0"));
         ForEachRow(rounds, [&](const QSqlQuery& row) {
             history::Tally& counted =
-                digest.TallyOf(row.value(0).toInt(), row.value(1).toInt() != 0);
+                digest.TallyOf(row.value(0).toInt(), ClockModeOf(row.value(1)));
             const RoundOutcome outcome = OutcomeOf(row.value(2));
             if (outcome == RoundOutcome::Finished)
                 counted.finishedRounds += row.value(3).toLongLong();
@@ -616,7 +635,7 @@ history::Digest HistoryStore::ReadDigest(std::size_t keep) {
             if (t.finishedRounds == 0)
                 continue;
             const std::initializer_list<QVariant> ofTally = {
-                Stored(RoundOutcome::Finished), Stored(t.targetMs), Stored(t.clockHidden)};
+                Stored(RoundOutcome::Finished), Stored(t.targetMs), Stored(t.clockMode)};
             QSqlQuery best = Exec(db,
                                   QStringLiteral("SELECT %1 FROM rounds WHERE outcome = ?"
                                                  " AND target_ms = ? AND clock_hidden = ?"

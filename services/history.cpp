@@ -77,7 +77,6 @@ namespace {
 std::string NewRoundKey() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
 }
-bool IsHidden(ClockMode mode) { return mode == ClockMode::Hidden; }
 } // namespace
 
 void History::RecordStart(const StartOutcome& outcome) {
@@ -109,14 +108,13 @@ bool History::WaitDone(int timeoutMs) { return !thread_ || thread_->WaitDone(tim
 void History::RecordStop(const StopOutcome& outcome, std::int64_t stoppedAtMs) {
     if (roundKey_.empty()) // a stop whose start was not told
         roundKey_ = NewRoundKey();
-    const bool hidden = IsHidden(outcome.clockMode);
     thread().AddTry(roundKey_, {stoppedAtMs, outcome.targetTime, outcome.recordedTime,
                                 outcome.recordedTime - outcome.targetTime, outcome.point, 0,
-                                outcome.tryNumber, hidden});
+                                outcome.tryNumber, outcome.clockMode});
     if (outcome.endedRound()) {
         thread().EndRound(roundKey_,
                           {outcome.targetTime, outcome.roundTotal, history::RoundOutcome::Finished,
-                           outcome.roundEnd->place, std::nullopt, stoppedAtMs, hidden});
+                           outcome.roundEnd->place, std::nullopt, stoppedAtMs, outcome.clockMode});
         roundKey_.clear();
     }
     emit tryEnded();
@@ -127,7 +125,7 @@ void History::RecordLeave(const LeaveOutcome& outcome) {
     if (outcome.leftRound() && !roundKey_.empty())
         thread().EndRound(roundKey_,
                           {outcome.targetTime, outcome.roundTotal, history::RoundOutcome::Abandoned,
-                           std::nullopt, outcome.reason, Now(), IsHidden(outcome.clockMode)});
+                           std::nullopt, outcome.reason, Now(), outcome.clockMode});
     roundKey_.clear();
     emit tryEnded();
     showWaiting();

@@ -22,7 +22,9 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
 
 namespace pm {
 
@@ -32,15 +34,21 @@ constexpr QSize kClientSize(740, 650);
 constexpr int kMargin = 12;
 constexpr const char* kNone = "―";
 
-const char* const kChoiceTexts[] = {"すべて", "１秒", "２秒", "３秒", "４秒", "５秒"};
+// The choices of target: every target, then each by its name.
+const auto kChoiceTexts = [] {
+    std::array<std::string, 1 + std::size(kTargets)> texts{"すべて"};
+    for (std::size_t i = 1; i < texts.size(); ++i)
+        texts[i] = TargetName(kFirstTargetSeconds + static_cast<std::int32_t>(i - 1));
+    return texts;
+}();
 
 struct ClockRow {
     const char* text;
     history::ClockChoice choice;
 };
 const ClockRow kClockChoices[] = {
-    {"時計あり", ClockMode::Shown},
-    {"時計なし", ClockMode::Hidden},
+    {ClockModeName(ClockMode::Shown), ClockMode::Shown},
+    {ClockModeName(ClockMode::Hidden), ClockMode::Hidden},
     {"すべて", std::nullopt},
 };
 
@@ -241,7 +249,7 @@ void FrmHistory::buildControls() {
         connect(option, &QRadioButton::toggled, this, [this, i](bool on) {
             if (!on)
                 return;
-            target_ = i == 0 ? history::TargetChoice() : history::kTargets[i - 1];
+            target_ = i == 0 ? history::TargetChoice() : kTargets[i - 1];
             refresh();
         });
         optTarget_[static_cast<std::size_t>(i)] = option;
@@ -369,8 +377,8 @@ void FrmHistory::setDialogs(std::unique_ptr<HistoryDialogs> dialogs) {
 
 void FrmHistory::setTarget(history::TargetChoice target) {
     std::size_t index = 0;
-    for (std::size_t i = 0; i < std::size(history::kTargets); ++i)
-        if (target == history::kTargets[i])
+    for (std::size_t i = 0; i < std::size(kTargets); ++i)
+        if (target == kTargets[i])
             index = i + 1;
     optTarget_[index]->setChecked(true); // its toggled signal shows it
 }

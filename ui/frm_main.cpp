@@ -69,8 +69,6 @@ constexpr LineRow kLines[] = {
     {"Line11", 4200, 3360, 5160, 3360},
 };
 
-const char* const kByouTexts[] = {"１秒", "２秒", "３秒", "４秒", "５秒"};
-
 } // namespace
 
 FrmMain::FrmMain(Program& program)
@@ -113,14 +111,14 @@ void FrmMain::buildControls(QWidget* client) {
 
     lblTime_ = new ClockLabel(QStringLiteral("lblTime"), JapaneseFont(48),
                               TwipsBox(360, 1080, 2640, 960), client);
-    for (int k = 1; k <= 3; ++k) {
+    for (int k = 1; k <= kLastTry; ++k) {
         lblPastTime_(k) =
             new FitLabel(QStringLiteral("lblPastTime(%1)").arg(k), QString(), JapaneseFont(12),
                          kPastTimeBoxes[k - 1], Qt::AlignRight, client);
         lblPastTime_(k)->setSpokenHeading(CellHeading(k, kTimeRowTitle));
         lblPastTime_(k)->setLeftLimit(Px(kColumnLeft[k - 1]) + 1);
     }
-    for (int k = 1; k <= 4; ++k) {
+    for (int k = 1; k <= kTotalColumn; ++k) {
         lblPoint_(k) = new FitLabel(QStringLiteral("lblPoint(%1)").arg(k), QString(),
                                     JapaneseFont(12), kPointBoxes[k - 1], Qt::AlignRight, client);
         lblPoint_(k)->setSpokenHeading(CellHeading(k, kPointRowTitle));
@@ -170,16 +168,17 @@ void FrmMain::buildMenus() {
     QMenu* mnuView = addMenu(nullptr, "mnuView", QStringLiteral("表示(&V)"));
     addItem(mnuView, QStringLiteral("mnuRanking"), QStringLiteral("ランキング"),
             [this] { program_.OpenRanking(ClockMode::Shown); });
-    addItem(mnuView, QStringLiteral("mnuRankingHidden"), QStringLiteral("ランキング（時計なし）"),
+    addItem(mnuView, QStringLiteral("mnuRankingHidden"),
+            QString::fromStdString(OfClockMode("ランキング", ClockMode::Hidden)),
             [this] { program_.OpenRanking(ClockMode::Hidden); });
     addItem(mnuView, QStringLiteral("mnuHistory"), QStringLiteral("成績"),
             [this] { program_.OpenHistory(); });
 
     QMenu* mnuSystem = addMenu(nullptr, "mnuSystem", QStringLiteral("設定(&S)"));
     QMenu* mnuStopTime = addMenu(mnuSystem, "mnuStopTime", QStringLiteral("目標タイムの設定"));
-    for (int n = 1; n <= 5; ++n) {
+    for (int n = kFirstTargetSeconds; n <= kLastTargetSeconds; ++n) {
         mnuByou_(n) = addItem(mnuStopTime, QStringLiteral("mnuByou(%1)").arg(n),
-                              QString::fromUtf8(kByouTexts[n - 1]), [this, n] {
+                              QString::fromStdString(TargetName(n)), [this, n] {
                                   const LeaveOutcome left = round_.ChooseTarget(n);
                                   sync();
                                   program_.history().RecordLeave(left);
@@ -210,9 +209,9 @@ void FrmMain::syncSheet() {
     const MainDisplay& d = round_.display();
     lblMokuhyou_->setFittedText(QString::fromStdString(d.lblMokuhyou));
     lblTime_->setTextNow(d.lblTime);
-    for (int k = 1; k <= 3; ++k)
+    for (int k = 1; k <= kLastTry; ++k)
         lblPastTime_(k)->setFittedText(QString::fromStdString(d.lblPastTime(k)));
-    for (int k = 1; k <= 4; ++k)
+    for (int k = 1; k <= kTotalColumn; ++k)
         lblPoint_(k)->setFittedText(QString::fromStdString(d.lblPoint(k)));
     if (timer1_->interval() != d.timer1Interval) {
         // Nobody sees the clock between two frames of the screen, so the
@@ -240,7 +239,7 @@ void FrmMain::syncControls() {
             button->setVisible(false);
 
     mnuStart_->setEnabled(d.mnuStartEnabled);
-    for (int n = 1; n <= 5; ++n)
+    for (int n = kFirstTargetSeconds; n <= kLastTargetSeconds; ++n)
         mnuByou_(n)->setChecked(d.mnuByouChecked(n));
     mnuHideClock_->setChecked(clockHidden());
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/control_array.h"
+#include "core/game_state.h"
 #include "core/round_controller.h"
+#include "core/targets.h"
 #include "services/input_clock.h"
 
 #include <QMainWindow>
@@ -51,13 +53,13 @@ private:
 
     FitLabel* lblMokuhyou_;
     ClockLabel* lblTime_;
-    ControlArray<FitLabel*, 1, 3> lblPastTime_;
-    ControlArray<FitLabel*, 1, 4> lblPoint_;
+    ControlArray<FitLabel*, 1, kLastTry> lblPastTime_;
+    ControlArray<FitLabel*, 1, kTotalColumn> lblPoint_;
     QPushButton* cmdAction_;
     QPushButton* cmdStop_;
     QPushButton* cmdAgain_;
     QAction* mnuStart_;
-    ControlArray<QAction*, 1, 5> mnuByou_;
+    TargetArray<QAction*> mnuByou_;
     QAction* mnuHideClock_;
     PeriodicTimer* timer1_;
 };

@@ -50,11 +50,8 @@ constexpr QRect kRankBoxes[5] = {
 
 FrmRanking::FrmRanking(Program& program, ClockMode mode) {
     const bool hidden = mode == ClockMode::Hidden;
-    if (hidden)
-        SetUpWindow(this, QStringLiteral("frmRankingHidden"),
-                    QStringLiteral("ベスト５（時計なし）"));
-    else
-        SetUpWindow(this, QStringLiteral("frmRanking"), QStringLiteral("ベスト５"));
+    SetUpWindow(this, hidden ? QStringLiteral("frmRankingHidden") : QStringLiteral("frmRanking"),
+                QString::fromStdString(OfClockMode("ベスト５", mode)));
     setFont(JapaneseFont(kDefaultPointSize));
     setFixedSize(TwipsSize(6120, 5520));
 
@@ -72,9 +69,9 @@ FrmRanking::FrmRanking(Program& program, ClockMode mode) {
 
     if (hidden) {
         // In the corner left of the title, which it does not reach.
-        const LabelDesign mode[] = {
-            {"lblMode", "時計なし", TwipsBox(120, 480, 1080, 240), kOtherPlacesPt}};
-        MakeLabels(mode, this);
+        const LabelDesign modeName[] = {
+            {"lblMode", ClockModeName(mode), TwipsBox(120, 480, 1080, 240), kOtherPlacesPt}};
+        MakeLabels(modeName, this);
         // Red as the game's target; on a dark theme's ground a lighter red,
         // which reads as well as the text beside it.
         auto* label = findChild<QLabel*>(QStringLiteral("lblMode"));
@@ -93,7 +90,7 @@ FrmRanking::FrmRanking(Program& program, ClockMode mode) {
     GameState& state = program.state();
     SettingsStore& settings = program.services().settings;
     const auto failure = LoadRanking(state, settings, mode);
-    const auto& rank = state.*RankingTableOf(mode).rank;
+    const RankTable& rank = state.rank[mode];
     for (int i = 0; i < 5; ++i)
         lblRank_[i]->setFittedText(QString::fromStdString(PlainText(rank(i))));
 

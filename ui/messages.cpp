@@ -48,13 +48,34 @@ namespace {
 
 // The name of the best five a message speaks of.
 std::string TableName(ClockMode mode) {
-    return mode == ClockMode::Hidden ? "時計なしのベスト５" : "ベスト５";
+    return mode == ClockMode::Hidden ? std::string(ClockModeName(mode)) + "のベスト５" : "ベスト５";
+}
+
+// Digits as the windows write them in Japanese text: full-width, "１２".
+std::string FullWidth(const std::string& digits) {
+    std::string text;
+    for (const char c : digits) {
+        if (c >= '0' && c <= '9') // U+FF10 on
+            text += {'\xEF', '\xBC', static_cast<char>('\x90' + (c - '0'))};
+        else
+            text += c;
+    }
+    return text;
 }
 
 } // namespace
 
+std::string OfClockMode(const std::string& what, ClockMode mode) {
+    if (mode == ClockMode::Hidden)
+        return what + "（" + ClockModeName(mode) + "）";
+    return what;
+}
+
+std::string TargetName(std::int32_t seconds) { return FullWidth(PlainText(seconds)) + "秒"; }
+
 std::string PlaceMessage(std::int32_t place, ClockMode mode) {
-    return (mode == ClockMode::Hidden ? "時計なし " : "") + PlainText(place) + "位です！";
+    return (mode == ClockMode::Hidden ? std::string(ClockModeName(mode)) + " " : "") +
+           PlainText(place) + "位です！";
 }
 
 std::string FailureReason(const StoreFailure& failure) {

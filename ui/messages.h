@@ -13,6 +13,17 @@ namespace pm {
 // The farewell of the end command.
 inline constexpr const char* kFarewellMessage = "お疲れさまでした。";
 
+// The name of a clock mode, as the player chooses the history's tries by it.
+constexpr const char* ClockModeName(ClockMode mode) {
+    return mode == ClockMode::Hidden ? "時計なし" : "時計あり";
+}
+// `what` of a clock mode's own: the hidden clock's names its mode after it,
+// "ベスト５（時計なし）"; the clock in view's is `what` alone.
+std::string OfClockMode(const std::string& what, ClockMode mode);
+
+// A target by its seconds, as the menu and the history name it: "５秒".
+std::string TargetName(std::int32_t seconds);
+
 // The announcement of a place counted from 1; with the clock hidden it
 // names that table.
 std::string PlaceMessage(std::int32_t place, ClockMode mode = ClockMode::Shown);

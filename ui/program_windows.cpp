@@ -27,7 +27,7 @@ FrmOpening* ProgramWindows::Start() { return ShowModeless(opening_, *this); }
 FrmMain* ProgramWindows::ShowMain() { return ShowModeless(main_, *this); }
 
 FrmRanking* ProgramWindows::ShowRanking(ClockMode mode) {
-    return ShowModeless(rankings_[static_cast<std::size_t>(mode)], *this, mode);
+    return ShowModeless(rankings_[mode], *this, mode);
 }
 
 FrmVersion* ProgramWindows::ShowVersion() { return ShowModeless(version_); }
@@ -36,9 +36,7 @@ FrmHistory* ProgramWindows::ShowHistory() { return ShowModeless(historyWindow_, 
 
 FrmOpening* ProgramWindows::opening() const { return opening_; }
 FrmMain* ProgramWindows::main() const { return main_; }
-FrmRanking* ProgramWindows::ranking(ClockMode mode) const {
-    return rankings_[static_cast<std::size_t>(mode)];
-}
+FrmRanking* ProgramWindows::ranking(ClockMode mode) const { return rankings_[mode]; }
 FrmVersion* ProgramWindows::version() const { return version_; }
 FrmHistory* ProgramWindows::historyWindow() const { return historyWindow_; }
 

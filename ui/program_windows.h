@@ -1,10 +1,9 @@
 #pragma once
 
+#include "core/clock_mode.h"
 #include "services/program.h"
 
 #include <QPointer>
-
-#include <array>
 
 namespace pm {
 
@@ -45,7 +44,7 @@ public:
 private:
     QPointer<FrmOpening> opening_;
     QPointer<FrmMain> main_;
-    std::array<QPointer<FrmRanking>, 2> rankings_; // by clock mode
+    PerClockMode<QPointer<FrmRanking>> rankings_;
     QPointer<FrmVersion> version_;
     QPointer<FrmHistory> historyWindow_;
 };

@@ -28,7 +28,7 @@ TEST_P(Merge, MergesSavesAndTellsThePlace) {
     FakeStore store;
     store.SetRanking(c.stored);
     GameState state;
-    state.rank(0) = 999; // whatever rank held before is discarded
+    state.rank[ClockMode::Shown](0) = 999; // whatever rank held before is discarded
     state.totalPoint = c.total;
 
     const MergeOutcome outcome = MergeTotal(state, store);
@@ -38,7 +38,7 @@ TEST_P(Merge, MergesSavesAndTellsThePlace) {
     EXPECT_FALSE(store.committedUnlocked);
     EXPECT_FALSE(store.locked);
     for (int k = 0; k < 5; ++k) // the numbers the texts spell
-        EXPECT_EQ(state.rank(k), std::stoi(c.after[static_cast<std::size_t>(k)]));
+        EXPECT_EQ(state.rank[ClockMode::Shown](k), std::stoi(c.after[static_cast<std::size_t>(k)]));
     EXPECT_EQ(store.commits, 1);
 }
 
@@ -94,7 +94,7 @@ TEST(LoadRanking, ReadsDefaultsWithoutWriting) {
     GameState state;
     LoadRanking(state, store);
     for (int k = 0; k < 5; ++k)
-        EXPECT_EQ(state.rank(k), 280000 - 10000 * k);
+        EXPECT_EQ(state.rank[ClockMode::Shown](k), 280000 - 10000 * k);
     EXPECT_TRUE(store.stored.empty());
     EXPECT_TRUE(store.staged.empty());
 }
@@ -121,7 +121,7 @@ TEST_P(OutOfRangeNumbers, ReadAsTheNearestNumberATableHolds) {
     GameState state;
     LoadRanking(state, store);
     for (int k = 0; k < 5; ++k)
-        EXPECT_EQ(state.rank(k), c.ranks[static_cast<std::size_t>(k)]) << k;
+        EXPECT_EQ(state.rank[ClockMode::Shown](k), c.ranks[static_cast<std::size_t>(k)]) << k;
 
     state.totalPoint = c.total;
     EXPECT_EQ(MergeTotal(state, store).place, c.place);
@@ -185,13 +185,13 @@ TEST_P(FailedMerge, SaysWhyKeepsTheTableAndTheTotal) {
     EXPECT_EQ(outcome.failure, FailureOf(c.told));
     EXPECT_EQ(store.Ranking(), before);
     EXPECT_FALSE(store.locked);
-    EXPECT_EQ(state.unsavedTotals, std::vector<std::int32_t>{298500});
+    EXPECT_EQ(state.unsavedTotals[ClockMode::Shown], std::vector<std::int32_t>{298500});
 
     for (const Step step : c.failing)
         store.*step = std::nullopt;
     GameState window = state; // the best-five window's read includes the total
     EXPECT_EQ(LoadRanking(window, store), std::nullopt);
-    EXPECT_EQ(window.rank(2), 298500);
+    EXPECT_EQ(window.rank[ClockMode::Shown](2), 298500);
 
     // Another copy of the program stored a better table meanwhile: the next
     // merge keeps both its totals and the unsaved one.
@@ -199,7 +199,7 @@ TEST_P(FailedMerge, SaysWhyKeepsTheTableAndTheTotal) {
     state.totalPoint = 1;
     EXPECT_EQ(MergeTotal(state, store), MergeOutcome{});
     EXPECT_EQ(store.Ranking(), (Texts{" 310000", " 309000", " 300000", " 299000", " 298500"}));
-    EXPECT_TRUE(state.unsavedTotals.empty());
+    EXPECT_TRUE(state.unsavedTotals[ClockMode::Shown].empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -224,7 +224,7 @@ TEST(UnverifiedSave, KeepsNoTotalForTheNextMerge) {
     store.failure = StoreFailure{StoreFailure::Cause::NoSpace, "/x/Pellimoran.ini", "No space"};
     state.totalPoint = 299500;
     MergeTotal(state, store);
-    ASSERT_EQ(state.unsavedTotals, std::vector<std::int32_t>{299500});
+    ASSERT_EQ(state.unsavedTotals[ClockMode::Shown], std::vector<std::int32_t>{299500});
     store.failure = std::nullopt;
 
     const StoreFailure readBack{StoreFailure::Cause::Unreadable, "/x/Pellimoran.ini", ""};
@@ -234,7 +234,7 @@ TEST(UnverifiedSave, KeepsNoTotalForTheNextMerge) {
     EXPECT_EQ(outcome.place, 4);
     EXPECT_EQ(outcome.failure, readBack);
     EXPECT_TRUE(outcome.unverified);
-    EXPECT_TRUE(state.unsavedTotals.empty());
+    EXPECT_TRUE(state.unsavedTotals[ClockMode::Shown].empty());
     EXPECT_EQ(store.Ranking(), (Texts{" 300000", " 299500", " 299000", " 298500", " 298000"}));
 
     store.unverified = std::nullopt;
@@ -252,7 +252,7 @@ TEST(UnverifiedSave, AFailedSaveIsNotUnverified) {
     GameState state;
     state.totalPoint = 290000;
     EXPECT_FALSE(MergeTotal(state, store).unverified);
-    EXPECT_EQ(state.unsavedTotals, std::vector<std::int32_t>{290000});
+    EXPECT_EQ(state.unsavedTotals[ClockMode::Shown], std::vector<std::int32_t>{290000});
 }
 
 TEST(UnsavedTotals, OnlyTheFiveBestAreKeptBestFirst) {
@@ -261,7 +261,7 @@ TEST(UnsavedTotals, OnlyTheFiveBestAreKeptBestFirst) {
     GameState state;
     for (const std::int32_t total : {290000, 310000, 100, 300000, 281000, 295000, 50})
         state.totalPoint = total, MergeTotal(state, store);
-    EXPECT_EQ(state.unsavedTotals,
+    EXPECT_EQ(state.unsavedTotals[ClockMode::Shown],
               (std::vector<std::int32_t>{310000, 300000, 295000, 290000, 281000}));
     EXPECT_TRUE(store.stored.empty());
 }
@@ -273,7 +273,7 @@ TEST(LoadRanking, AStoreThatCannotBeReadShowsTheDefaultsAndSaysWhy) {
     GameState state;
     EXPECT_EQ(LoadRanking(state, store), folder);
     for (int k = 0; k < 5; ++k)
-        EXPECT_EQ(state.rank(k), 280000 - 10000 * k);
+        EXPECT_EQ(state.rank[ClockMode::Shown](k), 280000 - 10000 * k);
 }
 
 } // namespace

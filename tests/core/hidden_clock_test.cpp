@@ -126,7 +126,8 @@ TEST_P(HiddenMerge, MergesIntoTheDefaults) {
     EXPECT_EQ(store.Ranking("RankingHidden"), c.after);
     EXPECT_EQ(store.Ranking(), (Texts(5, "-")));
     for (int k = 0; k < 5; ++k) // the numbers the texts spell
-        EXPECT_EQ(state.rankHidden(k), std::stoi(c.after[static_cast<std::size_t>(k)]));
+        EXPECT_EQ(state.rank[ClockMode::Hidden](k),
+                  std::stoi(c.after[static_cast<std::size_t>(k)]));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,12 +146,12 @@ TEST(HiddenTable, LoadReadsItsOwnSection) {
     store.SetRanking({"1", "2", "3", "4", "5"});
     GameState state;
     EXPECT_EQ(LoadRanking(state, store, ClockMode::Hidden), std::nullopt);
-    EXPECT_EQ(state.rankHidden(0), 150000);
-    EXPECT_EQ(state.rankHidden(4), 30000);
+    EXPECT_EQ(state.rank[ClockMode::Hidden](0), 150000);
+    EXPECT_EQ(state.rank[ClockMode::Hidden](4), 30000);
     store.stored[{"Pellimoran", "RankingHidden", "ran2"}] = "99999";
     LoadRanking(state, store, ClockMode::Hidden);
-    EXPECT_EQ(state.rankHidden(2), 99999);
-    EXPECT_EQ(state.rank(0), 0); // the designed table is not read
+    EXPECT_EQ(state.rank[ClockMode::Hidden](2), 99999);
+    EXPECT_EQ(state.rank[ClockMode::Shown](0), 0); // the designed table is not read
 }
 
 TEST(HiddenTable, UnsavedTotalsWaitInTheirOwnTable) {
@@ -161,15 +162,15 @@ TEST(HiddenTable, UnsavedTotalsWaitInTheirOwnTable) {
     store.lockFailure = StoreFailure{StoreFailure::Cause::OtherCopySaving, "", "busy"};
     const MergeOutcome failed = MergeTotal(state, store);
     EXPECT_TRUE(failed.failure);
-    EXPECT_EQ(state.unsavedHiddenTotals, std::vector<std::int32_t>{200000});
-    EXPECT_TRUE(state.unsavedTotals.empty());
+    EXPECT_EQ(state.unsavedTotals[ClockMode::Hidden], std::vector<std::int32_t>{200000});
+    EXPECT_TRUE(state.unsavedTotals[ClockMode::Shown].empty());
 
     store.lockFailure.reset();
     state.totalPoint = 100000; // below the waiting 200000 and two defaults
     EXPECT_EQ(MergeTotal(state, store), (MergeOutcome{4, std::nullopt}));
     EXPECT_EQ(store.Ranking("RankingHidden"),
               (Texts{" 200000", " 150000", " 120000", " 100000", " 90000"}));
-    EXPECT_TRUE(state.unsavedHiddenTotals.empty());
+    EXPECT_TRUE(state.unsavedTotals[ClockMode::Hidden].empty());
     EXPECT_EQ(store.Ranking(), (Texts(5, "-")));
 }
 

@@ -24,10 +24,10 @@ constexpr std::int64_t At(int day, int second) {
 }
 
 TryRecord Try(std::int64_t round, std::int32_t number, std::int32_t target, std::int32_t error,
-              std::int64_t at, bool clockHidden = false) {
+              std::int64_t at, ClockMode clockMode = ClockMode::Shown) {
     const auto points = static_cast<std::int32_t>(
         std::max<std::int64_t>(0, 100000 - std::llabs(std::int64_t{error}) * 10));
-    return {at, target, target + error, error, points, round, number, clockHidden};
+    return {at, target, target + error, error, points, round, number, clockMode};
 }
 
 RoundRecord Round(std::int64_t id, std::int32_t target, std::int32_t total, Outcome outcome,
@@ -82,7 +82,7 @@ Records EqualBests(bool withHidden) {
                     }};
     if (withHidden) {
         RoundRecord hidden = Round(0, 1000, 299000, Outcome::Finished, 1, At(39, 1));
-        hidden.clockHidden = true;
+        hidden.clockMode = ClockMode::Hidden;
         records.rounds.insert(records.rounds.begin(), hidden);
         records.rounds.push_back(Round(3, 1000, 299000, Outcome::Finished, 2, At(40, 3)));
     }
@@ -117,7 +117,7 @@ void ExpectNear(const std::optional<double>& actual, const std::optional<double>
 
 TEST_P(Summarising, GivesTheFigures) {
     const SummaryCase& c = GetParam();
-    const Summary s = Summarise(c.records, c.target);
+    const Summary s = Summarise(DigestOf(c.records, 0), c.target);
     EXPECT_EQ(s.tries, c.tries);
     EXPECT_EQ(s.rounds, c.rounds);
     EXPECT_EQ(s.abandonedRounds, c.abandoned);
@@ -199,13 +199,13 @@ class PerTargetRows : public testing::TestWithParam<PerTargetCase> {};
 
 TEST_P(PerTargetRows, OneForEachTarget) {
     const PerTargetCase& c = GetParam();
-    EXPECT_EQ(PerTarget(c.records, c.clock), c.rows);
+    EXPECT_EQ(PerTarget(DigestOf(c.records, 0), c.clock), c.rows);
 }
 
 // Each target's best total is the better of its two clock modes'.
 Records BestsInBothModes(std::int32_t shown, std::int32_t hidden) {
     RoundRecord hiddenRound = Round(2, 4000, hidden, Outcome::Finished, 1, At(41, 2));
-    hiddenRound.clockHidden = true;
+    hiddenRound.clockMode = ClockMode::Hidden;
     return {{}, {Round(1, 4000, shown, Outcome::Finished, 1, At(41, 1)), hiddenRound}};
 }
 
@@ -306,7 +306,7 @@ class OutOfRange : public testing::TestWithParam<OutOfRangeCase> {};
 
 TEST_P(OutOfRange, IsCountedApartAndLeftOutOfTheFigures) {
     const OutOfRangeCase& c = GetParam();
-    const Summary s = Summarise(c.records, std::nullopt);
+    const Summary s = Summarise(DigestOf(c.records, 0), std::nullopt);
     EXPECT_EQ(s.tries, c.tries);
     EXPECT_EQ(s.outOfRange, c.outOfRange);
     ExpectNear(s.meanDistanceMs, c.meanDistance, "mean distance");
@@ -318,7 +318,7 @@ TEST_P(OutOfRange, IsCountedApartAndLeftOutOfTheFigures) {
         EXPECT_EQ(s.closest->atMs, *c.closestAt);
     }
 
-    const TargetRow oneSecond = PerTarget(c.records)[0];
+    const TargetRow oneSecond = PerTarget(DigestOf(c.records, 0))[0];
     EXPECT_EQ(oneSecond.tries, c.oneSecondTries);
     EXPECT_EQ(oneSecond.outOfRange, c.oneSecondOutOfRange);
     ExpectNear(oneSecond.meanDistanceMs, c.oneSecondMeanDistance, "1 s mean distance");
@@ -329,7 +329,7 @@ TEST_P(OutOfRange, IsCountedApartAndLeftOutOfTheFigures) {
     EXPECT_EQ(means, c.roundMeans);
 
     // The histogram still counts every try: out of range ones at its ends.
-    const Histogram h = ErrorHistogram(c.records, std::nullopt, 25, 16);
+    const Histogram h = ErrorHistogram(DigestOf(c.records, 0), std::nullopt, 25, 16);
     EXPECT_EQ(h.below + h.beyond + std::accumulate(h.bins.begin(), h.bins.end(), 0), c.tries);
 }
 
@@ -385,10 +385,10 @@ TEST(OutOfRange, ARoundKeepsItsPointsAndItsOtherTries) {
                               Try(1, 3, 2000, 50, At(9, 3602)),
                           },
                           {Round(1, 2000, 199200, Outcome::Finished, 1, At(9, 3602))}};
-    const Summary s = Summarise(records, 2000);
+    const Summary s = Summarise(DigestOf(records, 0), 2000);
     ASSERT_TRUE(s.bestRound);
     EXPECT_EQ(s.bestRound->total, 199200);
-    EXPECT_EQ(PerTarget(records)[1].bestTotal, 199200);
+    EXPECT_EQ(PerTarget(DigestOf(records, 0))[1].bestTotal, 199200);
     const std::vector<RoundPoint> line = RecentRounds(records, 2000, 30);
     ASSERT_EQ(line.size(), 1u);
     EXPECT_DOUBLE_EQ(line[0].meanDistanceMs, 40.0);
@@ -403,8 +403,8 @@ TEST(PerTarget, ALaterRoundThatScoresMoreIsTheBest) {
                               Round(3, 2000, 260000, Outcome::Finished, 2, At(12, 1)),
                               Round(4, 2000, 290000, Outcome::Abandoned, std::nullopt, At(13, 1)),
                           }};
-    EXPECT_EQ(PerTarget(records)[1].bestTotal, 280000);
-    EXPECT_EQ(Summarise(records, 2000).bestRound->id, 2);
+    EXPECT_EQ(PerTarget(DigestOf(records, 0))[1].bestTotal, 280000);
+    EXPECT_EQ(Summarise(DigestOf(records, 0), 2000).bestRound->id, 2);
 }
 
 // Rounds with the clock in view and hidden, at 2 s and 4 s:
@@ -412,25 +412,25 @@ TEST(PerTarget, ALaterRoundThatScoresMoreIsTheBest) {
 //   (total 297000); 3 hidden 4 s: +400 alone, abandoned.
 Records ClockMix() {
     return {{
-                Try(1, 1, 2000, 10, At(20, 1), false),
-                Try(1, 2, 2000, -20, At(20, 2), false),
-                Try(1, 3, 2000, 30, At(20, 3), false),
-                Try(2, 1, 2000, -100, At(21, 1), true),
-                Try(2, 2, 2000, -200, At(21, 2), true),
-                Try(2, 3, 2000, 60, At(21, 3), true),
-                Try(3, 1, 4000, 400, At(22, 1), true),
+                Try(1, 1, 2000, 10, At(20, 1), ClockMode::Shown),
+                Try(1, 2, 2000, -20, At(20, 2), ClockMode::Shown),
+                Try(1, 3, 2000, 30, At(20, 3), ClockMode::Shown),
+                Try(2, 1, 2000, -100, At(21, 1), ClockMode::Hidden),
+                Try(2, 2, 2000, -200, At(21, 2), ClockMode::Hidden),
+                Try(2, 3, 2000, 60, At(21, 3), ClockMode::Hidden),
+                Try(3, 1, 4000, 400, At(22, 1), ClockMode::Hidden),
             },
             {
                 Round(1, 2000, 299000, Outcome::Finished, 1, At(20, 3)),
                 [] {
                     RoundRecord r = Round(2, 2000, 297000, Outcome::Finished, 2, At(21, 3));
-                    r.clockHidden = true;
+                    r.clockMode = ClockMode::Hidden;
                     return r;
                 }(),
                 [] {
                     RoundRecord r =
                         Round(3, 4000, 96000, Outcome::Abandoned, std::nullopt, At(22, 2));
-                    r.clockHidden = true;
+                    r.clockMode = ClockMode::Hidden;
                     return r;
                 }(),
             }};
@@ -453,16 +453,16 @@ class ClockChoices : public testing::TestWithParam<ClockCase> {};
 TEST_P(ClockChoices, TakeTheirOwnTriesAndRounds) {
     const ClockCase& c = GetParam();
     const Records records = ClockMix();
-    const Summary s = Summarise(records, std::nullopt, c.clock);
+    const Summary s = Summarise(DigestOf(records, 0), std::nullopt, c.clock);
     EXPECT_EQ(s.tries, c.tries);
     EXPECT_EQ(s.rounds, c.rounds);
     EXPECT_EQ(s.abandonedRounds, c.abandoned);
     ExpectNear(s.meanErrorMs, c.meanError, "mean error");
-    const std::vector<TargetRow> rows = PerTarget(records, c.clock);
+    const std::vector<TargetRow> rows = PerTarget(DigestOf(records, 0), c.clock);
     EXPECT_EQ(rows[1].tries, c.twoSecondTries);
     EXPECT_EQ(rows[3].tries, c.fourSecondTries);
     EXPECT_EQ(rows[1].bestTotal, c.twoSecondBest);
-    const Histogram h = ErrorHistogram(records, std::nullopt, 25, 16, c.clock);
+    const Histogram h = ErrorHistogram(DigestOf(records, 0), std::nullopt, 25, 16, c.clock);
     EXPECT_EQ(h.below + h.beyond + std::accumulate(h.bins.begin(), h.bins.end(), 0),
               c.histogramCount);
     std::vector<std::int64_t> line;
@@ -499,7 +499,7 @@ TEST_P(Histograms, CountsEachErrorOnce) {
     Records records;
     for (const std::int32_t e : c.errors)
         records.tries.push_back(Try(1, 1, 2000, e, At(1, 0)));
-    const Histogram h = ErrorHistogram(records, std::nullopt, 25, 2);
+    const Histogram h = ErrorHistogram(DigestOf(records, 0), std::nullopt, 25, 2);
     EXPECT_EQ(h.below, c.below);
     EXPECT_EQ(h.bins, c.bins);
     EXPECT_EQ(h.beyond, c.beyond);
@@ -522,7 +522,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<HistogramCase>& info) { return std::string(info.param.name); });
 
 TEST(Histograms, OneTargetCountsOnlyItsTries) {
-    const Histogram h = ErrorHistogram(Mixed(), 1000, 25, 2);
+    const Histogram h = ErrorHistogram(DigestOf(Mixed(), 0), 1000, 25, 2);
     EXPECT_EQ(h.below, 0);
     EXPECT_EQ(h.bins, (std::vector<std::int32_t>{0, 1, 1, 0, 1}));
     EXPECT_EQ(h.beyond, 0);
@@ -530,7 +530,7 @@ TEST(Histograms, OneTargetCountsOnlyItsTries) {
 }
 
 TEST(Histograms, BinsKnowTheirMilliseconds) {
-    const Histogram odd = ErrorHistogram(Records{}, std::nullopt, 25, 2);
+    const Histogram odd = ErrorHistogram(Digest{}, std::nullopt, 25, 2);
     EXPECT_EQ(odd.Centre(0), -50);
     EXPECT_EQ(odd.Low(0), -62);
     EXPECT_EQ(odd.High(0), -38);
@@ -539,7 +539,7 @@ TEST(Histograms, BinsKnowTheirMilliseconds) {
     EXPECT_EQ(odd.Low(4), 38);
     EXPECT_EQ(odd.High(4), 62);
     // An even width cannot be symmetric: the middle bin holds -10 to 9.
-    const Histogram even = ErrorHistogram(Records{}, std::nullopt, 20, 1);
+    const Histogram even = ErrorHistogram(Digest{}, std::nullopt, 20, 1);
     EXPECT_EQ(even.Low(1), -10);
     EXPECT_EQ(even.High(1), 9);
     EXPECT_EQ(even.Low(2), 10);
@@ -618,7 +618,7 @@ TEST(Csv, TheHeaderIsTheOneTheReadmeDocuments) {
 
 TEST(Csv, MarkHeaderThenEveryTryOldestFirst) {
     Records records = Mixed();
-    records.tries[6].clockHidden = true;
+    records.tries[6].clockMode = ClockMode::Hidden;
     const std::string csv = CsvText(records);
     // The byte-order mark first, on every platform.
     const std::string header = "\xEF\xBB\xBF" + std::string(test::kDocumentedCsvHeader) + "\r\n";
@@ -796,7 +796,7 @@ TEST_P(KeepingRounds, OnlyThoseTheLineShows) {
     EXPECT_EQ(s.abandonedRounds, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, KeepingRounds, testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(Table, KeepingRounds, testing::Values(false, ClockMode::Hidden),
                          [](const testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Followed" : "ReadAtOnce");
                          });
@@ -815,7 +815,7 @@ TEST(Following, GivesTheFiguresOfTheRecords) {
     std::vector<Event> events;
     for (std::int64_t id = 1; id <= 400; ++id) {
         const std::int32_t target = kTargets[random() % 5];
-        const bool hidden = random() % 3 == 0;
+        const ClockMode mode = random() % 3 == 0 ? ClockMode::Hidden : ClockMode::Shown;
         const int k = kind(random);
         const int tries = k == 0 ? 1 : k == 1 ? 2 : 3;
         std::int32_t total = 0;
@@ -825,7 +825,7 @@ TEST(Following, GivesTheFiguresOfTheRecords) {
                 e = 3599000; // left running
             if (k == 3)
                 e = static_cast<std::int32_t>(id % 7) - 3; // ties near the target
-            TryRecord t = Try(id, n, target, e, At(1, static_cast<int>(id * 10 + n)), hidden);
+            TryRecord t = Try(id, n, target, e, At(1, static_cast<int>(id * 10 + n)), mode);
             total += t.points;
             records.tries.push_back(t);
             events.push_back({t, {}});
@@ -835,7 +835,7 @@ TEST(Following, GivesTheFiguresOfTheRecords) {
                               : k == 1 ? Outcome::Open
                                        : Outcome::Finished,
                               std::nullopt, At(1, static_cast<int>(id * 10 + 5)));
-        r.clockHidden = hidden;
+        r.clockMode = mode;
         records.rounds.push_back(r);
         if (r.outcome != Outcome::Open)
             events.push_back({{}, r});
@@ -859,7 +859,7 @@ TEST(Following, GivesTheFiguresOfTheRecords) {
                              [&](const RoundRecord& r) { return r.id == t.roundId; })) {
                 RoundRecord open =
                     Round(t.roundId, t.targetMs, 0, Outcome::Open, std::nullopt, std::nullopt);
-                open.clockHidden = t.clockHidden;
+                open.clockMode = t.clockMode;
                 read.PutRound(open);
             }
         Digest digest = DigestOf(read, shape.recentRounds);
@@ -872,7 +872,7 @@ TEST(Following, GivesTheFiguresOfTheRecords) {
         for (const TargetChoice target : targets)
             for (const ClockChoice clock : clocks)
                 EXPECT_EQ(WorkOut(digest, target, clock, shape),
-                          WorkOut(records, target, clock, shape))
+                          WorkOut(DigestOf(records, shape.recentRounds), target, clock, shape))
                     << "from " << from << ", target " << target.value_or(0) << ", clock "
                     << (clock ? int(*clock) : -1);
     }

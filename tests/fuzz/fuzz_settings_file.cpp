@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (pm::LoadRanking(back, again))
         std::abort();
     for (int k = 0; k < 5; ++k)
-        if (back.rank(k) != read.rank(k))
+        if (back.rank[pm::ClockMode::Shown](k) != read.rank[pm::ClockMode::Shown](k))
             std::abort();
     return 0;
 }

@@ -35,7 +35,7 @@
 namespace {
 
 const std::string kApp(pm::settings::kApplication);
-const std::string kSection(pm::RankingTableOf(pm::ClockMode::Shown).section);
+const std::string kSection(pm::kRankingTables[pm::ClockMode::Shown].section);
 
 int Merge(pm::IniSettingsStore& store, unsigned seed, int count) {
     std::mt19937 random(seed);
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
             }
         }
     }
-    const auto& defaults = pm::RankingTableOf(pm::ClockMode::Shown).defaults;
+    const auto& defaults = pm::kRankingTables[pm::ClockMode::Shown].defaults;
     for (std::size_t k = 0; k < defaults.size(); ++k)
         std::printf("[%s]\n",
                     store

@@ -94,7 +94,7 @@ private slots:
         QVERIFY(held.failure);
         QCOMPARE(held.failure->cause, StoreFailure::Cause::OtherCopySaving);
         QVERIFY(!QFile::exists(path()));
-        QCOMPARE(state.unsavedHiddenTotals, std::vector<std::int32_t>{250000});
+        QCOMPARE(state.unsavedTotals[ClockMode::Hidden], std::vector<std::int32_t>{250000});
         holder.kill();
         holder.waitForFinished();
 

@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -48,6 +49,24 @@ history::TryRecord Try(std::int32_t target, std::int32_t recorded, std::int32_t 
 history::RoundEnding Finished(std::int32_t target, std::int32_t total,
                               std::optional<std::int32_t> place) {
     return {target, total, RoundOutcome::Finished, place, std::nullopt, kAt + 9000};
+}
+
+// A step of a history as the game writes it: a try of the round `round`
+// this far off its target, or, with a total, the round's end.
+struct Step {
+    std::string round;
+    std::int32_t target = 0;
+    ClockMode mode = ClockMode::Shown;
+    std::optional<std::int32_t> errorMs;
+    std::optional<std::int32_t> total;
+};
+using Steps = std::vector<Step>;
+
+Step Stop(const char* round, std::int32_t target, ClockMode mode, std::int32_t errorMs) {
+    return {round, target, mode, errorMs, std::nullopt};
+}
+Step End(const char* round, std::int32_t target, ClockMode mode, std::int32_t total) {
+    return {round, target, mode, std::nullopt, total};
 }
 
 // A connection of the test's own, beside the store's.
@@ -91,6 +110,8 @@ private:
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(Steps)
 
 class TestHistoryStore : public QObject {
     Q_OBJECT
@@ -353,25 +374,25 @@ private slots:
         QCOMPARE(records.tries.size(), 2u);
         QCOMPARE(records.rounds.size(), 2u);
         for (const history::TryRecord& t : records.tries)
-            QCOMPARE(t.clockHidden, false);
+            QCOMPARE(t.clockMode, ClockMode::Shown);
         for (const history::RoundRecord& r : records.rounds)
-            QCOMPARE(r.clockHidden, false);
+            QCOMPARE(r.clockMode, ClockMode::Shown);
         QCOMPARE(records.tries[0].errorMs, 10);
         QCOMPARE(records.rounds[1].abandonReason, AbandonReason::TargetChanged);
 
         // Written on with the mode of each try and round.
         history::TryRecord hidden = Try(3000, 3050, 1);
-        hidden.clockHidden = true;
+        hidden.clockMode = ClockMode::Hidden;
         store.AddTry("z", hidden);
         history::RoundEnding ending = Finished(3000, 99750, std::nullopt);
         ending.outcome = RoundOutcome::Abandoned;
         ending.abandonReason = AbandonReason::ClockChanged;
-        ending.clockHidden = true;
+        ending.clockMode = ClockMode::Hidden;
         const history::RoundRecord ended = store.EndRound("z", ending);
-        QVERIFY(ended.clockHidden);
+        QCOMPARE(ended.clockMode, ClockMode::Hidden);
         const history::Records after = store.Load();
-        QCOMPARE(after.tries.back().clockHidden, true);
-        QCOMPARE(after.rounds.back().clockHidden, true);
+        QCOMPARE(after.tries.back().clockMode, ClockMode::Hidden);
+        QCOMPARE(after.rounds.back().clockMode, ClockMode::Hidden);
         QCOMPARE(after.rounds.back().abandonReason, AbandonReason::ClockChanged);
         store.Close();
         RawDb raw(path());
@@ -439,6 +460,15 @@ private slots:
         QCOMPARE(hidden.abandonedRounds, 1);
         QCOMPARE(digest.recent.rounds.size(), 2u); // the finished and the open round
         QCOMPARE(digest.recent.tries.size(), 4u);
+        // Its rows' clock_hidden, 0 and 1, read as the clock in view and hidden.
+        const history::Records rows = store.Load();
+        const ClockMode roundModes[] = {ClockMode::Shown, ClockMode::Hidden, ClockMode::Shown};
+        for (std::size_t i = 0; i < std::size(roundModes); ++i)
+            QCOMPARE(rows.rounds[i].clockMode, roundModes[i]);
+        const ClockMode tryModes[] = {ClockMode::Shown, ClockMode::Shown, ClockMode::Shown,
+                                      ClockMode::Hidden, ClockMode::Shown};
+        for (std::size_t i = 0; i < std::size(tryModes); ++i)
+            QCOMPARE(rows.tries[i].clockMode, tryModes[i]);
 
         // Written on: the open round ends, counted as it goes.
         store.AddTry("z", Try(2000, 2002, 2));
@@ -467,7 +497,7 @@ private slots:
             for (int r = 0; r < 150; ++r) {
                 const std::string key = "r" + std::to_string(r);
                 const std::int32_t target = 1000 * static_cast<std::int32_t>(random() % 5 + 1);
-                const bool hidden = random() % 3 == 0;
+                const ClockMode mode = random() % 3 == 0 ? ClockMode::Hidden : ClockMode::Shown;
                 const int kind = static_cast<int>(random() % 10);
                 const int tries = kind == 0 ? 1 : kind == 1 ? 2 : 3;
                 std::int32_t total = 0;
@@ -479,7 +509,7 @@ private slots:
                         e = r % 5 - 2; // equal distances either side
                     history::TryRecord t = Try(target, target + e, n, kAt + 60000 * r + n);
                     t.points = std::max(0, 100000 - 10 * std::abs(e)); // some totals equal
-                    t.clockHidden = hidden;
+                    t.clockMode = mode;
                     total += t.points;
                     store.AddTry(key, t);
                 }
@@ -490,7 +520,7 @@ private slots:
                     ending.outcome = RoundOutcome::Abandoned;
                     ending.abandonReason = AbandonReason::TargetChanged;
                 }
-                ending.clockHidden = hidden;
+                ending.clockMode = mode;
                 ending.atMs = kAt + 60000 * r + 5;
                 store.EndRound(key, ending);
             }
@@ -511,8 +541,126 @@ private slots:
                 for (const history::TargetChoice target :
                      {history::TargetChoice(), history::TargetChoice(1000),
                       history::TargetChoice(3000), history::TargetChoice(5000)})
-                    QVERIFY(history::WorkOut(digest, target, clock, shape) ==
-                            history::WorkOut(records, target, clock, shape));
+                    QVERIFY(
+                        history::WorkOut(digest, target, clock, shape) ==
+                        history::WorkOut(history::DigestOf(records, keep), target, clock, shape));
+        }
+    }
+
+    // Of rounds with equal totals the earliest is the best, and of tries at
+    // equal distances the earliest the closest, whichever target, clock or
+    // order of ending they have: as the file's own queries pick them, as
+    // the records give them, and as the history window follows each write.
+    void tiesGoToTheEarliestEveryWay_data() {
+        QTest::addColumn<Steps>("steps");
+        QTest::addColumn<int>("target"); // 0: every target
+        QTest::addColumn<int>("clock");  // -1: either mode
+        QTest::addColumn<QString>("best");
+        QTest::addColumn<QString>("closest"); // round/number
+        const ClockMode shown = ClockMode::Shown, hidden = ClockMode::Hidden;
+        QTest::newRow("equal totals")
+            << Steps{Stop("a", 2000, shown, 10), End("a", 2000, shown, 299900),
+                     Stop("b", 2000, shown, -10), End("b", 2000, shown, 299900)}
+            << 0 << -1 << "a"
+            << "a/1";
+        QTest::newRow("equal totals, the earlier round ending last")
+            << Steps{Stop("a", 2000, shown, 20), Stop("b", 2000, shown, 30),
+                     End("b", 2000, shown, 299900), End("a", 2000, shown, 299900)}
+            << 0 << -1 << "a"
+            << "a/1";
+        QTest::newRow("a later round scoring more")
+            << Steps{Stop("a", 2000, shown, 5), End("a", 2000, shown, 298000),
+                     Stop("b", 2000, shown, 6), End("b", 2000, shown, 299000)}
+            << 0 << -1 << "b"
+            << "a/1";
+        const Steps targets{Stop("a", 5000, shown, -9), End("a", 5000, shown, 299000),
+                            Stop("b", 1000, shown, 9), End("b", 1000, shown, 299000)};
+        QTest::newRow("equal across targets, the earlier at the longer")
+            << targets << 0 << -1 << "a"
+            << "a/1";
+        QTest::newRow("equal across targets, one target") << targets << 1000 << -1 << "b"
+                                                          << "b/1";
+        const Steps modes{Stop("a", 1000, hidden, 8), End("a", 1000, hidden, 299000),
+                          Stop("b", 1000, shown, -8), End("b", 1000, shown, 299000)};
+        QTest::newRow("equal across clock modes, the earlier hidden") << modes << 0 << -1 << "a"
+                                                                      << "a/1";
+        QTest::newRow("equal across clock modes, in view") << modes << 0 << int(shown) << "b"
+                                                           << "b/1";
+        QTest::newRow("equal distances, late first")
+            << Steps{Stop("a", 2000, shown, 7), Stop("a", 2000, shown, -7)} << 0 << -1 << ""
+            << "a/1";
+        QTest::newRow("equal distances, early first")
+            << Steps{Stop("a", 2000, shown, -7), Stop("a", 2000, shown, 7)} << 0 << -1 << ""
+            << "a/1";
+        QTest::newRow("equal distances across targets and modes")
+            << Steps{Stop("a", 5000, shown, 30), Stop("b", 4000, hidden, -9),
+                     Stop("c", 2000, shown, 9), Stop("b", 4000, hidden, 9)}
+            << 0 << -1 << ""
+            << "b/1";
+        QTest::newRow("a repeated error keeps its first")
+            << Steps{Stop("a", 3000, shown, 9), Stop("a", 3000, shown, 5),
+                     Stop("a", 3000, shown, -5), Stop("b", 3000, shown, 5)}
+            << 0 << -1 << ""
+            << "a/2";
+        QTest::newRow("out of range, never the closest")
+            << Steps{Stop("a", 5000, shown, -5000), Stop("a", 5000, shown, 4999)} << 0 << -1 << ""
+            << "a/2";
+    }
+    void tiesGoToTheEarliestEveryWay() {
+        QFETCH(Steps, steps);
+        QFETCH(int, target);
+        QFETCH(int, clock);
+        QFETCH(QString, best);
+        QFETCH(QString, closest);
+        std::map<QString, std::int64_t> roundIds; // by key
+        std::map<QString, std::int64_t> stopped;  // "round/number": when
+        history::Digest followed;
+        followed.keep = 30;
+        {
+            HistoryStore store(path());
+            std::map<std::string, std::int32_t> numbers;
+            std::int64_t at = kAt;
+            for (const Step& step : steps) {
+                const QString key = QString::fromStdString(step.round);
+                if (step.errorMs) {
+                    const std::int32_t n = ++numbers[step.round];
+                    history::TryRecord t = Try(step.target, step.target + *step.errorMs, n, ++at);
+                    t.clockMode = step.mode;
+                    t.roundId = store.AddTry(step.round, t);
+                    roundIds[key] = t.roundId;
+                    stopped[key + u'/' + QString::number(n)] = t.atMs;
+                    followed.AddTry(t);
+                } else {
+                    history::RoundEnding ending = Finished(step.target, *step.total, std::nullopt);
+                    ending.clockMode = step.mode;
+                    const history::RoundRecord round = store.EndRound(step.round, ending);
+                    roundIds[key] = round.id;
+                    followed.PutRound(round);
+                }
+            }
+        }
+        HistoryStore store(path());
+        const struct {
+            const char* name;
+            history::Digest digest;
+        } ways[] = {
+            {"the file's", store.ReadDigest(30)},
+            {"the records'", history::DigestOf(store.Load(), 30)},
+            {"followed", followed},
+        };
+        for (const auto& way : ways) {
+            const history::Summary s =
+                history::WorkOut(way.digest, target ? history::TargetChoice(target) : std::nullopt,
+                                 clock < 0 ? std::nullopt
+                                           : history::ClockChoice(static_cast<ClockMode>(clock)),
+                                 {25, 16, 30})
+                    .summary;
+            const QByteArray what = QByteArray("in the digest ") + way.name;
+            QVERIFY2(s.bestRound.has_value() == !best.isEmpty(), what);
+            if (s.bestRound)
+                QVERIFY2(s.bestRound->id == roundIds.at(best), what);
+            QVERIFY2(s.closest.has_value(), what);
+            QVERIFY2(s.closest->atMs == stopped.at(closest), what);
         }
     }
 

@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(QString::fromStdString(told.failure->path), path());
         QVERIFY2(waitedMs >= waitsAtLeastMs, qPrintable(QString::number(waitedMs)));
         QCOMPARE(ReadAll(path()), before);
-        QCOMPARE(state.unsavedTotals, std::vector<std::int32_t>{290000});
+        QCOMPARE(state.unsavedTotals[ClockMode::Shown], std::vector<std::int32_t>{290000});
 
         Kill(holder);
         state.totalPoint = 0; // the next round end stores the kept total

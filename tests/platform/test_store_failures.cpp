@@ -186,7 +186,7 @@ private slots:
             const std::optional<StoreFailure> failure = LoadRanking(read, store);
             QVERIFY(failure);
             QCOMPARE(failure->cause, f.cause);
-            QCOMPARE(read.rank(0), 280000);
+            QCOMPARE(read.rank[ClockMode::Shown](0), 280000);
         }
         GameState state;
         state.totalPoint = 310000;
@@ -211,13 +211,13 @@ private slots:
         QStringList filesAfter = QDir(folder()).entryList(QDir::Files);
         filesAfter.removeOne("Pellimoran.ini.writer-lock"); // the lock file stays for good
         QCOMPARE(filesAfter, filesBefore);                  // nothing else left behind
-        QCOMPARE(state.unsavedTotals, std::vector<std::int32_t>{310000});
+        QCOMPARE(state.unsavedTotals[ClockMode::Shown], std::vector<std::int32_t>{310000});
         // The failed texts are not left staged: a read sees the file plus the
         // kept total, once.
         GameState again = state;
         LoadRanking(again, store);
-        QCOMPARE(again.rank(0), 310000);
-        QCOMPARE(again.rank(1), before.isEmpty() ? 280000 : 300000);
+        QCOMPARE(again.rank[ClockMode::Shown](0), 310000);
+        QCOMPARE(again.rank[ClockMode::Shown](1), before.isEmpty() ? 280000 : 300000);
         if (scene.restorePermissions) // lets the folder be cleaned up
             QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -279,7 +279,7 @@ private slots:
         GameState state;
         QCOMPARE(LoadRanking(state, store), std::nullopt);
         for (int k = 0; k < 5; ++k)
-            QCOMPARE(state.rank(k), ranks[k]);
+            QCOMPARE(state.rank[ClockMode::Shown](k), ranks[k]);
 
         state.totalPoint = -2147483647 - 1; // takes no place: the table is saved as read
         QCOMPARE(MergeTotal(state, store), MergeOutcome{});

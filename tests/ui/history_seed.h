@@ -24,7 +24,7 @@ struct SeedRound {
     std::optional<history::RoundOutcome> end;
     std::optional<std::int32_t> place; // when finished
     std::int64_t atMs = 0;             // its first stop; the next a second apart each
-    bool clockHidden = false;          // played with the clock hidden
+    ClockMode clockMode = ClockMode::Shown;
 };
 
 // Milliseconds since 1970 of an ISO 8601 UTC text, "2026-01-01T00:00:01.000Z".
@@ -48,14 +48,14 @@ inline void SeedHistory(HistoryStore& store, const std::vector<SeedRound>& round
             const std::int32_t points = PointsFor(r.target, r.errors[i]);
             total += points;
             store.AddTry(r.key, {at, r.target, r.target + r.errors[i], r.errors[i], points, 0,
-                                 static_cast<std::int32_t>(i + 1), r.clockHidden});
+                                 static_cast<std::int32_t>(i + 1), r.clockMode});
         }
         if (r.end)
             store.EndRound(r.key, {r.target, total, *r.end, r.place,
                                    *r.end == history::RoundOutcome::Abandoned
                                        ? std::optional(history::AbandonReason::TargetChanged)
                                        : std::nullopt,
-                                   at, r.clockHidden});
+                                   at, r.clockMode});
     }
 }
 

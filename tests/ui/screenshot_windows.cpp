@@ -113,7 +113,7 @@ void SeedHistory() {
         pm::test::SeedRound& r = rounds.emplace_back();
         r.key = "shot-" + std::to_string(round);
         r.target = round % 8 == 7 ? 2000 : 5000;
-        r.clockHidden = hidden;
+        r.clockMode = hidden ? pm::ClockMode::Hidden : pm::ClockMode::Shown;
         for (int n = 1; n <= 3; ++n)
             r.errors.push_back(static_cast<std::int32_t>(std::lround(error(random))));
         r.end = pm::history::RoundOutcome::Finished;

@@ -199,8 +199,9 @@ private slots:
                                            "時計なしのベスト５を保存できませんでした。\n"
                                            "理由: ディスクに空きがありません。\n"
                                            "ファイル: /x/Pellimoran.ini"}));
-        QCOMPARE(fake_->program.state().unsavedHiddenTotals, std::vector<std::int32_t>{300000});
-        QVERIFY(fake_->program.state().unsavedTotals.empty());
+        QCOMPARE(fake_->program.state().unsavedTotals[ClockMode::Hidden],
+                 std::vector<std::int32_t>{300000});
+        QVERIFY(fake_->program.state().unsavedTotals[ClockMode::Shown].empty());
     }
 
     void hiddenTableWindow() {
@@ -254,11 +255,11 @@ private slots:
         QCOMPARE(records.tries.size(), 6u);
         const bool triesHidden[] = {false, true, true, true, true, false};
         for (std::size_t i = 0; i < 6; ++i)
-            QCOMPARE(records.tries[i].clockHidden, triesHidden[i]);
+            QCOMPARE(records.tries[i].clockMode == ClockMode::Hidden, triesHidden[i]);
         QCOMPARE(records.rounds.size(), 4u);
         const bool roundsHidden[] = {false, true, true, false};
         for (std::size_t i = 0; i < 4; ++i)
-            QCOMPARE(records.rounds[i].clockHidden, roundsHidden[i]);
+            QCOMPARE(records.rounds[i].clockMode == ClockMode::Hidden, roundsHidden[i]);
         QCOMPARE(records.rounds[0].abandonReason, AbandonReason::ClockChanged);
         QCOMPARE(records.rounds[1].outcome, RoundOutcome::Finished);
         QCOMPARE(records.rounds[1].place, 1);
@@ -304,9 +305,15 @@ private slots:
         // 10 ms late on average in view; -150, -100, -50 hidden.
         const std::int64_t at = test::UtcMs("2026-12-13T10:00:01.000Z");
         test::SeedHistory({
-            {"seen", 3000, {0, 30, 0}, RoundOutcome::Finished, 1, at, false},
-            {"hidden", 3000, {-150, -100, -50}, RoundOutcome::Finished, 1, at + 3000, true},
-            {"hidden 1 s", 1000, {-100}, std::nullopt, std::nullopt, at + 6000, true},
+            {"seen", 3000, {0, 30, 0}, RoundOutcome::Finished, 1, at, ClockMode::Shown},
+            {"hidden",
+             3000,
+             {-150, -100, -50},
+             RoundOutcome::Finished,
+             1,
+             at + 3000,
+             ClockMode::Hidden},
+            {"hidden 1 s", 1000, {-100}, std::nullopt, std::nullopt, at + 6000, ClockMode::Hidden},
         });
         FrmHistory* w = fake_->program.ShowHistory();
         QTRY_VERIFY_WITH_TIMEOUT(w->isLoaded(), test::kWaitMs);

@@ -435,9 +435,9 @@ private slots:
                      4999.0,
                      -4999.0,
                      4999.0,
-                     pm::history::TryRecord{at, 5000, 1, -4999, 0, 1, 1, false},
+                     pm::history::TryRecord{at, 5000, 1, -4999, 0, 1, 1, pm::ClockMode::Shown},
                      pm::history::RoundRecord{1, 5000, 300000, RoundOutcome::Finished, 1,
-                                              std::nullopt, at, false}};
+                                              std::nullopt, at, pm::ClockMode::Shown}};
         for (std::int32_t target = 1000; target <= 5000; target += 1000)
             f.targets.push_back({target, kMost, 0, 4999.0, -4999.0, 300000});
         f.errors = {25, 16, kMost, std::vector<std::int32_t>(33, kMost), kMost};

@@ -139,7 +139,7 @@ private slots:
             told << QString::fromStdString(text);
         QCOMPARE(told, shown);
         QCOMPARE(visibleButton(), QStringLiteral("cmdAgain"));
-        QCOMPARE(fake_->program.state().unsavedTotals, unsaved);
+        QCOMPARE(fake_->program.state().unsavedTotals[ClockMode::Shown], unsaved);
     }
 
     // ファイル → もう一度: usable only outside a round, where it starts a new

@@ -92,8 +92,8 @@ private slots:
         QVERIFY(fake_->store.stored.empty());
         QVERIFY(fake_->store.staged.empty());
         QCOMPARE(fake_->store.commits, 0);
-        QCOMPARE(fake_->program.state().rank(0), 280000);
-        QCOMPARE(fake_->program.state().rank(4), 240000);
+        QCOMPARE(fake_->program.state().rank[pm::ClockMode::Shown](0), 280000);
+        QCOMPARE(fake_->program.state().rank[pm::ClockMode::Shown](4), 240000);
     }
 
     // A table this run could not store still shows; a store that cannot be
@@ -113,8 +113,8 @@ private slots:
         QFETCH(bool, hidden);
         QFETCH(QStringList, shown);
         QFETCH(QString, heading);
-        (hidden ? fake_->program.state().unsavedHiddenTotals
-                : fake_->program.state().unsavedTotals) = {275000};
+        fake_->program.state()
+            .unsavedTotals[hidden ? pm::ClockMode::Hidden : pm::ClockMode::Shown] = {275000};
         fake_->store.readFailure =
             pm::StoreFailure{pm::StoreFailure::Cause::FolderInPlace,
                              "/home/a/.config/Pellimoran/Pellimoran.ini", "Is a directory"};
@@ -238,7 +238,7 @@ private slots:
         QCOMPARE(second, first);
         QCOMPARE(RankTexts(second),
                  (QStringList{"280000", "270000", "260000", "250000", "240000"}));
-        QCOMPARE(fake_->program.state().rank(0), 280000); // not loaded again
+        QCOMPARE(fake_->program.state().rank[pm::ClockMode::Shown](0), 280000); // not loaded again
     }
 
     void closedAndReopenedShowsNewTable() {

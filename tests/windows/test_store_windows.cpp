@@ -370,7 +370,7 @@ private slots:
                  (QStringList{"Pellimoran.ini", "Pellimoran.ini.writer-lock"}));
         const QString message = QString::fromStdString(SaveFailedMessage(*outcome.failure));
         QVERIFY2(message.contains("ほかのプログラムがファイルを使用中です。"), qPrintable(message));
-        QCOMPARE(state.unsavedTotals, std::vector<std::int32_t>{295000});
+        QCOMPARE(state.unsavedTotals[ClockMode::Shown], std::vector<std::int32_t>{295000});
 
         state.totalPoint = 1;
         QCOMPARE(MergeTotal(state, store), MergeOutcome{});
