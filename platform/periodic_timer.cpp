@@ -28,13 +28,15 @@ PeriodicTimer::~PeriodicTimer() {
     }
 }
 
+long long FramePeriodNs(double hz) { return std::llround(1e9 / hz); }
+
 void PeriodicTimer::setFrameRate(double hz) { frameRate_ = hz > 0 ? hz : 0; }
 
 long long PeriodicTimer::periodNs() const {
     const long long interval = static_cast<long long>(interval_) * 1000000;
     if (frameRate_ <= 0)
         return interval;
-    return std::max(interval, std::llround(1e9 / frameRate_));
+    return std::max(interval, FramePeriodNs(frameRate_));
 }
 
 void PeriodicTimer::setInterval(int ms) {
