@@ -210,13 +210,13 @@ FrmHistory::FrmHistory(Program& program)
             [this](const QString& path, const std::optional<StoreFailure>& failure) {
                 if (failure) {
                     setStatus(Status::NotExported);
-                    program_.history().Tell(ExportFailedMessage(*failure));
+                    program_.messageGate().Tell(ExportFailedMessage(*failure));
                     return;
                 }
                 setStatus(Status::Exported, QDir::toNativeSeparators(path));
             });
     // What changed while a try was timed is shown at its stop.
-    connect(&history, &History::tryEnded, this, [this] {
+    connect(&program_.messageGate(), &MessageGate::tryEnded, this, [this] {
         if (stale_)
             refresh();
     });
@@ -396,7 +396,7 @@ void FrmHistory::onFollowed() {
 
 // Never while a try is timed.
 void FrmHistory::changed() {
-    if (program_.history().tryTimed()) {
+    if (program_.messageGate().tryTimed()) {
         stale_ = true;
         return;
     }

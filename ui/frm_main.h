@@ -44,6 +44,9 @@ private:
     bool clockHidden() const;
     void announce(const MergeOutcome& roundEnd, ClockMode mode);
     void farewell();
+    // The round left (recorded when it had a stopped try), and with it any
+    // try that was timed.
+    void recordLeave(const LeaveOutcome& left);
 
     Program& program_;
     InputClock inputClock_; // before round_, which reads it

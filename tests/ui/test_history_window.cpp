@@ -942,17 +942,20 @@ private slots:
     void messageWaitsForTheStop() {
         QVERIFY(pm::FileWhereTheFolderShouldBe(Folder()));
         pm::FakeMessages messages;
-        pm::MessageGate gate(messages);
         bool timing = false;
-        pm::History history(
-            gate, [&] { return timing; }, pm::HistoryWords());
-        history.RecordStop({1, 5000, 5003, 100000, 100000, std::nullopt}, pm::History::Now());
+        pm::MessageGate gate(messages, [&] { return timing; });
+        pm::History history(gate, pm::HistoryWords());
+        auto stop = [&](const pm::StopOutcome& outcome) { // as the game window stops a try
+            history.RecordStop(outcome, pm::History::Now());
+            gate.TryEnded();
+        };
+        stop({1, 5000, 5003, 100000, 100000, std::nullopt});
         timing = true; // the next try starts before the failure is back
         QVERIFY(history.WaitDone(pm::test::kWaitMs));
         QVERIFY(pm::test::RunPostedEvents()); // the failure is back
         QVERIFY(messages.shown.empty());
         timing = false;
-        history.RecordStop({2, 5000, 4990, 99999, 199999, std::nullopt}, pm::History::Now());
+        stop({2, 5000, 4990, 99999, 199999, std::nullopt});
         QTRY_COMPARE_WITH_TIMEOUT(messages.shown.size(), 1u, pm::test::kWaitMs);
         QVERIFY(history.WaitDone(pm::test::kWaitMs));
         QVERIFY(pm::test::RunPostedEvents());
