@@ -294,16 +294,17 @@ void FrmMain::announce(const MergeOutcome& roundEnd, ClockMode mode) {
                                                  : SaveFailedMessage(*roundEnd.failure, mode));
 }
 
+// The one place a round is left as the program ends: the window hides once
+// this returns, and a try it timed is over then.
 void FrmMain::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
-    // The window hides once this returns, and a try it timed is over then:
-    // the round is left as the window goes.
     if (event->isAccepted())
-        recordLeave(round_.End(history::AbandonReason::Closed));
+        recordLeave(round_.End(endReason_));
 }
 
+// The window closes with the program, after the farewell.
 void FrmMain::farewell() {
-    recordLeave(round_.End(history::AbandonReason::Ended));
+    endReason_ = history::AbandonReason::Ended;
     program_.messageGate().ShowMessage(kFarewellMessage);
     EndProgram();
 }

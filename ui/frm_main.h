@@ -51,6 +51,9 @@ private:
     Program& program_;
     InputClock inputClock_; // before round_, which reads it
     RoundController round_;
+    // Why the round in play is left when the window closes: おわり, or the
+    // window closed.
+    history::AbandonReason endReason_ = history::AbandonReason::Closed;
 
     FitLabel* lblMokuhyou_;
     ClockLabel* lblTime_;

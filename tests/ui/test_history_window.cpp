@@ -101,7 +101,8 @@ private:
         TargetMidRound,
         TargetBeforeAStop,
         EndMidRound,
-        ClosedMidRound
+        ClosedMidRound,
+        ProgramGoesMidRound
     };
     static QString Describe(const pm::history::RoundRecord& r) {
         const char* outcome = r.outcome == RoundOutcome::Finished    ? "finished"
@@ -870,6 +871,8 @@ private slots:
             << int(Moves::EndMidRound) << QStringList{"abandoned, end, -, 200000"};
         QTest::newRow("the program ends mid-round")
             << int(Moves::ClosedMidRound) << QStringList{"abandoned, closed, -, 100000"};
+        QTest::newRow("the program goes with its game window open")
+            << int(Moves::ProgramGoesMidRound) << QStringList{"abandoned, closed, -, 100000"};
     }
     void roundOutcomes() {
         QFETCH(int, moves);
@@ -899,6 +902,10 @@ private slots:
             break;
         case Moves::ClosedMidRound:
             Play(0, 5000);
+            break;
+        case Moves::ProgramGoesMidRound:
+            Play(0, 5000);
+            fake_.reset(); // no window closed first
             break;
         }
         QStringList stored;
