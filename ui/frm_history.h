@@ -65,7 +65,16 @@ signals:
     void refreshed();
 
 private:
+    // The window's controls, a group at a time.
     void buildControls();
+    void buildTargetChoices();
+    void buildClockChoices();
+    // The table of targets; returns its left edge.
+    int buildTable();
+    // The figures, their titles from the left margin, values up to `right`.
+    void buildFigures(int right);
+    void buildPictures();
+    void buildButtons();
     void onFollowed();
     void changed();
     void refresh();
