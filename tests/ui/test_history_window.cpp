@@ -969,6 +969,43 @@ private slots:
         QCOMPARE(messages.shown.size(), 1u); // the second failure is not told again
     }
 
+    // Messages told while the player is busy (a try timed, a box open) wait,
+    // then open after it in the order told, one at a time: each box runs
+    // the event loop while it is open, as a modal one does.
+    void waitingMessagesOpenInTurn_data() {
+        QTest::addColumn<bool>("duringATry");
+        QTest::newRow("told during a timed try") << true;
+        QTest::newRow("told over an open box") << false;
+    }
+    void waitingMessagesOpenInTurn() {
+        QFETCH(bool, duringATry);
+        pm::FakeMessages messages;
+        bool timing = duringATry;
+        pm::MessageGate gate(messages, [&] { return timing; });
+        int open = 0, mostOpen = 0;
+        messages.onShow = [&] {
+            mostOpen = std::max(mostOpen, ++open);
+            QVERIFY(pm::test::RunPostedEvents());
+            --open;
+        };
+        std::optional<pm::MessageGate::Open> box;
+        if (!duringATry)
+            box.emplace(gate);
+        for (const char* text : {"一つ目", "二つ目", "三つ目"})
+            gate.Tell(text);
+        QVERIFY(pm::test::RunPostedEvents());
+        QVERIFY(messages.shown.empty());
+        if (duringATry) {
+            timing = false;
+            gate.TryEnded();
+        } else {
+            box.reset();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(messages.shown.size(), 3u, pm::test::kWaitMs);
+        QCOMPARE(messages.shown, (std::vector<std::string>{"一つ目", "二つ目", "三つ目"}));
+        QCOMPARE(mostOpen, 1);
+    }
+
     // The history fails at the third stop, while the place message is open
     // (another copy of the game holds the file's write lock): the history's
     // message waits until the place message has closed and the window shows
