@@ -1,42 +1,34 @@
 #include "platform/periodic_timer.h"
 
+#include "platform/kernel_timer.h"
+
 #include <QSocketNotifier>
 
 #include <algorithm>
 #include <cmath>
-
-#ifdef Q_OS_LINUX
-#include <sys/timerfd.h>
-#include <time.h>
-#include <unistd.h>
-#endif
 
 namespace pm {
 
 PeriodicTimer::PeriodicTimer(QObject* parent, Source source) : QObject(parent) {
     fallback_.setTimerType(Qt::PreciseTimer);
     connect(&fallback_, &QTimer::timeout, this, &PeriodicTimer::timeout);
-#ifdef Q_OS_LINUX
     if (source == Source::Best)
-        fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        fd_ = kernel_timer::Open();
     if (fd_ >= 0) {
         notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
         notifier_->setEnabled(false);
         connect(notifier_, &QSocketNotifier::activated, this, &PeriodicTimer::onKernelTimer);
     }
-#else
-    Q_UNUSED(source);
-#endif
 }
 
 PeriodicTimer::~PeriodicTimer() {
-#ifdef Q_OS_LINUX
     if (fd_ >= 0) {
         notifier_->setEnabled(false);
-        ::close(fd_);
+        kernel_timer::Close(fd_);
     }
-#endif
 }
+
+long long FramePeriodNs(double hz) { return std::llround(1e9 / hz); }
 
 void PeriodicTimer::setFrameRate(double hz) { frameRate_ = hz > 0 ? hz : 0; }
 
@@ -44,7 +36,7 @@ long long PeriodicTimer::periodNs() const {
     const long long interval = static_cast<long long>(interval_) * 1000000;
     if (frameRate_ <= 0)
         return interval;
-    return std::max(interval, std::llround(1e9 / frameRate_));
+    return std::max(interval, FramePeriodNs(frameRate_));
 }
 
 void PeriodicTimer::setInterval(int ms) {
@@ -59,24 +51,16 @@ void PeriodicTimer::setInterval(int ms) {
             fallback_.start(static_cast<int>(std::max(1LL, (period + 500000) / 1000000)));
         return;
     }
-#ifdef Q_OS_LINUX
-    itimerspec schedule{};
-    if (ms > 0) {
-        // The first event one period after the start, then one every period.
-        schedule.it_value.tv_sec = static_cast<time_t>(period / 1000000000);
-        schedule.it_value.tv_nsec = static_cast<long>(period % 1000000000);
-        schedule.it_interval = schedule.it_value;
-    }
-    if (timerfd_settime(fd_, 0, &schedule, nullptr) != 0) {
+    // The first event one period after the start, then one every period.
+    if (!kernel_timer::Arm(fd_, ms > 0 ? period : 0)) {
         // The kernel refused the schedule: Qt's timer keeps the clock going.
         notifier_->setEnabled(false);
-        ::close(fd_);
+        kernel_timer::Close(fd_);
         fd_ = -1;
         setInterval(ms);
         return;
     }
     notifier_->setEnabled(ms > 0);
-#endif
 }
 
 void PeriodicTimer::deliverDue() {
@@ -85,11 +69,8 @@ void PeriodicTimer::deliverDue() {
 }
 
 void PeriodicTimer::onKernelTimer() {
-#ifdef Q_OS_LINUX
-    quint64 expirations = 0;
-    if (::read(fd_, &expirations, sizeof expirations) != sizeof expirations)
+    if (!kernel_timer::TakeExpirations(fd_))
         return; // stopped or re-armed since the notifier fired
-#endif
     if (interval_ > 0)
         emit timeout();
 }

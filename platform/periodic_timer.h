@@ -7,6 +7,10 @@ class QSocketNotifier;
 
 namespace pm {
 
+// The time from one frame to the next at `hz` frames a second, to the
+// nearest nanosecond.
+long long FramePeriodNs(double hz);
+
 // A periodic timer whose interval 0 means stopped. It can be paced to a frame
 // rate: then it fires once per frame, and the expirations of its interval
 // within a frame fold into that frame's event, as expirations missed while

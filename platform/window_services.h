@@ -47,5 +47,7 @@ QMargins AnnouncedFrameMargins(QWidget* window);
 // How often the screen that `widget` is on shows a new frame, in hertz; 60
 // where the screen does not say.
 qreal ScreenRefreshHz(const QWidget* widget);
+// The time from one of its frames to the next, in nanoseconds.
+long long ScreenFramePeriodNs(const QWidget* widget);
 
 } // namespace pm

@@ -5,16 +5,12 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QTimer>
 #include <QUuid>
 
 namespace pm {
 
-History::History(MessageGate& messages, std::function<bool()> tryTimed, Words words, QString path)
-    : messages_(messages), tryTimed_(std::move(tryTimed)), words_(std::move(words)),
-      path_(std::move(path)) {
-    connect(&messages_, &MessageGate::allClosed, this, &History::showWaiting);
-}
+History::History(MessageGate& messages, Words words, QString path)
+    : messages_(messages), words_(std::move(words)), path_(std::move(path)) {}
 
 // thread_ finishes what is queued as it goes.
 History::~History() = default;
@@ -28,7 +24,7 @@ HistoryThread& History::thread() {
     HistoryThread* t = thread_.get();
     connect(t, &HistoryThread::failed, this, [this](const StoreFailure& failure) {
         if (!std::exchange(failureTold_, true))
-            Tell(words_.failed(failure));
+            messages_.Tell(words_.failed(failure));
         emit failed(failure);
     });
     connect(t, &HistoryThread::movedAside, this, [this](const QString& aside) {
@@ -38,7 +34,7 @@ HistoryThread& History::thread() {
             digest_.reset();
             thread().ReadDigest(keep_);
         }
-        Tell(words_.movedAside(QDir::toNativeSeparators(aside).toStdString()));
+        messages_.Tell(words_.movedAside(QDir::toNativeSeparators(aside).toStdString()));
     });
     // What is written before the digest is read comes with the read.
     connect(t, &HistoryThread::digestRead, this,
@@ -117,8 +113,6 @@ void History::RecordStop(const StopOutcome& outcome, std::int64_t stoppedAtMs) {
                            outcome.roundEnd->place, std::nullopt, stoppedAtMs, outcome.clockMode});
         roundKey_.clear();
     }
-    emit tryEnded();
-    showWaiting();
 }
 
 void History::RecordLeave(const LeaveOutcome& outcome) {
@@ -127,35 +121,6 @@ void History::RecordLeave(const LeaveOutcome& outcome) {
                           {outcome.targetTime, outcome.roundTotal, history::RoundOutcome::Abandoned,
                            std::nullopt, outcome.reason, Now(), outcome.clockMode});
     roundKey_.clear();
-    emit tryEnded();
-    showWaiting();
-}
-
-void History::Tell(const std::string& text) {
-    waiting_.push_back(text);
-    showWaiting();
-}
-
-// A modal message during a timed try would stand between the player and the
-// stop button, and one over another box would be read first: it waits.
-bool History::mayShow() const { return !tryTimed() && !messages_.anyOpen(); }
-
-// Opens from the event loop, after whatever handler is running has finished
-// (a stop that ends a round shows the round-over window first, a closing
-// game window is hidden by then); when it is not the time then, the next
-// stop or closed box tries again.
-void History::showWaiting() {
-    if (showPosted_ || waiting_.empty())
-        return;
-    showPosted_ = true;
-    QTimer::singleShot(0, this, [this] {
-        showPosted_ = false;
-        while (!waiting_.empty() && mayShow()) {
-            const std::string text = waiting_.front();
-            waiting_.erase(waiting_.begin());
-            messages_.ShowMessage(text);
-        }
-    });
 }
 
 } // namespace pm

@@ -13,7 +13,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace pm {
 
@@ -30,8 +29,8 @@ class MessageGate;
 // When the history cannot be kept, the player is told once per run, with
 // the reason, and the game goes on; when a damaged file had to be moved
 // aside, they are told where it went, and the history window follows the
-// new file from then on. Such a message waits until no try is timed and no
-// other message box is open, then opens once.
+// new file from then on. Such a message is told through the message gate,
+// which opens it once the player is idle.
 class History : public QObject {
     Q_OBJECT
 public:
@@ -43,9 +42,9 @@ public:
         std::function<std::string(const std::string& aside)> movedAside;
     };
 
-    // `tryTimed` tells whether a try is being timed now. An empty `path`
-    // is the user's history file.
-    History(MessageGate& messages, std::function<bool()> tryTimed, Words words, QString path = {});
+    // What the player is told goes to `messages`. An empty `path` is the
+    // user's history file.
+    History(MessageGate& messages, Words words, QString path = {});
     ~History() override;
 
     // What the round did, as the game's round operations report it. A try's
@@ -54,19 +53,12 @@ public:
     // At each stop: the try, and after the last of a round the round's end,
     // with when it was stopped.
     void RecordStop(const StopOutcome& outcome, std::int64_t stoppedAtMs);
-    // The round left before its end (recorded as abandoned when it has a
-    // stopped try), and with it any try being timed: what waited for a stop
-    // may come now.
+    // The round left before its end, recorded as abandoned when it has a
+    // stopped try.
     void RecordLeave(const LeaveOutcome& outcome);
-
-    // Tells the player `text` in a message box, when nothing else is open
-    // and no try is timed.
-    void Tell(const std::string& text);
 
     // Milliseconds since 1970 (UTC), for RecordStop.
     static std::int64_t Now();
-
-    bool tryTimed() const { return tryTimed_(); }
 
     // Reads the history's digest, with the last `keep` finished rounds of
     // each target and clock, and from then on keeps it up to date with every
@@ -85,9 +77,6 @@ public:
     bool WaitDone(int timeoutMs);
 
 signals:
-    // A timed try is over: stopped and its record sent off, or left with
-    // its round.
-    void tryEnded();
     // The digest followed was read, took a write, or was cleared.
     void followed();
     void cleared();
@@ -100,11 +89,8 @@ signals:
 private:
     HistoryThread& thread();
     void Unfollow();
-    bool mayShow() const;
-    void showWaiting();
 
     MessageGate& messages_;
-    std::function<bool()> tryTimed_;
     Words words_;
     QString path_;
     std::unique_ptr<HistoryThread> thread_;
@@ -118,8 +104,6 @@ private:
     std::string roundKey_;
 
     bool failureTold_ = false;
-    bool showPosted_ = false;
-    std::vector<std::string> waiting_; // messages not shown yet
 };
 
 } // namespace pm

@@ -33,7 +33,8 @@ public:
     std::optional<std::int32_t> Take(Kind kind);
 
     // Reads the counter for a key or mouse button message as Qt's dispatcher
-    // takes it from the queue, and for nothing else.
+    // takes it from the queue, and for nothing else; on Windows only
+    // (message_stamps_windows.cpp), elsewhere it reads nothing.
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:

@@ -39,15 +39,17 @@ public:
 
     GameState& state() { return module1_.state; }
     const Services& services() const { return services_; }
-    // Every message box and dialog of the program opens through here.
+    // Every message box and dialog of the program opens through here, and
+    // what waits for the player to be idle waits here.
     MessageGate& messageGate() { return messageGate_; }
     // The play history, which the game window records into.
     History& history() { return history_; }
 
 protected:
-    // Every message box goes to `messages` through messageGate(). `tryTimed`
-    // tells whether the game window is timing a try; `words` are what the
-    // history tells the player of its own troubles.
+    // Every message box goes to `messages` through messageGate(), which
+    // holds back what can wait while `tryTimed` (whether the game window is
+    // timing a try); `words` are what the history tells the player of its
+    // own troubles.
     Program(Services services, MessageSink& messages, std::function<bool()> tryTimed,
             History::Words words);
     virtual ~Program() = default;

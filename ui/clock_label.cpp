@@ -20,8 +20,6 @@ constexpr double kBurstShare = 0.5;
 // The longest text the clock shows: a sign and ten digits.
 constexpr qsizetype kLongestText = 11;
 
-qint64 FrameNs(const QWidget* w) { return static_cast<qint64>(1e9 / ScreenRefreshHz(w)); }
-
 // Where the clock's ink starts: SignedText puts a blank before a number that
 // is not negative, and the blank has no ink and may take no room.
 qsizetype FirstInked(const QString& text) {
@@ -53,7 +51,7 @@ void ClockLabel::setPacedText(const std::string& text) {
     if (text == newest_ && !frameTimer_->isActive())
         return; // shown already
     newest_ = text;
-    const qint64 frame = FrameNs(this);
+    const qint64 frame = ScreenFramePeriodNs(this);
     const qint64 since = sinceFrame_.isValid() ? sinceFrame_.nsecsElapsed() : frame;
     if (since >= static_cast<qint64>(static_cast<double>(frame) * kBurstShare)) {
         showFrame();

@@ -30,43 +30,27 @@ namespace pm {
 
 namespace {
 
+namespace words = history_words;
+
 constexpr QSize kClientSize(740, 650);
 constexpr int kMargin = 12;
-constexpr const char* kNone = "―";
 
-// The choices of target: every target, then each by its name.
-const auto kChoiceTexts = [] {
-    std::array<std::string, 1 + std::size(kTargets)> texts{"すべて"};
-    for (std::size_t i = 1; i < texts.size(); ++i)
-        texts[i] = TargetName(kFirstTargetSeconds + static_cast<std::int32_t>(i - 1));
-    return texts;
+// The choices of target: every target, then each of them.
+constexpr auto kTargetChoices = [] {
+    std::array<history::TargetChoice, 1 + std::size(kTargets)> choices{};
+    std::copy(kTargets.begin(), kTargets.end(), choices.begin() + 1);
+    return choices;
 }();
+// The choices of tries by the clock.
+constexpr history::ClockChoice kClockChoices[] = {ClockMode::Shown, ClockMode::Hidden,
+                                                  std::nullopt};
 
-struct ClockRow {
-    const char* text;
-    history::ClockChoice choice;
+// The figures, in the order of their titles.
+const char* const kFigureNames[] = {
+    "lblTries",    "lblOutOfRange", "lblRounds",  "lblMeanDistance", "lblMedianDistance",
+    "lblTendency", "lblSpread",     "lblClosest", "lblBestRound",
 };
-const ClockRow kClockChoices[] = {
-    {ClockModeName(ClockMode::Shown), ClockMode::Shown},
-    {ClockModeName(ClockMode::Hidden), ClockMode::Hidden},
-    {"すべて", std::nullopt},
-};
-
-struct FigureRow {
-    const char* name;
-    const char* title;
-};
-const FigureRow kFigures[] = {
-    {"lblTries", "回数"},
-    {"lblOutOfRange", "範囲外 (５秒以上)"},
-    {"lblRounds", "ラウンド"},
-    {"lblMeanDistance", "平均のずれ"},
-    {"lblMedianDistance", "ずれの中央値"},
-    {"lblTendency", "傾向"},
-    {"lblSpread", "ばらつき (標準偏差)"},
-    {"lblClosest", "いちばん近かった回"},
-    {"lblBestRound", "最高のラウンド"},
-};
+static_assert(std::size(kFigureNames) == std::size(words::kFigureTitles));
 enum Figure : std::size_t {
     kTries,
     kOutOfRange,
@@ -80,24 +64,12 @@ enum Figure : std::size_t {
 };
 constexpr int kFigureTop = 66, kFigureRow = 20, kFigureTitleWidth = 128, kTableGap = 10;
 
-// What the figures leave out, for the row that counts it: the rule as it is,
-// and what it does not catch.
-constexpr const char* kOutOfRangeRule =
-    "目標タイムから５秒以上ずれた回は範囲外として数え、"
-    "平均のずれ・中央値・傾向・ばらつき・いちばん近かった回・表・ラウンドごとのグラフには"
-    "入れません。ずれの分布の両端と、ラウンドの得点には入ります。"
-    "ずれが５秒より小さい回は、スタート直後に押しまちがえて止めた回でも、"
-    "ほかの回と同じに数えます。";
-
-const char* const kTableColumns[] = {"回数", "平均のずれ", "傾向", "最高点"};
 constexpr int kTableRowHeight = 30;
 
 // The widest text each column of the table can hold, with `digit` for every
-// digit: counts up to the largest a history can hold, distances and
-// tendencies under the 5 s of the range, totals up to three full tries.
+// digit.
 QString WidestCell(int column, QChar digit) {
-    const char* const patterns[] = {"0000000000", "0000.0", "早め 0000.0", "000000"};
-    return QString::fromUtf8(patterns[column]).replace(u'0', digit);
+    return QString::fromUtf8(words::kWidestCells[column]).replace(u'0', digit);
 }
 
 QChar WidestDigit(const QFontMetrics& metrics) {
@@ -108,50 +80,9 @@ QChar WidestDigit(const QFontMetrics& metrics) {
     return widest;
 }
 
-QString None() { return QString::fromUtf8(kNone); }
+QString Text(const char* words) { return QString::fromUtf8(words); }
 
-QString Ms(double ms) { return QString::number(ms, 'f', 1) + QStringLiteral(" ミリ秒"); }
-
-QString MsOrNone(const std::optional<double>& ms) { return ms ? Ms(*ms) : None(); }
-
-// Early or late, and by how much; a tenth of a millisecond either way is
-// neither.
-QString Tendency(const std::optional<double>& meanError, bool withUnit = true) {
-    if (!meanError)
-        return None();
-    const double size = std::abs(*meanError);
-    if (size < 0.05)
-        return QStringLiteral("かたよりなし");
-    const QString amount = QString::number(size, 'f', 1);
-    return (*meanError < 0 ? QStringLiteral("早め ") : QStringLiteral("遅め ")) + amount +
-           (withUnit ? QStringLiteral(" ミリ秒") : QString());
-}
-
-// A stored time as the player's local date and time.
-QString LocalTime(std::optional<std::int64_t> ms) {
-    if (!ms)
-        return None();
-    return QDateTime::fromMSecsSinceEpoch(*ms, Qt::UTC)
-        .toLocalTime()
-        .toString(QStringLiteral("yyyy/MM/dd HH:mm"));
-}
-
-QString Closest(const std::optional<history::TryRecord>& t) {
-    if (!t)
-        return None();
-    const QString miss = t->errorMs == 0 ? QStringLiteral("ぴったり")
-                                         : QStringLiteral("%1 ミリ秒 %2")
-                                               .arg(std::abs(t->errorMs))
-                                               .arg(t->errorMs < 0 ? QStringLiteral("早め")
-                                                                   : QStringLiteral("遅め"));
-    return QStringLiteral("%1 (%2)").arg(miss, LocalTime(t->atMs));
-}
-
-QString BestRound(const std::optional<history::RoundRecord>& r) {
-    if (!r)
-        return None();
-    return QStringLiteral("%1 点 (%2)").arg(r->total).arg(LocalTime(r->endedMs));
-}
+QString None() { return Text(words::kNone); }
 
 QLabel* MakeLabel(const QString& name, const QString& text, QRect box, QWidget* parent,
                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
@@ -167,27 +98,24 @@ public:
     QString AskCsvPath(QWidget* parent, const QString& suggested) override {
         // The desktop's own dialog where there is one; Qt's, in Japanese
         // where it can be, elsewhere.
-        QFileDialog dialog(parent, QStringLiteral("CSV に書き出す"), suggested,
-                           QStringLiteral("CSV (*.csv)"));
+        QFileDialog dialog(parent, Text(words::kExport), suggested, Text(words::kCsvFilter));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("csv"));
-        dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("場所:"));
-        dialog.setLabelText(QFileDialog::FileName, QStringLiteral("ファイル名:"));
-        dialog.setLabelText(QFileDialog::FileType, QStringLiteral("種類:"));
-        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
-        dialog.setLabelText(QFileDialog::Reject, QStringLiteral("キャンセル"));
+        dialog.setLabelText(QFileDialog::LookIn, Text(words::kLookIn));
+        dialog.setLabelText(QFileDialog::FileName, Text(words::kFileName));
+        dialog.setLabelText(QFileDialog::FileType, Text(words::kFileType));
+        dialog.setLabelText(QFileDialog::Accept, Text(words::kSave));
+        dialog.setLabelText(QFileDialog::Reject, Text(words::kCancel));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
         return dialog.selectedFiles().constFirst();
     }
 
     bool ConfirmClear(QWidget* parent) override {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("記録を消す"),
-                        QStringLiteral("成績の記録をすべて消します。よろしいですか？\n"
-                                       "ベスト５は消えません。"),
+        QMessageBox box(QMessageBox::Question, Text(words::kClear), Text(words::kConfirmClear),
                         QMessageBox::NoButton, parent);
-        QPushButton* yes = box.addButton(QStringLiteral("はい"), QMessageBox::YesRole);
-        QPushButton* no = box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
+        QPushButton* yes = box.addButton(Text(words::kYes), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(Text(words::kNo), QMessageBox::NoRole);
         box.setDefaultButton(no);
         box.setEscapeButton(no);
         box.exec();
@@ -204,7 +132,7 @@ FrmHistory::FrmHistory(Program& program)
     History& history = program_.history();
     history.Follow(this, kShape.recentRounds);
 
-    SetUpWindow(this, QStringLiteral("frmHistory"), QStringLiteral("成績"));
+    SetUpWindow(this, QStringLiteral("frmHistory"), Text(words::kTitle));
     setFont(JapaneseFont(kDefaultPointSize));
     setFixedSize(kClientSize);
     buildControls();
@@ -218,13 +146,13 @@ FrmHistory::FrmHistory(Program& program)
             [this](const QString& path, const std::optional<StoreFailure>& failure) {
                 if (failure) {
                     setStatus(Status::NotExported);
-                    program_.history().Tell(ExportFailedMessage(*failure));
+                    program_.messageGate().Tell(ExportFailedMessage(*failure));
                     return;
                 }
                 setStatus(Status::Exported, QDir::toNativeSeparators(path));
             });
     // What changed while a try was timed is shown at its stop.
-    connect(&history, &History::tryEnded, this, [this] {
+    connect(&program_.messageGate(), &MessageGate::tryEnded, this, [this] {
         if (stale_)
             refresh();
     });
@@ -237,58 +165,75 @@ FrmHistory::FrmHistory(Program& program)
 FrmHistory::~FrmHistory() = default;
 
 void FrmHistory::buildControls() {
-    auto* fraTarget = new QGroupBox(QStringLiteral("目標タイム"), this);
+    buildTargetChoices();
+    buildClockChoices();
+    // The table at the right, the figures filling the room to its left.
+    const int tableLeft = buildTable();
+    buildFigures(tableLeft - kTableGap);
+    buildPictures();
+    buildButtons();
+}
+
+void FrmHistory::buildTargetChoices() {
+    auto* fraTarget = new QGroupBox(Text(words::kTargetGroup), this);
     fraTarget->setObjectName(QStringLiteral("fraTarget"));
     fraTarget->setGeometry(12, 6, 372, 52);
-    for (int i = 0; i < 6; ++i) {
-        auto* option = new QRadioButton(QString::fromUtf8(kChoiceTexts[i]), fraTarget);
+    for (int i = 0; i < static_cast<int>(std::size(kTargetChoices)); ++i) {
+        const history::TargetChoice choice = kTargetChoices[static_cast<std::size_t>(i)];
+        auto* option = new QRadioButton(Text(words::TargetChoiceName(choice)), fraTarget);
         option->setObjectName(QStringLiteral("optTarget(%1)").arg(i));
         option->move(10 + 60 * i, 22);
         option->resize(option->sizeHint());
         option->setChecked(i == 0);
-        connect(option, &QRadioButton::toggled, this, [this, i](bool on) {
+        connect(option, &QRadioButton::toggled, this, [this, choice](bool on) {
             if (!on)
                 return;
-            target_ = i == 0 ? history::TargetChoice() : kTargets[i - 1];
+            target_ = choice;
             refresh();
         });
         optTarget_[static_cast<std::size_t>(i)] = option;
     }
+}
 
-    // Beside it, the tries with the clock in view or hidden.
-    auto* fraClock = new QGroupBox(QStringLiteral("時計"), this);
+// Beside the targets, the tries with the clock in view or hidden.
+void FrmHistory::buildClockChoices() {
+    auto* fraClock = new QGroupBox(Text(words::kClockGroup), this);
     fraClock->setObjectName(QStringLiteral("fraClock"));
     fraClock->setGeometry(392, 6, 236, 52);
     for (std::size_t i = 0; i < std::size(kClockChoices); ++i) {
-        auto* option = new QRadioButton(QString::fromUtf8(kClockChoices[i].text), fraClock);
+        auto* option = new QRadioButton(Text(words::ClockChoiceName(kClockChoices[i])), fraClock);
         option->setObjectName(QStringLiteral("optClock(%1)").arg(i));
         option->move(10 + 78 * static_cast<int>(i), 22);
         option->resize(option->sizeHint());
-        option->setChecked(kClockChoices[i].choice == clock_);
+        option->setChecked(kClockChoices[i] == clock_);
         connect(option, &QRadioButton::toggled, this, [this, i](bool on) {
             if (!on)
                 return;
-            clock_ = kClockChoices[i].choice;
+            clock_ = kClockChoices[i];
             refresh();
         });
         optClock_[i] = option;
     }
+}
 
-    grdTargets_ = new QTableWidget(5, 4, this);
+int FrmHistory::buildTable() {
+    const int targets = static_cast<int>(std::size(kTargets));
+    const int columnCount = static_cast<int>(std::size(words::kTableColumns));
+    grdTargets_ = new QTableWidget(targets, columnCount, this);
     grdTargets_->setObjectName(QStringLiteral("grdTargets"));
-    grdTargets_->setAccessibleName(QStringLiteral("目標タイムごとの成績"));
+    grdTargets_->setAccessibleName(Text(words::kTableName));
     grdTargets_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdTargets_->setSelectionMode(QAbstractItemView::NoSelection);
     grdTargets_->setFocusPolicy(Qt::TabFocus);
     grdTargets_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grdTargets_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (int c = 0; c < 4; ++c)
-        grdTargets_->setHorizontalHeaderItem(
-            c, new QTableWidgetItem(QString::fromUtf8(kTableColumns[c])));
-    for (int r = 0; r < 5; ++r) {
+    for (int c = 0; c < columnCount; ++c)
+        grdTargets_->setHorizontalHeaderItem(c,
+                                             new QTableWidgetItem(Text(words::kTableColumns[c])));
+    for (int r = 0; r < targets; ++r) {
         grdTargets_->setVerticalHeaderItem(
-            r, new QTableWidgetItem(QString::fromUtf8(kChoiceTexts[r + 1])));
-        for (int c = 0; c < 4; ++c) {
+            r, new QTableWidgetItem(Text(words::TargetChoiceName(kTargets[r]))));
+        for (int c = 0; c < columnCount; ++c) {
             auto* item = new QTableWidgetItem(None());
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             grdTargets_->setItem(r, c, item);
@@ -297,9 +242,8 @@ void FrmHistory::buildControls() {
     // The corner above the row headings heads them.
     grdTargets_->setCornerButtonEnabled(false);
     if (auto* corner = grdTargets_->findChild<QAbstractButton*>())
-        corner->setAccessibleName(QStringLiteral("目標タイム"));
-    // Each column as wide as the widest number it can hold; the table at
-    // the right, the figures filling the room to its left.
+        corner->setAccessibleName(Text(words::kTargetGroup));
+    // Each column as wide as the widest number it can hold.
     const QFontMetrics metrics(grdTargets_->font());
     const QChar digit = WidestDigit(metrics);
     const int padding =
@@ -312,59 +256,65 @@ void FrmHistory::buildControls() {
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(kTableRowHeight);
     int tableWidth = 2 * grdTargets_->frameWidth() + rows->sizeHint().width();
-    for (int c = 0; c < 4; ++c) {
+    for (int c = 0; c < columnCount; ++c) {
         const int width = std::max(columns->sectionSizeHint(c),
                                    metrics.horizontalAdvance(WidestCell(c, digit)) + padding);
         columns->resizeSection(c, width);
         tableWidth += width;
     }
     const int tableHeight =
-        2 * grdTargets_->frameWidth() + columns->sizeHint().height() + 5 * kTableRowHeight;
+        2 * grdTargets_->frameWidth() + columns->sizeHint().height() + targets * kTableRowHeight;
     const int tableLeft = kClientSize.width() - kMargin - tableWidth;
     grdTargets_->setGeometry(tableLeft, kFigureTop, tableWidth, tableHeight);
+    return tableLeft;
+}
 
-    for (std::size_t i = 0; i < std::size(kFigures); ++i) {
+void FrmHistory::buildFigures(int right) {
+    for (std::size_t i = 0; i < std::size(kFigureNames); ++i) {
         const int top = kFigureTop + kFigureRow * static_cast<int>(i);
         const int valueLeft = kMargin + kFigureTitleWidth;
         QLabel* title =
-            MakeLabel(QStringLiteral("lblTitle(%1)").arg(i), QString::fromUtf8(kFigures[i].title),
+            MakeLabel(QStringLiteral("lblTitle(%1)").arg(i), Text(words::kFigureTitles[i]),
                       QRect(kMargin, top, kFigureTitleWidth, kFigureRow), this);
-        lblFigure_[i] =
-            MakeLabel(QString::fromLatin1(kFigures[i].name), None(),
-                      QRect(valueLeft, top, tableLeft - kTableGap - valueLeft, kFigureRow), this);
+        lblFigure_[i] = MakeLabel(QString::fromLatin1(kFigureNames[i]), None(),
+                                  QRect(valueLeft, top, right - valueLeft, kFigureRow), this);
         if (i == kOutOfRange) {
-            title->setToolTip(QString::fromUtf8(kOutOfRangeRule));
-            lblFigure_[i]->setToolTip(QString::fromUtf8(kOutOfRangeRule));
-            lblFigure_[i]->setAccessibleDescription(QString::fromUtf8(kOutOfRangeRule));
+            const QString rule = Text(words::kOutOfRangeRule);
+            title->setToolTip(rule);
+            lblFigure_[i]->setToolTip(rule);
+            lblFigure_[i]->setAccessibleDescription(rule);
         }
     }
+}
 
-    MakeLabel(QStringLiteral("lblErrorsTitle"),
-              QStringLiteral("ずれの分布 (ミリ秒、0 が目標タイム、両端はその先すべて)"),
-              QRect(kMargin, 258, kClientSize.width() - 2 * kMargin, 20), this);
+void FrmHistory::buildPictures() {
+    const int width = kClientSize.width() - 2 * kMargin;
+    MakeLabel(QStringLiteral("lblErrorsTitle"), Text(words::kErrorsTitle),
+              QRect(kMargin, 258, width, 20), this);
     picErrors_ = new ErrorHistogramView(this);
     picErrors_->setObjectName(QStringLiteral("picErrors"));
-    picErrors_->setAccessibleName(QStringLiteral("ずれの分布のグラフ"));
-    picErrors_->setGeometry(kMargin, 278, kClientSize.width() - 2 * kMargin, 160);
+    picErrors_->setAccessibleName(Text(words::kErrorsName));
+    picErrors_->setGeometry(kMargin, 278, width, 160);
 
-    MakeLabel(
-        QStringLiteral("lblRoundsTitle"),
-        QStringLiteral("ラウンドごとの平均のずれ (最近 %1 ラウンド)").arg(kShape.recentRounds),
-        QRect(kMargin, 446, kClientSize.width() - 2 * kMargin, 20), this);
+    MakeLabel(QStringLiteral("lblRoundsTitle"), words::RoundsTitle(kShape.recentRounds),
+              QRect(kMargin, 446, width, 20), this);
     picRounds_ = new RoundLineView(this);
     picRounds_->setObjectName(QStringLiteral("picRounds"));
-    picRounds_->setAccessibleName(QStringLiteral("ラウンドごとの平均のずれのグラフ"));
-    picRounds_->setGeometry(kMargin, 466, kClientSize.width() - 2 * kMargin, 130);
+    picRounds_->setAccessibleName(Text(words::kRoundsName));
+    picRounds_->setGeometry(kMargin, 466, width, 130);
+}
 
+// The status line and the buttons, along the bottom.
+void FrmHistory::buildButtons() {
     lblStatus_ =
         MakeLabel(QStringLiteral("lblStatus"), QString(), QRect(kMargin, 608, 400, 30), this);
     lblStatus_->setWordWrap(true);
-    cmdExport_ = MakeButton(QStringLiteral("cmdExport"), QStringLiteral("CSV に書き出す"),
+    cmdExport_ = MakeButton(QStringLiteral("cmdExport"), Text(words::kExport),
                             QRect(420, 608, 116, 30), this);
-    cmdClear_ = MakeButton(QStringLiteral("cmdClear"), QStringLiteral("記録を消す"),
-                           QRect(542, 608, 90, 30), this);
-    cmdClose_ = MakeButton(QStringLiteral("cmdClose"), QStringLiteral("閉じる"),
-                           QRect(638, 608, 90, 30), this);
+    cmdClear_ =
+        MakeButton(QStringLiteral("cmdClear"), Text(words::kClear), QRect(542, 608, 90, 30), this);
+    cmdClose_ =
+        MakeButton(QStringLiteral("cmdClose"), Text(words::kClose), QRect(638, 608, 90, 30), this);
     connect(cmdExport_, &QPushButton::clicked, this, &FrmHistory::exportCsv);
     connect(cmdClear_, &QPushButton::clicked, this, &FrmHistory::clearHistory);
     connect(cmdClose_, &QPushButton::clicked, this, [this] { Unload(this); });
@@ -385,7 +335,7 @@ void FrmHistory::setTarget(history::TargetChoice target) {
 
 void FrmHistory::setClock(history::ClockChoice clock) {
     for (std::size_t i = 0; i < std::size(kClockChoices); ++i)
-        if (kClockChoices[i].choice == clock)
+        if (kClockChoices[i] == clock)
             optClock_[i]->setChecked(true); // its toggled signal shows it
 }
 
@@ -404,7 +354,7 @@ void FrmHistory::onFollowed() {
 
 // Never while a try is timed.
 void FrmHistory::changed() {
-    if (program_.history().tryTimed()) {
+    if (program_.messageGate().tryTimed()) {
         stale_ = true;
         return;
     }
@@ -422,37 +372,30 @@ void FrmHistory::showFigures(const history::Figures& figures) {
     const bool shown = isLoaded();
     auto show = [&](Figure i, const QString& text) {
         lblFigure_[i]->setText(shown ? text : None());
-        lblFigure_[i]->setAccessibleName(QString::fromUtf8(kFigures[i].title) + u' ' +
+        lblFigure_[i]->setAccessibleName(Text(words::kFigureTitles[i]) + u' ' +
                                          lblFigure_[i]->text());
     };
-    show(kTries, QStringLiteral("%1 回").arg(s.tries));
-    show(kOutOfRange, s.outOfRange > 0
-                          ? QStringLiteral("%1 回 (平均などに数えません)").arg(s.outOfRange)
-                          : QStringLiteral("0 回"));
-    show(kRounds,
-         s.abandonedRounds > 0
-             ? QStringLiteral("%1 (途中でやめたもの %2)").arg(s.rounds).arg(s.abandonedRounds)
-             : QString::number(s.rounds));
-    show(kMeanDistance, MsOrNone(s.meanDistanceMs));
-    show(kMedian, MsOrNone(s.medianDistanceMs));
-    show(kTendency, Tendency(s.meanErrorMs));
-    show(kSpread, MsOrNone(s.spreadMs));
-    show(kClosest, Closest(s.closest));
-    show(kBestRound, BestRound(s.bestRound));
+    show(kTries, words::Tries(s.tries));
+    show(kOutOfRange, words::OutOfRange(s.outOfRange));
+    show(kRounds, words::Rounds(s.rounds, s.abandonedRounds));
+    show(kMeanDistance, words::MsOrNone(s.meanDistanceMs));
+    show(kMedian, words::MsOrNone(s.medianDistanceMs));
+    show(kTendency, words::Tendency(s.meanErrorMs));
+    show(kSpread, words::MsOrNone(s.spreadMs));
+    show(kClosest, words::Closest(s.closest));
+    show(kBestRound, words::BestRound(s.bestRound));
 
     for (int r = 0; r < 5; ++r) {
         const history::TargetRow& row = figures.targets[static_cast<std::size_t>(r)];
         const QString texts[] = {
             QString::number(row.tries),
             row.meanDistanceMs ? QString::number(*row.meanDistanceMs, 'f', 1) : None(),
-            Tendency(row.meanErrorMs, false),
+            words::Tendency(row.meanErrorMs, false),
             row.bestTotal ? QString::number(*row.bestTotal) : None(),
         };
         for (int c = 0; c < 4; ++c)
             grdTargets_->item(r, c)->setText(shown ? texts[c] : None());
-        grdTargets_->item(r, 0)->setToolTip(
-            row.outOfRange > 0 ? QStringLiteral("うち範囲外 %1 回").arg(row.outOfRange)
-                               : QString());
+        grdTargets_->item(r, 0)->setToolTip(words::OutOfRangeNote(row.outOfRange));
     }
 
     picErrors_->setHistogram(figures.errors);
@@ -461,9 +404,7 @@ void FrmHistory::showFigures(const history::Figures& figures) {
 }
 
 void FrmHistory::exportCsv() {
-    const QString suggested =
-        QDir::homePath() + QStringLiteral("/成績-%1.csv")
-                               .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    const QString suggested = QDir::homePath() + u'/' + words::CsvFileName(QDate::currentDate());
     const QString path = [&] {
         const MessageGate::Open dialog(program_.messageGate());
         return dialogs_->AskCsvPath(this, suggested);
@@ -488,27 +429,27 @@ void FrmHistory::setStatus(Status status, const QString& detail) {
     QString text;
     switch (status) {
     case Status::Reading:
-        text = QStringLiteral("読み込み中…");
+        text = Text(words::kReading);
         break;
     case Status::Empty:
-        text = QStringLiteral("記録はまだありません。");
+        text = Text(words::kEmpty);
         break;
     case Status::Nothing:
         break;
     case Status::Cleared:
-        text = QStringLiteral("記録を消しました。");
+        text = Text(words::kCleared);
         break;
     case Status::Failed:
-        text = QStringLiteral("記録を読み書きできません: ") + detail;
+        text = Text(words::kFailedBecause) + detail;
         break;
     case Status::Exporting:
-        text = QStringLiteral("書き出し中…");
+        text = Text(words::kExporting);
         break;
     case Status::Exported:
-        text = QStringLiteral("書き出しました: ") + detail;
+        text = Text(words::kExportedTo) + detail;
         break;
     case Status::NotExported:
-        text = QStringLiteral("書き出せませんでした。");
+        text = Text(words::kNotExported);
         break;
     }
     lblStatus_->setText(text);

@@ -2,6 +2,7 @@
 
 #include "core/history.h"
 #include "core/history_stats.h"
+#include "core/targets.h"
 
 #include <QString>
 #include <QWidget>
@@ -65,7 +66,16 @@ signals:
     void refreshed();
 
 private:
+    // The window's controls, a group at a time.
     void buildControls();
+    void buildTargetChoices();
+    void buildClockChoices();
+    // The table of targets; returns its left edge.
+    int buildTable();
+    // The figures, their titles from the left margin, values up to `right`.
+    void buildFigures(int right);
+    void buildPictures();
+    void buildButtons();
     void onFollowed();
     void changed();
     void refresh();
@@ -91,8 +101,8 @@ private:
     Status status_ = Status::Reading;
     bool stale_ = false; // changed while a try was timed
 
-    std::array<QRadioButton*, 6> optTarget_{};
-    std::array<QRadioButton*, 3> optClock_{};
+    std::array<QRadioButton*, 1 + std::size(kTargets)> optTarget_{};   // every target, then each
+    std::array<QRadioButton*, std::size(kClockModes) + 1> optClock_{}; // each mode, then both
     std::array<QLabel*, 9> lblFigure_{};
     QTableWidget* grdTargets_ = nullptr;
     ErrorHistogramView* picErrors_ = nullptr;

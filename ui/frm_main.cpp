@@ -181,7 +181,7 @@ void FrmMain::buildMenus() {
                               QString::fromStdString(TargetName(n)), [this, n] {
                                   const LeaveOutcome left = round_.ChooseTarget(n);
                                   sync();
-                                  program_.history().RecordLeave(left);
+                                  recordLeave(left);
                               });
         mnuByou_(n)->setCheckable(true);
     }
@@ -191,7 +191,7 @@ void FrmMain::buildMenus() {
             const LeaveOutcome left =
                 round_.ChooseClockMode(clockHidden() ? ClockMode::Shown : ClockMode::Hidden);
             sync();
-            program_.history().RecordLeave(left);
+            recordLeave(left);
         });
     mnuHideClock_->setCheckable(true);
 
@@ -274,6 +274,7 @@ void FrmMain::stop() {
     syncSheet();
     // The history gets the try before any message opens.
     program_.history().RecordStop(outcome, stoppedAt);
+    program_.messageGate().TryEnded();
     // At a round's end the player reads the place over the finished sheet,
     // with the table already saved and the stop button still there; the
     // window turns to the round's end when the message is closed.
@@ -292,18 +293,24 @@ void FrmMain::announce(const MergeOutcome& roundEnd, ClockMode mode) {
                                                  : SaveFailedMessage(*roundEnd.failure, mode));
 }
 
+// The one place a round is left as the program ends: the window hides once
+// this returns, and a try it timed is over then.
 void FrmMain::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
-    // The window hides once this returns, and a try it timed is over then:
-    // the round is left as the window goes.
     if (event->isAccepted())
-        program_.history().RecordLeave(round_.End(history::AbandonReason::Closed));
+        recordLeave(round_.End(endReason_));
 }
 
+// The window closes with the program, after the farewell.
 void FrmMain::farewell() {
-    program_.history().RecordLeave(round_.End(history::AbandonReason::Ended));
+    endReason_ = history::AbandonReason::Ended;
     program_.messageGate().ShowMessage(kFarewellMessage);
     EndProgram();
+}
+
+void FrmMain::recordLeave(const LeaveOutcome& left) {
+    program_.history().RecordLeave(left);
+    program_.messageGate().TryEnded();
 }
 
 } // namespace pm

@@ -46,10 +46,16 @@ private:
     bool clockHidden() const;
     void announce(const MergeOutcome& roundEnd, ClockMode mode);
     void farewell();
+    // The round left (recorded when it had a stopped try), and with it any
+    // try that was timed.
+    void recordLeave(const LeaveOutcome& left);
 
     Program& program_;
     InputClock inputClock_; // before round_, which reads it
     RoundController round_;
+    // Why the round in play is left when the window closes: おわり, or the
+    // window closed.
+    history::AbandonReason endReason_ = history::AbandonReason::Closed;
 
     FitLabel* lblMokuhyou_;
     ClockLabel* lblTime_;

@@ -2,6 +2,10 @@
 
 #include "core/conversions.h"
 
+#include <QDateTime>
+
+#include <cmath>
+
 namespace pm {
 
 std::string CauseText(const StoreFailure& failure) {
@@ -111,5 +115,94 @@ std::string HistoryMovedAsideMessage(const std::string& aside) {
 std::string ExportFailedMessage(const StoreFailure& failure) {
     return "ファイルに書き出せませんでした。\n理由: " + FailureReason(failure);
 }
+
+namespace history_words {
+
+namespace {
+// Every target, or either clock mode.
+constexpr const char* kAll = "すべて";
+} // namespace
+
+std::string TargetChoiceName(const history::TargetChoice& target) {
+    return target ? TargetName(*target / 1000) : kAll;
+}
+
+const char* ClockChoiceName(const history::ClockChoice& clock) {
+    return clock ? ClockModeName(*clock) : kAll;
+}
+
+namespace {
+
+QString None() { return QString::fromUtf8(kNone); }
+
+QString Ms(double ms) { return QString::number(ms, 'f', 1) + QStringLiteral(" ミリ秒"); }
+
+// A stored time as the player's local date and time.
+QString LocalTime(std::optional<std::int64_t> ms) {
+    if (!ms)
+        return None();
+    return QDateTime::fromMSecsSinceEpoch(*ms, Qt::UTC)
+        .toLocalTime()
+        .toString(QStringLiteral("yyyy/MM/dd HH:mm"));
+}
+
+} // namespace
+
+QString RoundsTitle(std::size_t recentRounds) {
+    return QStringLiteral("ラウンドごとの平均のずれ (最近 %1 ラウンド)").arg(recentRounds);
+}
+
+QString Tries(std::int32_t tries) { return QStringLiteral("%1 回").arg(tries); }
+
+QString OutOfRange(std::int32_t outOfRange) {
+    return outOfRange > 0 ? QStringLiteral("%1 回 (平均などに数えません)").arg(outOfRange)
+                          : QStringLiteral("0 回");
+}
+
+QString Rounds(std::int32_t rounds, std::int32_t abandoned) {
+    return abandoned > 0 ? QStringLiteral("%1 (途中でやめたもの %2)").arg(rounds).arg(abandoned)
+                         : QString::number(rounds);
+}
+
+QString MsOrNone(const std::optional<double>& ms) { return ms ? Ms(*ms) : None(); }
+
+QString Tendency(const std::optional<double>& meanError, bool withUnit) {
+    if (!meanError)
+        return None();
+    const double size = std::abs(*meanError);
+    if (size < 0.05)
+        return QStringLiteral("かたよりなし");
+    const QString amount = QString::number(size, 'f', 1);
+    return (*meanError < 0 ? QStringLiteral("早め ") : QStringLiteral("遅め ")) + amount +
+           (withUnit ? QStringLiteral(" ミリ秒") : QString());
+}
+
+QString Closest(const std::optional<history::TryRecord>& closest) {
+    if (!closest)
+        return None();
+    const std::int32_t error = closest->errorMs;
+    const QString miss =
+        error == 0 ? QStringLiteral("ぴったり")
+                   : QStringLiteral("%1 ミリ秒 %2")
+                         .arg(std::abs(error))
+                         .arg(error < 0 ? QStringLiteral("早め") : QStringLiteral("遅め"));
+    return QStringLiteral("%1 (%2)").arg(miss, LocalTime(closest->atMs));
+}
+
+QString BestRound(const std::optional<history::RoundRecord>& best) {
+    if (!best)
+        return None();
+    return QStringLiteral("%1 点 (%2)").arg(best->total).arg(LocalTime(best->endedMs));
+}
+
+QString OutOfRangeNote(std::int32_t outOfRange) {
+    return outOfRange > 0 ? QStringLiteral("うち範囲外 %1 回").arg(outOfRange) : QString();
+}
+
+QString CsvFileName(QDate date) {
+    return QStringLiteral("成績-%1.csv").arg(date.toString(QStringLiteral("yyyyMMdd")));
+}
+
+} // namespace history_words
 
 } // namespace pm

@@ -18,8 +18,8 @@ ProgramWindows::ProgramWindows(Services services, MessageSink& messages)
           HistoryWords()) {}
 
 ProgramWindows::~ProgramWindows() {
-    if (main_)
-        history().RecordLeave(main_->round().End(history::AbandonReason::Closed));
+    if (main_ && main_->isVisible())
+        main_->close();
 }
 
 FrmOpening* ProgramWindows::Start() { return ShowModeless(opening_, *this); }

@@ -19,7 +19,8 @@ class ProgramWindows final : public Program {
 public:
     // Every message box goes to `messages` through messageGate().
     ProgramWindows(Services services, MessageSink& messages);
-    // A game window still open leaves its round as the program goes.
+    // A game window still open closes as the program goes, leaving its
+    // round.
     ~ProgramWindows() override;
 
     FrmOpening* Start();

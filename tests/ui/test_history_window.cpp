@@ -101,7 +101,8 @@ private:
         TargetMidRound,
         TargetBeforeAStop,
         EndMidRound,
-        ClosedMidRound
+        ClosedMidRound,
+        ProgramGoesMidRound
     };
     static QString Describe(const pm::history::RoundRecord& r) {
         const char* outcome = r.outcome == RoundOutcome::Finished    ? "finished"
@@ -870,6 +871,8 @@ private slots:
             << int(Moves::EndMidRound) << QStringList{"abandoned, end, -, 200000"};
         QTest::newRow("the program ends mid-round")
             << int(Moves::ClosedMidRound) << QStringList{"abandoned, closed, -, 100000"};
+        QTest::newRow("the program goes with its game window open")
+            << int(Moves::ProgramGoesMidRound) << QStringList{"abandoned, closed, -, 100000"};
     }
     void roundOutcomes() {
         QFETCH(int, moves);
@@ -899,6 +902,10 @@ private slots:
             break;
         case Moves::ClosedMidRound:
             Play(0, 5000);
+            break;
+        case Moves::ProgramGoesMidRound:
+            Play(0, 5000);
+            fake_.reset(); // no window closed first
             break;
         }
         QStringList stored;
@@ -942,21 +949,61 @@ private slots:
     void messageWaitsForTheStop() {
         QVERIFY(pm::FileWhereTheFolderShouldBe(Folder()));
         pm::FakeMessages messages;
-        pm::MessageGate gate(messages);
         bool timing = false;
-        pm::History history(
-            gate, [&] { return timing; }, pm::HistoryWords());
-        history.RecordStop({1, 5000, 5003, 100000, 100000, std::nullopt}, pm::History::Now());
+        pm::MessageGate gate(messages, [&] { return timing; });
+        pm::History history(gate, pm::HistoryWords());
+        auto stop = [&](const pm::StopOutcome& outcome) { // as the game window stops a try
+            history.RecordStop(outcome, pm::History::Now());
+            gate.TryEnded();
+        };
+        stop({1, 5000, 5003, 100000, 100000, std::nullopt});
         timing = true; // the next try starts before the failure is back
         QVERIFY(history.WaitDone(pm::test::kWaitMs));
         QVERIFY(pm::test::RunPostedEvents()); // the failure is back
         QVERIFY(messages.shown.empty());
         timing = false;
-        history.RecordStop({2, 5000, 4990, 99999, 199999, std::nullopt}, pm::History::Now());
+        stop({2, 5000, 4990, 99999, 199999, std::nullopt});
         QTRY_COMPARE_WITH_TIMEOUT(messages.shown.size(), 1u, pm::test::kWaitMs);
         QVERIFY(history.WaitDone(pm::test::kWaitMs));
         QVERIFY(pm::test::RunPostedEvents());
         QCOMPARE(messages.shown.size(), 1u); // the second failure is not told again
+    }
+
+    // Messages told while the player is busy (a try timed, a box open) wait,
+    // then open after it in the order told, one at a time: each box runs
+    // the event loop while it is open, as a modal one does.
+    void waitingMessagesOpenInTurn_data() {
+        QTest::addColumn<bool>("duringATry");
+        QTest::newRow("told during a timed try") << true;
+        QTest::newRow("told over an open box") << false;
+    }
+    void waitingMessagesOpenInTurn() {
+        QFETCH(bool, duringATry);
+        pm::FakeMessages messages;
+        bool timing = duringATry;
+        pm::MessageGate gate(messages, [&] { return timing; });
+        int open = 0, mostOpen = 0;
+        messages.onShow = [&] {
+            mostOpen = std::max(mostOpen, ++open);
+            QVERIFY(pm::test::RunPostedEvents());
+            --open;
+        };
+        std::optional<pm::MessageGate::Open> box;
+        if (!duringATry)
+            box.emplace(gate);
+        for (const char* text : {"一つ目", "二つ目", "三つ目"})
+            gate.Tell(text);
+        QVERIFY(pm::test::RunPostedEvents());
+        QVERIFY(messages.shown.empty());
+        if (duringATry) {
+            timing = false;
+            gate.TryEnded();
+        } else {
+            box.reset();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(messages.shown.size(), 3u, pm::test::kWaitMs);
+        QCOMPARE(messages.shown, (std::vector<std::string>{"一つ目", "二つ目", "三つ目"}));
+        QCOMPARE(mostOpen, 1);
     }
 
     // The history fails at the third stop, while the place message is open

@@ -1,0 +1,16 @@
+#pragma once
+// What the window services of every window system share
+// (window_services_x11.cpp, window_services_other.cpp).
+
+#include <QMargins>
+#include <QWidget>
+
+#include <optional>
+
+namespace pm {
+
+// The frame as Qt reports it: known as soon as the platform window exists
+// on most window systems; nothing while it makes no sense.
+std::optional<QMargins> QtFrameMargins(const QWidget* window);
+
+} // namespace pm
