@@ -14,7 +14,7 @@ int RunGame(int& argc, char** argv, QObject* openingFilter) {
     QtTickCounter ticks;
     IniSettingsStore settings;
     QtMessageSink messages;
-    ProgramWindows program(Services{ticks, settings}, messages);
+    ProgramWindows program(OutsideWorld{ticks, settings}, messages);
 
     FrmOpening* opening = program.Start();
     if (openingFilter)

@@ -195,7 +195,7 @@ int Measure(pm::Application& app) {
 
     // The game window first, as in the game: the fonts and styles are
     // ready when "成績" opens from its menu.
-    pm::ProgramWindows program(pm::Services{ticks, settings}, messages);
+    pm::ProgramWindows program(pm::OutsideWorld{ticks, settings}, messages);
     QWidget* main = program.ShowMain();
     if (!QTest::qWaitForWindowExposed(main))
         std::fprintf(stderr, "the game window was never exposed\n");

@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
     pm::QtTickCounter ticks;
     pm::IniSettingsStore settings(config.path());
     NullMessages messages;
-    pm::ProgramWindows program(pm::Services{ticks, settings, source}, messages);
+    pm::ProgramWindows program(pm::OutsideWorld{ticks, settings, source}, messages);
     pm::FrmMain* window = program.ShowMain();
     if (!QTest::qWaitForWindowExposed(window))
         std::fprintf(stderr, "the main window was never exposed\n");

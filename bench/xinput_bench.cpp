@@ -601,7 +601,7 @@ int main(int argc, char** argv) {
     AheadTicks ticks;
     pm::IniSettingsStore settings(config.path());
     NullMessages messages;
-    pm::ProgramWindows program(pm::Services{ticks, settings}, messages);
+    pm::ProgramWindows program(pm::OutsideWorld{ticks, settings}, messages);
     pm::FrmMain* window = program.ShowMain();
     if (!QTest::qWaitForWindowExposed(window))
         std::fprintf(stderr, "the main window was never exposed\n");

@@ -2,8 +2,8 @@
 // The five best round totals, kept in the settings store across runs.
 
 #include "core/game_state.h"
+#include "core/outside_world.h"
 #include "core/round_outcome.h"
-#include "core/services.h"
 
 #include <optional>
 

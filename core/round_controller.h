@@ -2,8 +2,8 @@
 
 #include "core/game_state.h"
 #include "core/main_display.h"
+#include "core/outside_world.h"
 #include "core/round_outcome.h"
-#include "core/services.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include "platform/app_info.h"
 #include "platform/fonts.h"
 #include "platform/qt_message_sink.h"
-#include "platform/window_services.h"
+#include "platform/window_system.h"
 
 #include <QMessageBox>
 

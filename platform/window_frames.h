@@ -1,6 +1,6 @@
 #pragma once
-// What the window services of every window system share
-// (window_services_x11.cpp, window_services_other.cpp).
+// What the window system files of every kind of display share
+// (window_system_x11.cpp, window_system_other.cpp).
 
 #include <QMargins>
 #include <QWidget>

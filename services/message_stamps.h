@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/services.h"
+#include "core/outside_world.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QEvent>

@@ -2,7 +2,7 @@
 
 #include "core/clock_mode.h"
 #include "core/game_state.h"
-#include "core/services.h"
+#include "core/outside_world.h"
 #include "platform/message_sink.h"
 #include "platform/periodic_timer.h"
 #include "services/history.h"
@@ -15,7 +15,7 @@ namespace pm {
 
 // What the windows take from the outside world as it is. Messages are not
 // here: they go through the program's MessageGate.
-struct Services {
+struct OutsideWorld {
     TickCounter& ticks;
     SettingsStore& settings;
     PeriodicTimer::Source timerSource = PeriodicTimer::Source::Best;
@@ -38,7 +38,7 @@ public:
     virtual void OpenHistory() = 0;
 
     GameState& state() { return module1_.state; }
-    const Services& services() const { return services_; }
+    const OutsideWorld& outside() const { return outside_; }
     // Every message box and dialog of the program opens through here, and
     // what waits for the player to be idle waits here.
     MessageGate& messageGate() { return messageGate_; }
@@ -50,12 +50,12 @@ protected:
     // holds back what can wait while `tryTimed` (whether the game window is
     // timing a try); `words` are what the history tells the player of its
     // own troubles.
-    Program(Services services, MessageSink& messages, std::function<bool()> tryTimed,
+    Program(OutsideWorld outside, MessageSink& messages, std::function<bool()> tryTimed,
             History::Words words);
     virtual ~Program() = default;
 
 private:
-    const Services services_;
+    const OutsideWorld outside_;
     MessageGate messageGate_;
     Module1 module1_;
     History history_;

@@ -1,6 +1,6 @@
 #include "ui/clock_label.h"
 
-#include "platform/window_services.h"
+#include "platform/window_system.h"
 
 #include <QEvent>
 #include <QGlyphRun>

@@ -1,7 +1,7 @@
 #include "ui/frm_history.h"
 
 #include "platform/fonts.h"
-#include "platform/window_services.h"
+#include "platform/window_system.h"
 #include "services/history.h"
 #include "services/program.h"
 #include "ui/history_charts.h"
@@ -81,6 +81,7 @@ QChar WidestDigit(const QFontMetrics& metrics) {
 }
 
 QString Text(const char* words) { return QString::fromUtf8(words); }
+QString Text(const std::string& words) { return QString::fromStdString(words); }
 
 QString None() { return Text(words::kNone); }
 

@@ -2,7 +2,7 @@
 
 #include "platform/fonts.h"
 #include "platform/periodic_timer.h"
-#include "platform/window_services.h"
+#include "platform/window_system.h"
 #include "services/program.h"
 #include "ui/clock_label.h"
 #include "ui/design.h"
@@ -72,8 +72,8 @@ constexpr LineRow kLines[] = {
 } // namespace
 
 FrmMain::FrmMain(Program& program)
-    : program_(program), inputClock_(program.services().ticks, program.services().inputStamps),
-      round_(program.state(), inputClock_, program.services().settings) {
+    : program_(program), inputClock_(program.outside().ticks, program.outside().inputStamps),
+      round_(program.state(), inputClock_, program.outside().settings) {
     SetUpWindow(this, QStringLiteral("frmMain"), QStringLiteral("Ｐｅｌｌｉｍｏｒａｎ！"));
     setFont(JapaneseFont(kDefaultPointSize));
 
@@ -85,7 +85,7 @@ FrmMain::FrmMain(Program& program)
     buildMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    timer1_ = new PeriodicTimer(this, program.services().timerSource);
+    timer1_ = new PeriodicTimer(this, program.outside().timerSource);
     timer1_->setObjectName(QStringLiteral("Timer1"));
     connect(timer1_, &PeriodicTimer::timeout, this, &FrmMain::onTick);
 

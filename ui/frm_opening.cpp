@@ -1,7 +1,7 @@
 #include "ui/frm_opening.h"
 
 #include "platform/fonts.h"
-#include "platform/window_services.h"
+#include "platform/window_system.h"
 #include "services/program.h"
 #include "ui/design.h"
 #include "ui/title_picture.h"

@@ -4,7 +4,7 @@
 #include "core/conversions.h"
 #include "core/ranking_table.h"
 #include "platform/fonts.h"
-#include "platform/window_services.h"
+#include "platform/window_system.h"
 #include "services/program.h"
 #include "ui/design.h"
 #include "ui/fit_label.h"
@@ -88,7 +88,7 @@ FrmRanking::FrmRanking(Program& program, ClockMode mode) {
 
     // Load: all five reads come before the first label is written.
     GameState& state = program.state();
-    SettingsStore& settings = program.services().settings;
+    SettingsStore& settings = program.outside().settings;
     const auto failure = LoadRanking(state, settings, mode);
     const RankTable& rank = state.rank[mode];
     for (int i = 0; i < 5; ++i)

@@ -1,7 +1,7 @@
 #include "ui/frm_version.h"
 
 #include "platform/fonts.h"
-#include "platform/window_services.h"
+#include "platform/window_system.h"
 #include "ui/design.h"
 #include "ui/fit_label.h"
 #include "ui/title_picture.h"

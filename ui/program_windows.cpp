@@ -1,6 +1,6 @@
 #include "ui/program_windows.h"
 
-#include "platform/window_services.h"
+#include "platform/window_system.h"
 #include "ui/frm_history.h"
 #include "ui/frm_main.h"
 #include "ui/frm_opening.h"
@@ -10,9 +10,9 @@
 
 namespace pm {
 
-ProgramWindows::ProgramWindows(Services services, MessageSink& messages)
+ProgramWindows::ProgramWindows(OutsideWorld outside, MessageSink& messages)
     : Program(
-          services, messages,
+          outside, messages,
           // A closed game window times nothing, whatever its round was doing.
           [this] { return main_ && main_->isVisible() && main_->round().TryTimed(); },
           HistoryWords()) {}

@@ -18,7 +18,7 @@ class FrmVersion;
 class ProgramWindows final : public Program {
 public:
     // Every message box goes to `messages` through messageGate().
-    ProgramWindows(Services services, MessageSink& messages);
+    ProgramWindows(OutsideWorld outside, MessageSink& messages);
     // A game window still open closes as the program goes, leaving its
     // round.
     ~ProgramWindows() override;

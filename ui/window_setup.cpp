@@ -1,6 +1,6 @@
 #include "ui/window_setup.h"
 
-#include "platform/window_services.h"
+#include "platform/window_system.h"
 #include "services/button_keys.h"
 #include "ui/accessibility.h"
 

@@ -3,7 +3,7 @@
 
 #include "core/display_text.h"
 #include "core/main_display.h"
-#include "core/services.h"
+#include "core/outside_world.h"
 
 #include <map>
 #include <optional>

@@ -309,9 +309,10 @@ private:
 
 private slots:
     void init() {
-        program_ = std::make_unique<ProgramWindows>(
-            Services{ticks_, store_, PeriodicTimer::Source::QtTimer, InputClock::Stamps::Events},
-            messages_);
+        program_ = std::make_unique<ProgramWindows>(OutsideWorld{ticks_, store_,
+                                                                 PeriodicTimer::Source::QtTimer,
+                                                                 InputClock::Stamps::Events},
+                                                    messages_);
         window_ = program_->ShowMain();
         QVERIFY(QTest::qWaitForWindowExposed(window_));
         QApplication::setActiveWindow(window_);

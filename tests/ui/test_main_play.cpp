@@ -172,8 +172,9 @@ private slots:
         QCOMPARE(fake_->store.stored.size(), 5u);
 
         test::CloseAllWindows();
-        ProgramWindows next{Services{fake_->ticks, fake_->store, PeriodicTimer::Source::QtTimer},
-                            fake_->messages};
+        ProgramWindows next{
+            OutsideWorld{fake_->ticks, fake_->store, PeriodicTimer::Source::QtTimer},
+            fake_->messages};
         FrmMain* w = next.ShowMain();
         QCOMPARE(w->findChild<QLabel*>(QStringLiteral("lblMokuhyou"))->text(),
                  QStringLiteral("5000"));

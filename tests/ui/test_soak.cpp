@@ -38,7 +38,8 @@ private slots:
         IniSettingsStore store; // under this test's own XDG_CONFIG_HOME
         QFile::remove(store.FilePath("Pellimoran"));
         FakeMessages messages;
-        ProgramWindows program{Services{ticks, store, PeriodicTimer::Source::QtTimer}, messages};
+        ProgramWindows program{OutsideWorld{ticks, store, PeriodicTimer::Source::QtTimer},
+                               messages};
         FrmMain* window = program.ShowMain();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         const test::MainWindowDriver player(window, ticks);

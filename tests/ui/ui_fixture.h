@@ -69,7 +69,7 @@ struct FakeProgram {
     FakeTicks ticks;
     FakeStore store;
     FakeMessages messages;
-    ProgramWindows program{Services{ticks, store, PeriodicTimer::Source::QtTimer}, messages};
+    ProgramWindows program{OutsideWorld{ticks, store, PeriodicTimer::Source::QtTimer}, messages};
 };
 
 // A button of a window by its objectName; the test ends when there is none.

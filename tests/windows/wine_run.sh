@@ -16,6 +16,9 @@ for dir in "${dirs[@]}"; do
 done
 export WINEPATH
 export WINEDEBUG=${WINEDEBUG:--all}
+# The prefix is the run's own, and with it the settings and history of every
+# test program (tests/test_home.cpp refuses to run without this).
+export PELLIMORAN_TEST_HOME="$WINEPREFIX"
 # The Qt plugins of the cross-built Qt (platforms/qwindows.dll, sqldrivers/).
 export QT_PLUGIN_PATH="Z:$qt/plugins"
 # A Qt test's log (-o FILE,txt) is printed by tests/run_qt_test.cpp, which

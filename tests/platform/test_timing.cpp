@@ -9,7 +9,7 @@
 
 using namespace pm;
 
-class TestTimingServices : public QObject {
+class TestTiming : public QObject {
     Q_OBJECT
 
 private slots:
@@ -131,5 +131,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTimingServices)
-#include "test_timing_services.moc"
+QTEST_GUILESS_MAIN(TestTiming)
+#include "test_timing.moc"

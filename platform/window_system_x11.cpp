@@ -1,9 +1,9 @@
-// The window services on X11, where the window manager's word on a frame
+// The window system on X11, where the window manager's word on a frame
 // is read and asked for through libxcb, the library Qt's X11 plugin uses; on
 // another window system under the same build, Qt's word stands.
 
 #include "platform/window_frames.h"
-#include "platform/window_services.h"
+#include "platform/window_system.h"
 
 #include <QApplication>
 

@@ -1,5 +1,5 @@
 #include "platform/window_frames.h"
-#include "platform/window_services.h"
+#include "platform/window_system.h"
 
 namespace pm {
 

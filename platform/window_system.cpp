@@ -1,4 +1,4 @@
-#include "platform/window_services.h"
+#include "platform/window_system.h"
 
 #include "platform/periodic_timer.h"
 #include "platform/window_frames.h"
