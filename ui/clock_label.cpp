@@ -1,9 +1,11 @@
 #include "ui/clock_label.h"
 
 #include "platform/window_services.h"
+#include "ui/clock_surface.h"
 
 #include <QEvent>
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -83,10 +85,55 @@ void ClockLabel::showFrame() {
     setAttribute(Qt::WA_UpdatesDisabled, true);
     setFittedText(after);
     setAttribute(Qt::WA_UpdatesDisabled, false);
-    if (geometry() != box)
+    if (geometry() != box) {
         update();
-    else
-        repaint(changedDigits(before, after)); // now, inside the tick
+        return;
+    }
+    // Now, inside the tick.
+    if (ClockSurface* surface = frameSurface()) {
+        ++paints_;
+        surface->paint(changedDigits(before, after));
+    } else {
+        repaint(changedDigits(before, after));
+    }
+}
+
+ClockSurface* ClockLabel::frameSurface() {
+    static const bool ownSurface = QGuiApplication::platformName() == QLatin1String("wayland");
+    if (!ownSurface || !isVisible())
+        return nullptr;
+    if (!surface_) {
+        // A child window shown before its parent is exposed is never
+        // exposed itself (Qt 6.4 on Wayland): wait for the window.
+        const QWindow* top = window()->windowHandle();
+        if (!top || !top->isExposed())
+            return nullptr;
+        surface_ = new ClockSurface(this); // owned by the top-level window
+    }
+    if (!surface_->isVisible())
+        surface_->show(); // exposed, and painted whole, from a later event
+    return surface_->isExposed() ? surface_.data() : nullptr;
+}
+
+void ClockLabel::placeSurface() {
+    if (surface_)
+        surface_->setGeometry(ClockSurface::PlaceOf(this));
+}
+
+void ClockLabel::moveEvent(QMoveEvent* event) {
+    placeSurface();
+    FitLabel::moveEvent(event);
+}
+
+void ClockLabel::resizeEvent(QResizeEvent* event) {
+    placeSurface();
+    FitLabel::resizeEvent(event);
+}
+
+void ClockLabel::hideEvent(QHideEvent* event) {
+    if (surface_)
+        surface_->hide();
+    FitLabel::hideEvent(event);
 }
 
 const ClockLabel::Glyph& ClockLabel::glyphOf(QChar c) const {
@@ -237,10 +284,18 @@ const QPixmap& ClockLabel::pictureOf(const Line& line, qsizetype i, qreal* colum
 
 void ClockLabel::paintEvent(QPaintEvent* event) {
     ++paints_;
+    {
+        QPainter painter(this);
+        paintDigits(painter, event->rect());
+    }
+    // The surface over the label shows what the label shows.
+    if (surface_ && surface_->isVisible())
+        surface_->paint(event->region());
+}
+
+void ClockLabel::paintDigits(QPainter& painter, const QRect& dirty) const {
     layOut(text(), painted_);
     const qreal ratio = devicePixelRatioF();
-    const QRect dirty = event->rect();
-    QPainter painter(this);
     // Each character's picture, copied to whole device pixels; from left to
     // right, as a line of text is drawn, so that the column a picture has
     // beyond its glyph is the next one's.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/clock_surface.h"
 #include "ui/fit_label.h"
 
 #include <QElapsedTimer>
@@ -28,7 +29,9 @@ namespace pm {
 //
 // A frame costs little: each character is drawn once, on the label's own
 // background, into a picture that later frames copy, and the size is worked
-// out from the glyphs' advances without laying the text out.
+// out from the glyphs' advances without laying the text out. On Wayland the
+// frames go to a surface of the clock's own (see ClockSurface), so that a
+// frame does not copy the whole window.
 class ClockLabel : public FitLabel {
 public:
     ClockLabel(const QString& objectName, const QFont& font, QRect designBox, QWidget* parent);
@@ -44,9 +47,19 @@ public:
 
     int paintCount() const { return paints_; }
 
+    // The digits' pictures that meet `dirty`, on the label's background
+    // already painted there.
+    void paintDigits(QPainter& painter, const QRect& dirty) const;
+
+    // The clock's own surface, once a frame has made it; null elsewhere.
+    ClockSurface* surface() const { return surface_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     struct Glyph {
@@ -65,6 +78,10 @@ private:
     };
 
     void showFrame();
+    // The surface to paint a frame on, made and shown when the window is
+    // exposed; null where frames paint the label.
+    ClockSurface* frameSurface();
+    void placeSurface();
     QRegion changedDigits(const QString& before, const QString& after) const;
     const QRawFont& rawFont() const;
     const Glyph& glyphOf(QChar c) const;
@@ -82,7 +99,8 @@ private:
 
     std::string newest_;
     QElapsedTimer sinceFrame_;
-    QTimer* frameTimer_; // shows a text that waited, then stops
+    QTimer* frameTimer_;             // shows a text that waited, then stops
+    QPointer<ClockSurface> surface_; // a child of the top-level window
     int paints_ = 0;
     mutable QRawFont rawFont_;
     mutable QHash<char16_t, Glyph> glyphs_;
