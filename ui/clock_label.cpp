@@ -19,8 +19,16 @@ namespace {
 // A tick within this share of a frame after the last one shown is a burst.
 constexpr double kBurstShare = 0.5;
 
+// Every character the clock shows: the digits, the sign, the hidden mark.
+constexpr char16_t kClockCharacters[] = u"0123456789-？";
+
+// Device pixels of margin around the ink (antialiasing, hinting).
+constexpr int kInkMargin = 2;
+
 // The longest text the clock shows: a sign and ten digits.
 constexpr qsizetype kLongestText = 11;
+
+bool ownSurfaceAllowed = true;
 
 qint64 FrameNs(const QWidget* w) { return static_cast<qint64>(1e9 / ScreenRefreshHz(w)); }
 
@@ -38,7 +46,9 @@ qsizetype FirstInked(const QString& text) {
 ClockLabel::ClockLabel(const QString& objectName, const QFont& font, QRect designBox,
                        QWidget* parent)
     : FitLabel(objectName, QString(), font, designBox, Qt::AlignRight, parent),
-      frameTimer_(new QTimer(this)) {
+      frameTimer_(new QTimer(this)),
+      ownSurface_(ownSurfaceAllowed &&
+                  QGuiApplication::platformName() == QLatin1String("wayland")) {
     frameTimer_->setObjectName(QStringLiteral("frameTimer"));
     frameTimer_->setSingleShot(true);
     frameTimer_->setTimerType(Qt::PreciseTimer);
@@ -99,8 +109,7 @@ void ClockLabel::showFrame() {
 }
 
 ClockSurface* ClockLabel::frameSurface() {
-    static const bool ownSurface = QGuiApplication::platformName() == QLatin1String("wayland");
-    if (!ownSurface || !isVisible())
+    if (!ownSurface_ || !isVisible())
         return nullptr;
     if (!surface_) {
         // A child window shown before its parent is exposed is never
@@ -114,6 +123,28 @@ ClockSurface* ClockLabel::frameSurface() {
         surface_->show(); // exposed, and painted whole, from a later event
     return surface_->isExposed() ? surface_.data() : nullptr;
 }
+
+QRect ClockLabel::inkBand() const {
+    if (!inkRows_) {
+        const QRawFont& font = rawFont();
+        qreal top = 0, bottom = 0;
+        for (const quint32 index : font.glyphIndexesForString(QString::fromUtf16(kClockCharacters))) {
+            const QRectF ink = font.boundingRect(index);
+            top = std::min(top, ink.top());
+            bottom = std::max(bottom, ink.bottom());
+        }
+        inkRows_.emplace(top, bottom);
+    }
+    // A text drawn smaller keeps its baseline, so its ink stays within.
+    const int ascent = fontMetrics().ascent();
+    const qreal margin = kInkMargin / devicePixelRatioF();
+    const int top = std::max(0, static_cast<int>(std::floor(ascent + inkRows_->first - margin)));
+    const int bottom =
+        std::min(height(), static_cast<int>(std::ceil(ascent + inkRows_->second + margin)));
+    return QRect(0, top, width(), std::max(0, bottom - top));
+}
+
+void ClockLabel::AllowOwnSurface(bool allowed) { ownSurfaceAllowed = allowed; }
 
 void ClockLabel::placeSurface() {
     if (surface_)
@@ -232,6 +263,7 @@ void ClockLabel::changeEvent(QEvent* event) {
     case QEvent::FontChange:
         rawFont_ = QRawFont();
         glyphs_.clear();
+        inkRows_.reset();
         heights_.clear();
         pictures_.clear();
         break;
@@ -296,6 +328,11 @@ void ClockLabel::paintEvent(QPaintEvent* event) {
 void ClockLabel::paintDigits(QPainter& painter, const QRect& dirty) const {
     layOut(text(), painted_);
     const qreal ratio = devicePixelRatioF();
+    // A picture on an opaque background is opaque: copied, not blended. (On
+    // Wayland pictures and windows have an alpha channel, and blending each
+    // pixel took three times as long as the copy.)
+    if (palette().brush(backgroundRole()).isOpaque())
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
     // Each character's picture, copied to whole device pixels; from left to
     // right, as a line of text is drawn, so that the column a picture has
     // beyond its glyph is the next one's.

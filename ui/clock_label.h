@@ -9,7 +9,9 @@
 #include <QRawFont>
 #include <QTimer>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace pm {
 
@@ -51,8 +53,16 @@ public:
     // already painted there.
     void paintDigits(QPainter& painter, const QRect& dirty) const;
 
+    // The rows of the label the clock's ink may reach (every character it
+    // shows, at any scale, and a margin), the whole width: where its own
+    // surface goes. The rows above and below are background only.
+    QRect inkBand() const;
+
     // The clock's own surface, once a frame has made it; null elsewhere.
     ClockSurface* surface() const { return surface_; }
+    // Whether clocks made from now on may paint on a surface of their own
+    // (yes by default; the benchmarks compare both).
+    static void AllowOwnSurface(bool allowed);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -101,6 +111,7 @@ private:
     QElapsedTimer sinceFrame_;
     QTimer* frameTimer_;             // shows a text that waited, then stops
     QPointer<ClockSurface> surface_; // a child of the top-level window
+    bool ownSurface_;                // wanted on this platform
     int paints_ = 0;
     mutable QRawFont rawFont_;
     mutable QHash<char16_t, Glyph> glyphs_;
@@ -108,6 +119,9 @@ private:
     // read as 0): it does not change with the digits, and working it out
     // lays the text out.
     mutable QHash<QString, int> heights_;
+    // The ink's rows of every character the clock shows, from the baseline
+    // (negative above it); empty until asked for.
+    mutable std::optional<std::pair<qreal, qreal>> inkRows_;
     // Pictures by scale, glyph and where in its first column the glyph
     // starts (the few places a glyph takes in the numbers of one length),
     // made at picturesRatio_ (the device pixel ratio) and picturesHeight_; a

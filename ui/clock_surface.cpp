@@ -18,23 +18,27 @@ ClockSurface::ClockSurface(ClockLabel* label)
 }
 
 QRect ClockSurface::PlaceOf(const ClockLabel* label) {
-    return QRect(label->mapTo(label->window(), QPoint(0, 0)), label->size());
+    return label->inkBand().translated(label->mapTo(label->window(), QPoint(0, 0)));
 }
 
 void ClockSurface::paint(const QRegion& region) {
     if (!label_ || !isExposed())
         return;
-    const QRegion dirty = region & QRect(QPoint(0, 0), size());
+    // The surface's origin in the label.
+    const QPoint origin = label_->inkBand().topLeft();
+    const QRegion dirty = region.translated(-origin) & QRect(QPoint(0, 0), size());
     if (dirty.isEmpty())
         return;
     store_.resize(size());
     store_.beginPaint(dirty);
     {
         QPainter painter(store_.paintDevice());
+        painter.translate(-origin);
         const QBrush background = label_->palette().brush(label_->backgroundRole());
-        for (const QRect& rect : dirty)
+        const QRegion inLabel = dirty.translated(origin);
+        for (const QRect& rect : inLabel)
             painter.fillRect(rect, background);
-        label_->paintDigits(painter, dirty.boundingRect());
+        label_->paintDigits(painter, inLabel.boundingRect());
     }
     store_.endPaint();
     store_.flush(dirty);
@@ -61,7 +65,7 @@ bool ClockSurface::event(QEvent* event) {
     case QEvent::MouseMove:
         if (label_) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
-            QMouseEvent copy(mouse->type(), mouse->position(),
+            QMouseEvent copy(mouse->type(), mouse->position() + label_->inkBand().topLeft(),
                              mouse->position() + PlaceOf(label_).topLeft(), mouse->globalPosition(),
                              mouse->button(), mouse->buttons(), mouse->modifiers(),
                              mouse->pointingDevice());

@@ -59,28 +59,38 @@ private slots:
         test::CloseAllWindows();
     }
 
-    // The clock's frames go to a surface of its own over the label; whatever
-    // the clock shows (a frame, a stop's record, a longer number, a new try),
-    // that surface shows the label's pixels, the text the label holds.
+    // The clock's frames go to a surface of its own over the rows of the
+    // label its ink reaches; whatever the clock shows (a frame, a stop's
+    // record, a longer number, the hidden clock's mark, a new try), that
+    // surface shows the label's pixels, the text the label holds, and the
+    // rows it leaves to the window are background.
     void clockSurfaceShowsTheLabel_data() {
         QTest::addColumn<QList<int>>("ticks"); // after a start at 0
         QTest::addColumn<int>("stopAt");       // -1: still running
         QTest::addColumn<bool>("again");       // then もう一回 (the clock reset)
+        QTest::addColumn<bool>("hidden");      // the clock hidden (時計を隠す)
         QTest::addColumn<QString>("shown");
-        QTest::newRow("running") << QList<int>{1000, 1234} << -1 << false << "1234";
-        QTest::newRow("one digit changed") << QList<int>{1000, 1001} << -1 << false << "1001";
+        QTest::newRow("running") << QList<int>{1000, 1234} << -1 << false << false << "1234";
+        QTest::newRow("one digit changed")
+            << QList<int>{1000, 1001} << -1 << false << false << "1001";
         QTest::newRow("stopped after the last frame")
-            << QList<int>{1000, 1500} << 1777 << false << "1777";
+            << QList<int>{1000, 1500} << 1777 << false << false << "1777";
         QTest::newRow("five digits, the label wider")
-            << QList<int>{1000, 9999, 12345} << -1 << false << "12345";
+            << QList<int>{1000, 9999, 12345} << -1 << false << false << "12345";
         QTest::newRow("ten digits, drawn smaller")
-            << QList<int>{1000, 1234567890} << -1 << false << "1234567890";
-        QTest::newRow("reset for the next try") << QList<int>{1000, 4321} << 5000 << true << "0";
+            << QList<int>{1000, 1234567890} << -1 << false << false << "1234567890";
+        QTest::newRow("reset for the next try")
+            << QList<int>{1000, 4321} << 5000 << true << false << "0";
+        QTest::newRow("counter gone back, a sign")
+            << QList<int>{1000, -1234} << -1 << false << false << "-1234";
+        QTest::newRow("hidden clock's mark")
+            << QList<int>{1000, 2000} << -1 << false << true << "？？？";
     }
     void clockSurfaceShowsTheLabel() {
         QFETCH(QList<int>, ticks);
         QFETCH(int, stopAt);
         QFETCH(bool, again);
+        QFETCH(bool, hidden);
         QFETCH(QString, shown);
         test::FakeProgram fake;
         FrmMain* window = OpenMain(fake);
@@ -89,6 +99,8 @@ private slots:
         auto* clock = window->findChild<ClockLabel*>(QStringLiteral("lblTime"));
         QVERIFY(clock);
 
+        if (hidden)
+            player.action(QStringLiteral("mnuHideClock"))->trigger();
         fake.ticks.now = 0;
         player.click("cmdAction");
         // The first frame makes the surface; it shows once the window has it.
@@ -109,10 +121,23 @@ private slots:
 
         ClockSurface* surface = clock->surface();
         QVERIFY(surface->isVisible());
-        QCOMPARE(surface->geometry(), QRect(clock->mapTo(window, QPoint(0, 0)), clock->size()));
+        const QRect band = clock->inkBand();
+        QCOMPARE(surface->geometry(), band.translated(clock->mapTo(window, QPoint(0, 0))));
         // The surface first: painting the label for the picture paints it too.
         const QImage onSurface = Rgb(surface->picture());
-        QCOMPARE(onSurface, Rgb(clock->grab().toImage()));
+        const QImage label = Rgb(clock->grab().toImage());
+        QCOMPARE(onSurface, label.copy(band));
+        // The rows the surface leaves to the window beneath are background.
+        const QRgb background = label.pixel(0, 0);
+        for (int y = 0; y < label.height(); ++y) {
+            if (y >= band.top() && y <= band.bottom())
+                continue;
+            for (int x = 0; x < label.width(); ++x)
+                QVERIFY2(label.pixel(x, y) == background,
+                         qPrintable(QStringLiteral("ink at %1,%2 outside the band").arg(x).arg(y)));
+        }
+        // The band leaves rows out (the surface is smaller than the label).
+        QVERIFY(band.height() < clock->height());
         test::CloseAllWindows();
     }
 };
