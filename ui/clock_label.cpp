@@ -128,7 +128,8 @@ QRect ClockLabel::inkBand() const {
     if (!inkRows_) {
         const QRawFont& font = rawFont();
         qreal top = 0, bottom = 0;
-        for (const quint32 index : font.glyphIndexesForString(QString::fromUtf16(kClockCharacters))) {
+        for (const quint32 index :
+             font.glyphIndexesForString(QString::fromUtf16(kClockCharacters))) {
             const QRectF ink = font.boundingRect(index);
             top = std::min(top, ink.top());
             bottom = std::max(bottom, ink.bottom());
