@@ -12,8 +12,6 @@ namespace pm {
 ClockSurface::ClockSurface(ClockLabel* label)
     : QWindow(label->window()->windowHandle()), label_(label), store_(this) {
     setObjectName(QStringLiteral("lblTimeSurface"));
-    // The keys stay with the game's window when the clock is clicked.
-    setFlag(Qt::WindowDoesNotAcceptFocus);
     setGeometry(PlaceOf(label));
 }
 

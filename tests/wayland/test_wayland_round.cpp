@@ -13,6 +13,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -31,6 +32,16 @@ FrmMain* OpenMain(test::FakeProgram& fake) {
     FrmMain* window = fake.program.main();
     return window && QTest::qWaitForWindowExposed(window) ? window : nullptr;
 }
+
+// Where a widget was pressed.
+struct PressLog : QObject {
+    QList<QPoint> at;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress)
+            at << static_cast<QMouseEvent*>(event)->position().toPoint();
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 QImage Rgb(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
 
@@ -138,6 +149,25 @@ private slots:
         }
         // The band leaves rows out (the surface is smaller than the label).
         QVERIFY(band.height() < clock->height());
+        test::CloseAllWindows();
+    }
+
+    // A click on the clock is a click on its label, at the same place.
+    void clickOnTheClockGoesToTheLabel() {
+        test::FakeProgram fake;
+        FrmMain* window = OpenMain(fake);
+        QVERIFY(window);
+        const test::MainWindowDriver player(window, fake.ticks);
+        auto* clock = window->findChild<ClockLabel*>(QStringLiteral("lblTime"));
+        fake.ticks.now = 0;
+        player.click("cmdAction");
+        player.tickAt(1);
+        QTRY_VERIFY(clock->surface() && clock->surface()->isExposed());
+
+        PressLog presses;
+        clock->installEventFilter(&presses);
+        QTest::mouseClick(clock->surface(), Qt::LeftButton, {}, QPoint(30, 10));
+        QCOMPARE(presses.at, (QList<QPoint>{clock->inkBand().topLeft() + QPoint(30, 10)}));
         test::CloseAllWindows();
     }
 };
