@@ -2,8 +2,20 @@
 // start and stop at random moments from another thread (as input arrives),
 // and prints one table: timer intervals, recording error, clock repaints,
 // CPU against a bare timer loop, and start-up against a minimal Qt program.
+// It runs on any platform (X11, Wayland); scripts/bench-platforms.sh runs it
+// on each and sets the figures side by side. Given the display server's process
+// (SERVER_PID from run_weston.sh, XSERVER_PID from run_xvfb.sh), it also counts
+// that process's CPU per clock frame.
 //
-// Usage: pellimoran_bench [tries] [--qt-timer]
+// Usage: pellimoran_bench [tries] [--qt-timer] [--no-startup] [--per-try] [--in-window]
+//        pellimoran_bench --hold SECONDS [--in-window]
+//
+// --in-window paints the clock's frames in the window, never on a surface of
+// the clock's own (which only Wayland uses): the cost it saves.
+// --per-try prints each try's CPU and wake-ups per clock frame, one line a
+// try. --hold plays one try held that long; under valgrind --tool=callgrind
+// the counts cover the held part alone (from 0.5 s after the start to 0.1 s
+// before the stop), and it prints the clock's paints in that part.
 
 #include "bench/startup_probe.h"
 #include "bench/stats.h"
@@ -16,6 +28,7 @@
 #include "ui/program_windows.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcess>
@@ -26,11 +39,20 @@
 #include <QThread>
 #include <QTimer>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
+
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <random>
 #include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace std::chrono;
 using Clock = steady_clock;
@@ -46,6 +68,34 @@ double CpuSeconds() {
 
 double Seconds(Clock::duration d) { return duration<double>(d).count(); }
 
+// Run time (s) and times a thread gave up its CPU to wait (wake-ups), summed
+// over a process's threads but one; from the kernel's per-thread counts.
+struct Sched {
+    double run = 0;
+    long long wakes = 0;
+};
+
+Sched ReadSched(pid_t pid, pid_t skipTid = 0) {
+    Sched s;
+    if (pid <= 0)
+        return s;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (tid.toInt() == skipTid)
+            continue;
+        const std::string dir = tasks.filePath(tid).toStdString();
+        std::ifstream stat(dir + "/schedstat");
+        long long runNs = 0;
+        if (stat >> runNs)
+            s.run += static_cast<double>(runNs) / 1e9;
+        std::ifstream status(dir + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                s.wakes += std::atoll(line.c_str() + line.find(':') + 1);
+    }
+    return s;
+}
+
 constexpr double kBareSecondsPerTry = 0.2;
 
 struct NullMessages : pm::MessageSink {
@@ -54,6 +104,7 @@ struct NullMessages : pm::MessageSink {
 
 struct TimingResult {
     std::vector<double> cpuRatios; // per try: its CPU rate over the next bare slice's
+    std::vector<double> cpuPerFrameUs, wakesPerFrame, serverPerFrameUs; // per try
     std::vector<double> intervalsMs;
     std::vector<double> errorsMs; // recorded minus true
     double timingSeconds = 0;
@@ -91,8 +142,10 @@ void BareTimerLoop(double seconds, TimingResult& result) {
 // event loop while a worker thread clicks. After each try a short bare timer
 // loop runs too, so that both see the same machine: it is shared and its
 // load drifts.
-TimingResult RunTries(pm::FrmMain* window, int tries, unsigned seed, TimingResult& bare) {
+TimingResult RunTries(pm::FrmMain* window, int tries, unsigned seed, TimingResult& bare,
+                      pid_t server) {
     TimingResult result;
+    std::atomic<pid_t> clickerTid = 0;
     auto* cmdAction = window->findChild<QPushButton*>(QStringLiteral("cmdAction"));
     auto* cmdStop = window->findChild<QPushButton*>(QStringLiteral("cmdStop"));
     auto* cmdAgain = window->findChild<QPushButton*>(QStringLiteral("cmdAgain"));
@@ -113,9 +166,12 @@ TimingResult RunTries(pm::FrmMain* window, int tries, unsigned seed, TimingResul
     double cpuAtStart = 0;
     double lastTryCpuRate = 0;
     int paintsAtStart = 0;
+    Sched schedAtStart, serverAtStart;
     auto start = [&] {
         if (cmdAgain->isVisible())
             cmdAgain->click();
+        serverAtStart = ReadSched(server);
+        schedAtStart = ReadSched(getpid(), clickerTid);
         cpuAtStart = CpuSeconds();
         paintsAtStart = clock->paintCount();
         lastEvent = {};
@@ -132,11 +188,23 @@ TimingResult RunTries(pm::FrmMain* window, int tries, unsigned seed, TimingResul
         result.timingSeconds += Seconds(stoppedAt - startedAt);
         result.cpuSeconds += CpuSeconds() - cpuAtStart;
         lastTryCpuRate = (CpuSeconds() - cpuAtStart) / Seconds(stoppedAt - startedAt);
-        result.clockPaints += clock->paintCount() - paintsAtStart;
+        const int paints = clock->paintCount() - paintsAtStart;
+        result.clockPaints += paints;
+        const Sched sched = ReadSched(getpid(), clickerTid);
+        const Sched serverSched = ReadSched(server);
+        if (paints > 0) {
+            result.cpuPerFrameUs.push_back((sched.run - schedAtStart.run) / paints * 1e6);
+            result.wakesPerFrame.push_back(static_cast<double>(sched.wakes - schedAtStart.wakes) /
+                                           paints);
+            if (server > 0)
+                result.serverPerFrameUs.push_back((serverSched.run - serverAtStart.run) / paints *
+                                                  1e6);
+        }
     };
 
     QEventLoop loop;
     std::thread clicker([&] {
+        clickerTid = gettid();
         std::mt19937 random(seed);
         std::uniform_int_distribution<long> pause(20000, 60000);  // us between tries
         std::uniform_int_distribution<long> hold(50000, 5000000); // us: stop moment
@@ -164,6 +232,28 @@ TimingResult RunTries(pm::FrmMain* window, int tries, unsigned seed, TimingResul
 
 using pm::bench::RunProbes;
 
+// One try held `seconds`, for a profile: the counts cover the held part.
+int Hold(pm::FrmMain* window, double seconds) {
+    auto* clock = window->findChild<pm::ClockLabel*>(QStringLiteral("lblTime"));
+    int paintsAtZero = 0, paints = 0;
+    QEventLoop loop;
+    window->findChild<QPushButton*>(QStringLiteral("cmdAction"))->click();
+    QTimer::singleShot(500, Qt::PreciseTimer, window, [&] {
+        CALLGRIND_ZERO_STATS;
+        paintsAtZero = clock->paintCount();
+    });
+    QTimer::singleShot(static_cast<int>(seconds * 1000) - 100, Qt::PreciseTimer, window, [&] {
+        CALLGRIND_DUMP_STATS_AT("held try");
+        paints = clock->paintCount() - paintsAtZero;
+        window->findChild<QPushButton*>(QStringLiteral("cmdStop"))->click();
+        loop.quit();
+    });
+    loop.exec();
+    std::printf("held try of %.1f s on %s: %d clock paints while counted\n", seconds,
+                qPrintable(QGuiApplication::platformName()), paints);
+    return paints > 0 ? 0 : 1;
+}
+
 void Row(const char* what, const QString& value, const char* goal) {
     std::printf("| %-44s | %-26s | %-16s |\n", what, qPrintable(value), goal);
 }
@@ -175,13 +265,28 @@ QString Num(double v, int decimals = 3) { return QString::number(v, 'f', decimal
 int main(int argc, char** argv) {
     pm::Application app(argc, argv); // the game's own, event loop included
     int tries = 200;
+    bool startup = true, perTry = false;
+    double holdSeconds = 0;
     auto source = pm::PeriodicTimer::Source::Best;
     for (int i = 1; i < argc; ++i) {
-        if (QByteArray(argv[i]) == "--qt-timer")
+        const QByteArray arg(argv[i]);
+        if (arg == "--qt-timer")
             source = pm::PeriodicTimer::Source::QtTimer;
+        else if (arg == "--no-startup")
+            startup = false;
+        else if (arg == "--per-try")
+            perTry = true;
+        else if (arg == "--in-window")
+            pm::ClockLabel::AllowOwnSurface(false);
+        else if (arg == "--hold" && i + 1 < argc)
+            holdSeconds = std::atof(argv[++i]);
         else
             tries = std::max(1, std::atoi(argv[i]));
     }
+    // The display server: the compositor (run_weston.sh) or the X server (run_xvfb.sh).
+    const auto server = static_cast<pid_t>(qEnvironmentVariableIsSet("SERVER_PID")
+                                               ? qEnvironmentVariableIntValue("SERVER_PID")
+                                               : qEnvironmentVariableIntValue("XSERVER_PID"));
 
     QTemporaryDir config; // the benchmark's rounds never touch the player's table
     pm::QtTickCounter ticks;
@@ -192,15 +297,31 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(window))
         std::fprintf(stderr, "the main window was never exposed\n");
     const double refresh = window->screen()->refreshRate();
+    if (holdSeconds > 0) {
+        const int status = Hold(window, holdSeconds);
+        window->close();
+        return status;
+    }
 
     std::fprintf(stderr, "timing %d tries on %s (%s timer)...\n", tries,
                  qPrintable(QGuiApplication::platformName()),
                  window->timer1()->isKernelTimer() ? "kernel" : "Qt");
     TimingResult bare;
-    const TimingResult game = RunTries(window, tries, 20261213, bare);
+    const TimingResult game = RunTries(window, tries, 20261213, bare, server);
+    if (perTry) {
+        // A try: CPU (µs) and wake-ups of the game, and CPU (µs) of the
+        // server, per clock frame; the record's error (ms).
+        for (std::size_t i = 0; i < game.cpuPerFrameUs.size(); ++i)
+            std::printf("try %.1f %.3f %.1f %.3f\n", game.cpuPerFrameUs[i], game.wakesPerFrame[i],
+                        server > 0 ? game.serverPerFrameUs[i] : NAN, game.errorsMs[i]);
+    }
 
-    std::fprintf(stderr, "start-up...\n");
-    const auto [gameStart, minimalStart] = RunProbes(QCoreApplication::applicationDirPath());
+    pm::bench::Startups starts;
+    if (startup) {
+        std::fprintf(stderr, "start-up...\n");
+        starts = RunProbes(QCoreApplication::applicationDirPath());
+    }
+    const auto& [gameStart, minimalStart] = starts;
 
     const std::vector<double> absErrors = bench::SpreadOf(game.errorsMs).magnitudes;
     const double gameCpu = game.cpuSeconds / game.timingSeconds;
@@ -224,22 +345,33 @@ int main(int argc, char** argv) {
     Row("lblTime repaints per second", Num(paintsPerSecond, 1),
         qPrintable(QStringLiteral("<= %1").arg(refresh * 1.1, 0, 'f', 1)));
     Row("screen refresh rate (Hz)", Num(refresh, 1), "");
+    const auto* clock = window->findChild<pm::ClockLabel*>(QStringLiteral("lblTime"));
+    Row("clock's frames painted on", clock->surface() ? "its own surface" : "the window", "");
     Row("CPU per clock frame, all tries (us)",
         Num(game.clockPaints ? game.cpuSeconds / game.clockPaints * 1e6 : 0, 0), "<= 100");
+    Row("CPU per clock frame, median of tries (us)", Num(bench::Median(game.cpuPerFrameUs), 0), "");
+    Row("wake-ups per clock frame, median of tries", Num(bench::Median(game.wakesPerFrame), 2), "");
+    if (server > 0)
+        Row("server's CPU per clock frame, median (us)",
+            Num(bench::Median(game.serverPerFrameUs), 0), "");
     Row("CPU s per s while timing", Num(gameCpu, 4), "");
     Row("CPU s per s, bare 1 ms QTimer loop", Num(bareCpu, 4), "");
     Row("CPU ratio game / bare loop, all tries", Num(gameCpu / bareCpu, 2), "");
     Row("CPU ratio, median of try / next bare slice", Num(bench::Median(game.cpuRatios), 2),
         "<= 1.5");
     Row("bare loop interval, median (ms)", Num(bench::Median(bare.intervalsMs)), "");
-    Row("start-up to first paint, game (ms)", Num(bench::Median(gameStart.ms), 1), "");
-    Row("start-up to first paint, minimal Qt (ms)", Num(bench::Median(minimalStart.ms), 1), "");
-    Row("start-up ratio", Num(bench::Median(gameStart.ms) / bench::Median(minimalStart.ms), 2),
-        "<= 1.5");
-    Row("peak memory, game (MiB)", Num(bench::Median(gameStart.peakKiB) / 1024, 1), "");
-    Row("peak memory, minimal Qt (MiB)", Num(bench::Median(minimalStart.peakKiB) / 1024, 1), "");
-    Row("peak memory ratio",
-        Num(bench::Median(gameStart.peakKiB) / bench::Median(minimalStart.peakKiB), 2), "<= 1.3");
+    if (startup) {
+        Row("start-up to first paint, game (ms)", Num(bench::Median(gameStart.ms), 1), "");
+        Row("start-up to first paint, minimal Qt (ms)", Num(bench::Median(minimalStart.ms), 1), "");
+        Row("start-up ratio", Num(bench::Median(gameStart.ms) / bench::Median(minimalStart.ms), 2),
+            "<= 1.5");
+        Row("peak memory, game (MiB)", Num(bench::Median(gameStart.peakKiB) / 1024, 1), "");
+        Row("peak memory, minimal Qt (MiB)", Num(bench::Median(minimalStart.peakKiB) / 1024, 1),
+            "");
+        Row("peak memory ratio",
+            Num(bench::Median(gameStart.peakKiB) / bench::Median(minimalStart.peakKiB), 2),
+            "<= 1.3");
+    }
     std::printf("\nMedians of %zu tries and of %zu start-ups each, measured in one run; the bare "
                 "loop ran %.0f s in slices between the tries.\n",
                 game.errorsMs.size(), gameStart.ms.size(), bare.timingSeconds);

@@ -2,9 +2,10 @@
 # Runs the benchmarks on a private Xvfb display of their own (with a window
 # manager where openbox is installed): the game played through real X input
 # against the yardsticks, then, with --queued, the older run that clicks
-# through queued calls; then the play history's benchmark. Extra arguments go
-# to the timing benchmarks (a number of tries). The benchmarks never touch the
-# player's table or history.
+# through queued calls; then the play history's benchmark; then the clock's
+# frame on X11 and on Wayland side by side (scripts/bench-platforms.sh, on
+# displays of its own). Extra arguments go to the timing benchmarks (a number
+# of tries). The benchmarks never touch the player's table or history.
 set -euo pipefail
 build="$1"; shift
 queued=0
@@ -23,3 +24,4 @@ if [ "$queued" = 1 ]; then
   "$run_xvfb" "$dir/pellimoran_bench" "$@"
 fi
 "$run_xvfb" "$dir/history_bench"
+"$(dirname "$0")/bench-platforms.sh" "$build"

@@ -1,9 +1,11 @@
 #include "ui/clock_label.h"
 
 #include "platform/window_system.h"
+#include "ui/clock_surface.h"
 
 #include <QEvent>
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -17,8 +19,16 @@ namespace {
 // A tick within this share of a frame after the last one shown is a burst.
 constexpr double kBurstShare = 0.5;
 
+// Every character the clock shows: the digits, the sign, the hidden mark.
+constexpr char16_t kClockCharacters[] = u"0123456789-？";
+
+// Device pixels of margin around the ink (antialiasing, hinting).
+constexpr int kInkMargin = 2;
+
 // The longest text the clock shows: a sign and ten digits.
 constexpr qsizetype kLongestText = 11;
+
+bool ownSurfaceAllowed = true;
 
 // Where the clock's ink starts: SignedText puts a blank before a number that
 // is not negative, and the blank has no ink and may take no room.
@@ -34,7 +44,9 @@ qsizetype FirstInked(const QString& text) {
 ClockLabel::ClockLabel(const QString& objectName, const QFont& font, QRect designBox,
                        QWidget* parent)
     : FitLabel(objectName, QString(), font, designBox, Qt::AlignRight, parent),
-      frameTimer_(new QTimer(this)) {
+      frameTimer_(new QTimer(this)),
+      ownSurface_(ownSurfaceAllowed &&
+                  QGuiApplication::platformName() == QLatin1String("wayland")) {
     frameTimer_->setObjectName(QStringLiteral("frameTimer"));
     frameTimer_->setSingleShot(true);
     frameTimer_->setTimerType(Qt::PreciseTimer);
@@ -81,10 +93,77 @@ void ClockLabel::showFrame() {
     setAttribute(Qt::WA_UpdatesDisabled, true);
     setFittedText(after);
     setAttribute(Qt::WA_UpdatesDisabled, false);
-    if (geometry() != box)
+    if (geometry() != box) {
         update();
-    else
-        repaint(changedDigits(before, after)); // now, inside the tick
+        return;
+    }
+    // Now, inside the tick.
+    if (ClockSurface* surface = frameSurface()) {
+        ++paints_;
+        surface->paint(changedDigits(before, after));
+    } else {
+        repaint(changedDigits(before, after));
+    }
+}
+
+ClockSurface* ClockLabel::frameSurface() {
+    if (!ownSurface_ || !isVisible())
+        return nullptr;
+    if (!surface_) {
+        // A child window shown before its parent is exposed is never
+        // exposed itself (Qt 6.4 on Wayland): wait for the window.
+        const QWindow* top = window()->windowHandle();
+        if (!top || !top->isExposed())
+            return nullptr;
+        surface_ = new ClockSurface(this); // owned by the top-level window
+    }
+    if (!surface_->isVisible())
+        surface_->show(); // exposed, and painted whole, from a later event
+    return surface_->isExposed() ? surface_.data() : nullptr;
+}
+
+QRect ClockLabel::inkBand() const {
+    if (!inkRows_) {
+        const QRawFont& font = rawFont();
+        qreal top = 0, bottom = 0;
+        for (const quint32 index :
+             font.glyphIndexesForString(QString::fromUtf16(kClockCharacters))) {
+            const QRectF ink = font.boundingRect(index);
+            top = std::min(top, ink.top());
+            bottom = std::max(bottom, ink.bottom());
+        }
+        inkRows_.emplace(top, bottom);
+    }
+    // A text drawn smaller keeps its baseline, so its ink stays within.
+    const int ascent = fontMetrics().ascent();
+    const qreal margin = kInkMargin / devicePixelRatioF();
+    const int top = std::max(0, static_cast<int>(std::floor(ascent + inkRows_->first - margin)));
+    const int bottom =
+        std::min(height(), static_cast<int>(std::ceil(ascent + inkRows_->second + margin)));
+    return QRect(0, top, width(), std::max(0, bottom - top));
+}
+
+void ClockLabel::AllowOwnSurface(bool allowed) { ownSurfaceAllowed = allowed; }
+
+void ClockLabel::placeSurface() {
+    if (surface_)
+        surface_->setGeometry(ClockSurface::PlaceOf(this));
+}
+
+void ClockLabel::moveEvent(QMoveEvent* event) {
+    placeSurface();
+    FitLabel::moveEvent(event);
+}
+
+void ClockLabel::resizeEvent(QResizeEvent* event) {
+    placeSurface();
+    FitLabel::resizeEvent(event);
+}
+
+void ClockLabel::hideEvent(QHideEvent* event) {
+    if (surface_)
+        surface_->hide();
+    FitLabel::hideEvent(event);
 }
 
 const ClockLabel::Glyph& ClockLabel::glyphOf(QChar c) const {
@@ -183,6 +262,7 @@ void ClockLabel::changeEvent(QEvent* event) {
     case QEvent::FontChange:
         rawFont_ = QRawFont();
         glyphs_.clear();
+        inkRows_.reset();
         heights_.clear();
         pictures_.clear();
         break;
@@ -235,10 +315,23 @@ const QPixmap& ClockLabel::pictureOf(const Line& line, qsizetype i, qreal* colum
 
 void ClockLabel::paintEvent(QPaintEvent* event) {
     ++paints_;
+    {
+        QPainter painter(this);
+        paintDigits(painter, event->rect());
+    }
+    // The surface over the label shows what the label shows.
+    if (surface_ && surface_->isVisible())
+        surface_->paint(event->region());
+}
+
+void ClockLabel::paintDigits(QPainter& painter, const QRect& dirty) const {
     layOut(text(), painted_);
     const qreal ratio = devicePixelRatioF();
-    const QRect dirty = event->rect();
-    QPainter painter(this);
+    // A picture on an opaque background is opaque: copied, not blended. (On
+    // Wayland pictures and windows have an alpha channel, and blending each
+    // pixel took three times as long as the copy.)
+    if (palette().brush(backgroundRole()).isOpaque())
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
     // Each character's picture, copied to whole device pixels; from left to
     // right, as a line of text is drawn, so that the column a picture has
     // beyond its glyph is the next one's.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/clock_surface.h"
 #include "ui/fit_label.h"
 
 #include <QElapsedTimer>
@@ -8,7 +9,9 @@
 #include <QRawFont>
 #include <QTimer>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace pm {
 
@@ -28,7 +31,9 @@ namespace pm {
 //
 // A frame costs little: each character is drawn once, on the label's own
 // background, into a picture that later frames copy, and the size is worked
-// out from the glyphs' advances without laying the text out.
+// out from the glyphs' advances without laying the text out. On Wayland the
+// frames go to a surface of the clock's own (see ClockSurface), so that a
+// frame does not copy the whole window.
 class ClockLabel : public FitLabel {
 public:
     ClockLabel(const QString& objectName, const QFont& font, QRect designBox, QWidget* parent);
@@ -44,9 +49,27 @@ public:
 
     int paintCount() const { return paints_; }
 
+    // The digits' pictures that meet `dirty`, on the label's background
+    // already painted there.
+    void paintDigits(QPainter& painter, const QRect& dirty) const;
+
+    // The rows of the label the clock's ink may reach (every character it
+    // shows, at any scale, and a margin), the whole width: where its own
+    // surface goes. The rows above and below are background only.
+    QRect inkBand() const;
+
+    // The clock's own surface, once a frame has made it; null elsewhere.
+    ClockSurface* surface() const { return surface_; }
+    // Whether clocks made from now on may paint on a surface of their own
+    // (yes by default; the benchmarks compare both).
+    static void AllowOwnSurface(bool allowed);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     struct Glyph {
@@ -65,6 +88,10 @@ private:
     };
 
     void showFrame();
+    // The surface to paint a frame on, made and shown when the window is
+    // exposed; null where frames paint the label.
+    ClockSurface* frameSurface();
+    void placeSurface();
     QRegion changedDigits(const QString& before, const QString& after) const;
     const QRawFont& rawFont() const;
     const Glyph& glyphOf(QChar c) const;
@@ -82,7 +109,9 @@ private:
 
     std::string newest_;
     QElapsedTimer sinceFrame_;
-    QTimer* frameTimer_; // shows a text that waited, then stops
+    QTimer* frameTimer_;             // shows a text that waited, then stops
+    QPointer<ClockSurface> surface_; // a child of the top-level window
+    bool ownSurface_;                // wanted on this platform
     int paints_ = 0;
     mutable QRawFont rawFont_;
     mutable QHash<char16_t, Glyph> glyphs_;
@@ -90,6 +119,9 @@ private:
     // read as 0): it does not change with the digits, and working it out
     // lays the text out.
     mutable QHash<QString, int> heights_;
+    // The ink's rows of every character the clock shows, from the baseline
+    // (negative above it); empty until asked for.
+    mutable std::optional<std::pair<qreal, qreal>> inkRows_;
     // Pictures by scale, glyph and where in its first column the glyph
     // starts (the few places a glyph takes in the numbers of one length),
     // made at picturesRatio_ (the device pixel ratio) and picturesHeight_; a

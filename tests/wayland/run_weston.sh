@@ -31,4 +31,5 @@ fi
 
 # Qt falls back to offscreen when its Wayland plugin is missing; the test
 # program then skips.
-WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM="wayland;offscreen" "$@"
+# SERVER_PID lets a benchmark count the compositor's CPU.
+WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM="wayland;offscreen" SERVER_PID="$weston_pid" "$@"
