@@ -47,6 +47,7 @@ private:
     SettingsStore& settings_;
 };
 
+static_assert(settings::kRankKeys.size() == kPlaces, "a key for every place");
 std::string Key(std::int32_t k) { return Str(settings::kRankKeys[static_cast<std::size_t>(k)]); }
 } // namespace
 

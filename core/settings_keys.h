@@ -10,6 +10,7 @@ namespace pm::settings {
 inline constexpr std::string_view kApplication = "Pellimoran";
 
 // "ran" followed by k holds rank(k), in every table.
-inline constexpr std::array<std::string_view, 5> kRankKeys{"ran0", "ran1", "ran2", "ran3", "ran4"};
+inline constexpr auto kRankKeys =
+    std::to_array<std::string_view>({"ran0", "ran1", "ran2", "ran3", "ran4"});
 
 } // namespace pm::settings

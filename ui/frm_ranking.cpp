@@ -24,7 +24,7 @@ constexpr qreal kOtherPlacesPt = 12;
 constexpr int kTitleGap = 8;
 
 // The numbers speak their place titles too.
-constexpr const char* kPlaceTitles[] = {"１位", "２位", "３位", "４位", "５位"};
+constexpr const char* kPlaceTitles[kPlaces] = {"１位", "２位", "３位", "４位", "５位"};
 
 const LabelDesign kFixedLabels[] = {
     {"Label6", "ベスト５", TwipsBox(1320, 120, 3075, 960), 48},
@@ -41,7 +41,7 @@ const LabelDesign kFixedLabels[] = {
 };
 
 // Right-aligned: their right edges make one column of numbers.
-constexpr QRect kRankBoxes[5] = {
+constexpr QRect kRankBoxes[kPlaces] = {
     TwipsBox(2160, 1200, 1530, 555), TwipsBox(3000, 2040, 660, 240), TwipsBox(3000, 2640, 660, 240),
     TwipsBox(2880, 3240, 780, 240),  TwipsBox(2880, 3840, 780, 240),
 };
@@ -56,7 +56,7 @@ FrmRanking::FrmRanking(Program& program, ClockMode mode) {
     setFixedSize(TwipsSize(6120, 5520));
 
     MakeLabels(kFixedLabels, this);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kPlaces; ++i) {
         lblRank_[i] = new FitLabel(QStringLiteral("lblRank(%1)").arg(i), QString(),
                                    JapaneseFont(i == 0 ? kFirstPlacePt : kOtherPlacesPt),
                                    kRankBoxes[i], Qt::AlignRight, this);
@@ -91,7 +91,7 @@ FrmRanking::FrmRanking(Program& program, ClockMode mode) {
     SettingsStore& settings = program.outside().settings;
     const auto failure = LoadRanking(state, settings, mode);
     const RankTable& rank = state.rank[mode];
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < kPlaces; ++i)
         lblRank_[i]->setFittedText(QString::fromStdString(PlainText(rank(i))));
 
     CenterOnScreen(this);

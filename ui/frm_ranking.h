@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/clock_mode.h"
+#include "core/game_state.h"
 
 #include <QWidget>
 
@@ -23,7 +24,7 @@ public:
     explicit FrmRanking(Program& program, ClockMode mode = ClockMode::Shown);
 
 private:
-    std::array<FitLabel*, 5> lblRank_{};
+    std::array<FitLabel*, kPlaces> lblRank_{};
     QPushButton* cmdOK_;
 };
 

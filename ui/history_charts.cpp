@@ -1,6 +1,7 @@
 #include "ui/history_charts.h"
 
 #include "ui/hairline.h"
+#include "ui/messages.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -13,6 +14,10 @@ namespace pm {
 
 namespace {
 
+namespace words = history_words;
+
+QString Text(const char* words) { return QString::fromUtf8(words); }
+
 // Blue bars and line; a lighter blue where the theme's background is dark.
 QColor BarColour(const QPalette& palette) {
     return palette.color(QPalette::Base).lightness() < 128 ? QColor(90, 160, 255)
@@ -23,8 +28,6 @@ const QColor kGrid(200, 200, 200);
 
 // The plot's margins; the left one grows with the scale's widest label.
 constexpr int kLeft = 40, kRight = 10, kTop = 22, kBottom = 20, kLabelGap = 4;
-
-QString Ms(double ms) { return QString::number(ms, 'f', 1); }
 
 // The top of a scale for `largest`: 1, 2 or 5 times a power of ten.
 double ScaleTop(double largest) {
@@ -66,7 +69,7 @@ void DrawFrame(QPainter& p, const QRect& plot, double top, const QString& unit, 
 }
 
 void DrawEmpty(QPainter& p, const QRect& area) {
-    p.drawText(area, Qt::AlignCenter, QStringLiteral("記録がありません"));
+    p.drawText(area, Qt::AlignCenter, Text(words::kNoRecords));
 }
 
 QFont SmallFont(const QWidget* parent) {
@@ -89,7 +92,7 @@ QRect ErrorHistogramView::plotArea() const {
 
 void ErrorHistogramView::setHistogram(history::Histogram histogram) {
     histogram_ = std::move(histogram);
-    setAccessibleDescription(HistogramText(histogram_));
+    setAccessibleDescription(words::HistogramText(histogram_));
     update();
 }
 
@@ -99,9 +102,9 @@ void ErrorHistogramView::paintEvent(QPaintEvent*) {
     const int largest = histogram_.Largest();
     const double top = ScaleTop(largest);
     const QRect plot = plotArea();
-    DrawFrame(p, plot, top, QStringLiteral("回"), palette().color(QPalette::WindowText));
+    DrawFrame(p, plot, top, Text(words::kTriesUnit), palette().color(QPalette::WindowText));
     p.drawText(QRect(plot.left(), 2, plot.width(), kTop - 4), Qt::AlignHCenter | Qt::AlignVCenter,
-               QStringLiteral("← 早め　　遅め →"));
+               Text(words::kEarlyLate));
 
     const int bars = static_cast<int>(histogram_.bins.size()) + 2;
     const double barWidth = static_cast<double>(plot.width()) / bars;
@@ -135,9 +138,9 @@ void ErrorHistogramView::paintEvent(QPaintEvent*) {
                    Qt::AlignHCenter | Qt::AlignTop, text);
     }
     p.drawText(QRectF(barLeft(0) - 10, plot.bottom() + 2, barWidth + 20, kBottom - 2),
-               Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("以下"));
+               Qt::AlignHCenter | Qt::AlignTop, Text(words::kAtMost));
     p.drawText(QRectF(barLeft(bars - 1) - 10, plot.bottom() + 2, barWidth + 20, kBottom - 2),
-               Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("以上"));
+               Qt::AlignHCenter | Qt::AlignTop, Text(words::kAtLeast));
 
     // The target.
     const int zero = qRound(barLeft(histogram_.binsEachSide + 1) + barWidth / 2);
@@ -156,7 +159,7 @@ QRect RoundLineView::plotArea() const { return PlotArea(this, ScaleTop(LargestMe
 
 void RoundLineView::setPoints(std::vector<history::RoundPoint> points) {
     points_ = std::move(points);
-    setAccessibleDescription(RoundLineText(points_));
+    setAccessibleDescription(words::RoundLineText(points_));
     update();
 }
 
@@ -165,11 +168,11 @@ void RoundLineView::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), palette().color(QPalette::Base));
     const double top = ScaleTop(LargestMean(points_));
     const QRect plot = plotArea();
-    DrawFrame(p, plot, top, QStringLiteral("ミリ秒"), palette().color(QPalette::WindowText));
+    DrawFrame(p, plot, top, Text(words::kMsUnit), palette().color(QPalette::WindowText));
     p.drawText(QRect(plot.left(), plot.bottom() + 2, plot.width(), kBottom - 2),
-               Qt::AlignLeft | Qt::AlignTop, QStringLiteral("古い"));
+               Qt::AlignLeft | Qt::AlignTop, Text(words::kOlder));
     p.drawText(QRect(plot.left(), plot.bottom() + 2, plot.width(), kBottom - 2),
-               Qt::AlignRight | Qt::AlignTop, QStringLiteral("新しい"));
+               Qt::AlignRight | Qt::AlignTop, Text(words::kNewer));
     if (points_.empty()) {
         DrawEmpty(p, plot);
         return;
@@ -194,36 +197,6 @@ void RoundLineView::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     for (int i = 0; i < n; ++i)
         p.drawEllipse(at(i), 2.5, 2.5);
-}
-
-QString HistogramText(const history::Histogram& h) {
-    QStringList parts;
-    if (h.below > 0)
-        parts << QStringLiteral("%1 ミリ秒以上早い: %2 回").arg(-h.Low(0) + 1).arg(h.below);
-    for (std::size_t i = 0; i < h.bins.size(); ++i)
-        if (h.bins[i] > 0)
-            parts << QStringLiteral("%1〜%2 ミリ秒: %3 回")
-                         .arg(h.Low(i))
-                         .arg(h.High(i))
-                         .arg(h.bins[i]);
-    if (h.beyond > 0)
-        parts << QStringLiteral("%1 ミリ秒以上遅い: %2 回")
-                     .arg(h.High(h.bins.size() - 1) + 1)
-                     .arg(h.beyond);
-    if (parts.isEmpty())
-        return QStringLiteral("記録がありません");
-    return parts.join(QStringLiteral("、"));
-}
-
-QString RoundLineText(const std::vector<history::RoundPoint>& points) {
-    if (points.empty())
-        return QStringLiteral("記録がありません");
-    QStringList values;
-    for (const auto& point : points)
-        values << Ms(point.meanDistanceMs);
-    return QStringLiteral("最近 %1 ラウンドの平均のずれ、古い順に: %2 ミリ秒")
-        .arg(points.size())
-        .arg(values.join(QStringLiteral("、")));
 }
 
 } // namespace pm

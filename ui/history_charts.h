@@ -50,8 +50,4 @@ private:
     std::vector<history::RoundPoint> points_;
 };
 
-// The text equivalents.
-QString HistogramText(const history::Histogram& histogram);
-QString RoundLineText(const std::vector<history::RoundPoint>& points);
-
 } // namespace pm

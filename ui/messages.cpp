@@ -3,6 +3,7 @@
 #include "core/conversions.h"
 
 #include <QDateTime>
+#include <QStringList>
 
 #include <cmath>
 
@@ -201,6 +202,36 @@ QString OutOfRangeNote(std::int32_t outOfRange) {
 
 QString CsvFileName(QDate date) {
     return QStringLiteral("成績-%1.csv").arg(date.toString(QStringLiteral("yyyyMMdd")));
+}
+
+QString HistogramText(const history::Histogram& h) {
+    QStringList parts;
+    if (h.below > 0)
+        parts << QStringLiteral("%1 ミリ秒以上早い: %2 回").arg(-h.Low(0) + 1).arg(h.below);
+    for (std::size_t i = 0; i < h.bins.size(); ++i)
+        if (h.bins[i] > 0)
+            parts << QStringLiteral("%1〜%2 ミリ秒: %3 回")
+                         .arg(h.Low(i))
+                         .arg(h.High(i))
+                         .arg(h.bins[i]);
+    if (h.beyond > 0)
+        parts << QStringLiteral("%1 ミリ秒以上遅い: %2 回")
+                     .arg(h.High(h.bins.size() - 1) + 1)
+                     .arg(h.beyond);
+    if (parts.isEmpty())
+        return QString::fromUtf8(kNoRecords);
+    return parts.join(QStringLiteral("、"));
+}
+
+QString RoundLineText(const std::vector<history::RoundPoint>& points) {
+    if (points.empty())
+        return QString::fromUtf8(kNoRecords);
+    QStringList values;
+    for (const auto& point : points)
+        values << QString::number(point.meanDistanceMs, 'f', 1);
+    return QStringLiteral("最近 %1 ラウンドの平均のずれ、古い順に: %2 ミリ秒")
+        .arg(points.size())
+        .arg(values.join(QStringLiteral("、")));
 }
 
 } // namespace history_words

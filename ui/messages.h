@@ -104,6 +104,20 @@ inline constexpr const char* kErrorsTitle =
 inline constexpr const char* kErrorsName = "ずれの分布のグラフ";
 QString RoundsTitle(std::size_t recentRounds);
 inline constexpr const char* kRoundsName = "ラウンドごとの平均のずれのグラフ";
+// What the pictures draw: in place of bars or a line, for want of tries;
+// the units and the ends of their axes.
+inline constexpr const char* kNoRecords = "記録がありません";
+inline constexpr const char* kTriesUnit = "回";
+inline constexpr const char* kMsUnit = "ミリ秒";
+inline constexpr const char* kEarlyLate = "← 早め　　遅め →";
+inline constexpr const char* kAtMost = "以下";
+inline constexpr const char* kAtLeast = "以上";
+inline constexpr const char* kOlder = "古い";
+inline constexpr const char* kNewer = "新しい";
+// What a screen reader hears of each picture: every bar with its count, the
+// line's points oldest first.
+QString HistogramText(const history::Histogram& histogram);
+QString RoundLineText(const std::vector<history::RoundPoint>& points);
 
 // The buttons.
 inline constexpr const char* kExport = "CSV に書き出す";
