@@ -386,15 +386,15 @@ void FrmHistory::showFigures(const history::Figures& figures) {
     show(kClosest, words::Closest(s.closest));
     show(kBestRound, words::BestRound(s.bestRound));
 
-    for (int r = 0; r < 5; ++r) {
+    for (int r = 0; r < grdTargets_->rowCount(); ++r) {
         const history::TargetRow& row = figures.targets[static_cast<std::size_t>(r)];
-        const QString texts[] = {
+        const QString texts[std::size(words::kTableColumns)] = {
             QString::number(row.tries),
             row.meanDistanceMs ? QString::number(*row.meanDistanceMs, 'f', 1) : None(),
             words::Tendency(row.meanErrorMs, false),
             row.bestTotal ? QString::number(*row.bestTotal) : None(),
         };
-        for (int c = 0; c < 4; ++c)
+        for (int c = 0; c < grdTargets_->columnCount(); ++c)
             grdTargets_->item(r, c)->setText(shown ? texts[c] : None());
         grdTargets_->item(r, 0)->setToolTip(words::OutOfRangeNote(row.outOfRange));
     }
