@@ -107,8 +107,14 @@ void ClockLabel::showFrame() {
 }
 
 ClockSurface* ClockLabel::frameSurface() {
-    if (!ownSurface_ || !isVisible())
+    // At a fractional scale the surface's place and size round to other
+    // device pixels than the label's: the clock paints in its window there.
+    const qreal scale = devicePixelRatioF();
+    if (!ownSurface_ || !isVisible() || scale != std::floor(scale)) {
+        if (surface_ && surface_->isVisible())
+            surface_->hide();
         return nullptr;
+    }
     if (!surface_) {
         // A child window shown before its parent is exposed is never
         // exposed itself (Qt 6.4 on Wayland): wait for the window.

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cmath>
 #include <cstdio>
 
 using namespace pm;
@@ -137,11 +138,14 @@ private slots:
         // The surface first: painting the label for the picture paints it too.
         const QImage onSurface = Rgb(surface->picture());
         const QImage label = Rgb(clock->grab().toImage());
-        QCOMPARE(onSurface, label.copy(band));
+        // Both in device pixels: the band at the screen's whole scale.
+        const int scale = qRound(label.devicePixelRatio());
+        const QRect deviceBand(band.topLeft() * scale, band.size() * scale);
+        QCOMPARE(onSurface, label.copy(deviceBand));
         // The rows the surface leaves to the window beneath are background.
         const QRgb background = label.pixel(0, 0);
         for (int y = 0; y < label.height(); ++y) {
-            if (y >= band.top() && y <= band.bottom())
+            if (y >= deviceBand.top() && y <= deviceBand.bottom())
                 continue;
             for (int x = 0; x < label.width(); ++x)
                 QVERIFY2(label.pixel(x, y) == background,
@@ -149,6 +153,35 @@ private slots:
         }
         // The band leaves rows out (the surface is smaller than the label).
         QVERIFY(band.height() < clock->height());
+        test::CloseAllWindows();
+    }
+
+    // At a whole scale the clock's frames go to a surface of their own; at
+    // a fractional one (125 %, 150 %) it would round to other device pixels
+    // than the label beneath, and the clock paints in its window as on X11.
+    void theSurfaceOnlyAtAWholeScale() {
+        test::FakeProgram fake;
+        FrmMain* window = OpenMain(fake);
+        QVERIFY(window);
+        const test::MainWindowDriver player(window, fake.ticks);
+        auto* clock = window->findChild<ClockLabel*>(QStringLiteral("lblTime"));
+        QVERIFY(clock);
+        QTRY_VERIFY_WITH_TIMEOUT(window->windowHandle()->isExposed(), test::kWaitMs);
+        fake.ticks.now = 0;
+        player.click("cmdAction");
+        for (int tick : {1, 1000, 1234}) {
+            QVERIFY(player.clockSettled());
+            player.tickAt(tick);
+        }
+        QVERIFY(player.clockSettled());
+        QCOMPARE(clock->text().trimmed(), QStringLiteral("1234"));
+        const qreal scale = clock->devicePixelRatioF();
+        if (scale == std::floor(scale)) {
+            QTRY_VERIFY_WITH_TIMEOUT(clock->surface() && clock->surface()->isExposed(),
+                                     test::kWaitMs);
+        } else {
+            QVERIFY(!clock->surface());
+        }
         test::CloseAllWindows();
     }
 
