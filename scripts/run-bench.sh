@@ -25,3 +25,5 @@ if [ "$queued" = 1 ]; then
 fi
 "$run_xvfb" "$dir/history_bench"
 "$(dirname "$0")/bench-platforms.sh" "$build"
+# What each of the wake-ups a Wayland frame brings costs here.
+"$dir/wake_cost"
