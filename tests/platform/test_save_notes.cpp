@@ -4,6 +4,7 @@
 
 #include "platform/file_system.h"
 #include "platform/save_notes.h"
+#include "tests/guiless_main.h"
 #include "tests/platform/store_fixture.h"
 
 #include <QDir>
@@ -104,5 +105,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSaveNotes)
+PELLIMORAN_GUILESS_TEST_MAIN(TestSaveNotes)
 #include "test_save_notes.moc"

@@ -4,6 +4,7 @@
 #include "core/best_five.h"
 #include "platform/ini_codec.h"
 #include "platform/ini_settings_store.h"
+#include "tests/guiless_main.h"
 #include "tests/platform/store_fixture.h"
 
 #include <QDir>
@@ -124,5 +125,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSettingsStore)
+PELLIMORAN_GUILESS_TEST_MAIN(TestSettingsStore)
 #include "test_settings_store.moc"

@@ -11,6 +11,7 @@
 #include "platform/windows_errors.h"
 #include "platform/windows_paths.h"
 #include "tests/events.h"
+#include "tests/guiless_main.h"
 #include "tests/platform/store_fixture.h"
 #include "ui/messages.h"
 
@@ -524,5 +525,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStoreWindows)
+PELLIMORAN_GUILESS_TEST_MAIN(TestStoreWindows)
 #include "test_store_windows.moc"
