@@ -4,6 +4,7 @@
 #include "platform/window_system.h"
 #include "services/history.h"
 #include "services/program.h"
+#include "services/round_session.h"
 #include "ui/history_charts.h"
 #include "ui/messages.h"
 #include "ui/window_setup.h"
@@ -152,11 +153,13 @@ FrmHistory::FrmHistory(Program& program)
                 }
                 setStatus(Status::Exported, QDir::toNativeSeparators(path));
             });
-    // What changed while a try was timed is shown at its stop.
-    connect(&program_.messageGate(), &MessageGate::tryEnded, this, [this] {
+    // What changed while a try was timed is shown once it is over.
+    auto catchUp = [this] {
         if (stale_)
             refresh();
-    });
+    };
+    connect(&program_.session(), &RoundSession::stopped, this, catchUp);
+    connect(&program_.session(), &RoundSession::left, this, catchUp);
 
     setStatus(Status::Reading);
     refresh();
@@ -355,7 +358,7 @@ void FrmHistory::onFollowed() {
 
 // Never while a try is timed.
 void FrmHistory::changed() {
-    if (program_.messageGate().tryTimed()) {
+    if (program_.session().TryTimed()) {
         stale_ = true;
         return;
     }

@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(label(QStringLiteral("lblTime"))->text().trimmed(), recorded);
         QVERIFY(clockSettled());
         QCOMPARE(label(QStringLiteral("lblTime"))->text().trimmed(), recorded);
-        QCOMPARE(window_->round().state().pastTime, recorded.toInt());
+        QCOMPARE(fake_->program.state().pastTime, recorded.toInt());
     }
 
     // A frame repaints only the digits that changed: what is on the screen
@@ -357,11 +357,11 @@ private slots:
         QFETCH(QString, stopBy);
         QFETCH(QString, recorded);
         stroke(startBy, 1000, 90);
-        QVERIFY(window_->round().TryTimed());
+        QVERIFY(program_->session().TryTimed());
         ticks_.now = 2000;
         emit window_->timer1()->timeout();
         stroke(stopBy, 3000, 15);
-        QVERIFY(!window_->round().TryTimed());
+        QVERIFY(!program_->session().TryTimed());
         QCOMPARE(window_->findChild<QLabel*>(QStringLiteral("lblPastTime(1)"))->text(), recorded);
     }
 };

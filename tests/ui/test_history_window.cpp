@@ -188,7 +188,7 @@ private:
         }
         fake_->ticks.now = 0;
         Game().click("cmdAction");
-        QVERIFY(Main()->round().TryTimed());
+        QVERIFY(program().session().TryTimed());
     }
     void LeaveTheTry(Leave leave) {
         switch (leave) {
@@ -919,7 +919,7 @@ private slots:
     void unwritableHistoryIsToldOnce() {
         QVERIFY(pm::FileWhereTheFolderShouldBe(Folder()));
         bool shownWhileTiming = false;
-        fake_->messages.onShow = [&] { shownWhileTiming |= Main()->round().TryTimed(); };
+        fake_->messages.onShow = [&] { shownWhileTiming |= program().session().TryTimed(); };
 
         for (int i = 0; i < 4; ++i)
             PlayRound(5000);
@@ -949,19 +949,17 @@ private slots:
     void messageWaitsForTheStop() {
         QVERIFY(pm::FileWhereTheFolderShouldBe(Folder()));
         pm::FakeMessages messages;
-        bool timing = false;
-        pm::MessageGate gate(messages, [&] { return timing; });
+        pm::MessageGate gate(messages);
         pm::History history(gate, pm::HistoryWords());
-        auto stop = [&](const pm::StopOutcome& outcome) { // as the game window stops a try
+        auto stop = [&](const pm::StopOutcome& outcome) { // as the round session stops a try
             history.RecordStop(outcome, pm::History::Now());
             gate.TryEnded();
         };
         stop({1, 5000, 5003, 100000, 100000, std::nullopt});
-        timing = true; // the next try starts before the failure is back
+        gate.TryStarted(); // the next try starts before the failure is back
         QVERIFY(history.WaitDone(pm::test::kWaitMs));
         QVERIFY(pm::test::RunPostedEvents()); // the failure is back
         QVERIFY(messages.shown.empty());
-        timing = false;
         stop({2, 5000, 4990, 99999, 199999, std::nullopt});
         QTRY_COMPARE_WITH_TIMEOUT(messages.shown.size(), 1u, pm::test::kWaitMs);
         QVERIFY(history.WaitDone(pm::test::kWaitMs));
@@ -980,8 +978,9 @@ private slots:
     void waitingMessagesOpenInTurn() {
         QFETCH(bool, duringATry);
         pm::FakeMessages messages;
-        bool timing = duringATry;
-        pm::MessageGate gate(messages, [&] { return timing; });
+        pm::MessageGate gate(messages);
+        if (duringATry)
+            gate.TryStarted();
         int open = 0, mostOpen = 0;
         messages.onShow = [&] {
             mostOpen = std::max(mostOpen, ++open);
@@ -996,7 +995,6 @@ private slots:
         QVERIFY(pm::test::RunPostedEvents());
         QVERIFY(messages.shown.empty());
         if (duringATry) {
-            timing = false;
             gate.TryEnded();
         } else {
             box.reset();
