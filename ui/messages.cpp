@@ -51,11 +51,6 @@ std::string CauseText(const StoreFailure& failure) {
 
 namespace {
 
-// The name of the best five a message speaks of.
-std::string TableName(ClockMode mode) {
-    return mode == ClockMode::Hidden ? std::string(ClockModeName(mode)) + "のベスト５" : "ベスト５";
-}
-
 // Digits as the windows write them in Japanese text: full-width, "１２".
 std::string FullWidth(const std::string& digits) {
     std::string text;
@@ -70,17 +65,42 @@ std::string FullWidth(const std::string& digits) {
 
 } // namespace
 
+std::string ClockModeName(ClockMode mode) { return std::string(kClock) + ClockShownWord(mode); }
+
 std::string OfClockMode(const std::string& what, ClockMode mode) {
-    if (mode == ClockMode::Hidden)
+    switch (mode) {
+    case ClockMode::Shown:
+        return what;
+    case ClockMode::Hidden:
         return what + "（" + ClockModeName(mode) + "）";
-    return what;
+    }
+    return what; // not reached: every mode is a case above
+}
+
+std::string BestFiveTitle(ClockMode mode) { return OfClockMode(kBestFive, mode); }
+
+std::string BestFiveName(ClockMode mode) {
+    switch (mode) {
+    case ClockMode::Shown:
+        return kBestFive;
+    case ClockMode::Hidden:
+        return ClockModeName(mode) + "の" + kBestFive;
+    }
+    return kBestFive; // not reached: every mode is a case above
 }
 
 std::string TargetName(std::int32_t seconds) { return FullWidth(PlainText(seconds)) + "秒"; }
 
 std::string PlaceMessage(std::int32_t place, ClockMode mode) {
-    return (mode == ClockMode::Hidden ? std::string(ClockModeName(mode)) + " " : "") +
-           PlainText(place) + "位です！";
+    std::string text;
+    switch (mode) {
+    case ClockMode::Shown:
+        break;
+    case ClockMode::Hidden: // the hidden clock's table is named
+        text = ClockModeName(mode) + " ";
+        break;
+    }
+    return text + PlainText(place) + "位です！";
 }
 
 std::string FailureReason(const StoreFailure& failure) {
@@ -91,17 +111,17 @@ std::string FailureReason(const StoreFailure& failure) {
 }
 
 std::string SaveFailedMessage(const StoreFailure& failure, ClockMode mode) {
-    return TableName(mode) + "を保存できませんでした。\n理由: " + FailureReason(failure);
+    return BestFiveName(mode) + "を保存できませんでした。\n理由: " + FailureReason(failure);
 }
 
 std::string UnverifiedSaveMessage(const StoreFailure& failure, ClockMode mode) {
-    return TableName(mode) +
+    return BestFiveName(mode) +
            "を保存しましたが、正しく保存できたかを確かめられませんでした。\n理由: " +
            FailureReason(failure);
 }
 
 std::string LoadFailedMessage(const StoreFailure& failure, ClockMode mode) {
-    return TableName(mode) + "を読み込めませんでした。\n理由: " + FailureReason(failure);
+    return BestFiveName(mode) + "を読み込めませんでした。\n理由: " + FailureReason(failure);
 }
 
 std::string HistoryFailedMessage(const StoreFailure& failure) {
@@ -128,7 +148,7 @@ std::string TargetChoiceName(const history::TargetChoice& target) {
     return target ? TargetName(*target / 1000) : kAll;
 }
 
-const char* ClockChoiceName(const history::ClockChoice& clock) {
+std::string ClockChoiceName(const history::ClockChoice& clock) {
     return clock ? ClockModeName(*clock) : kAll;
 }
 

@@ -20,27 +20,35 @@ namespace pm {
 // The farewell of the end command.
 inline constexpr const char* kFarewellMessage = "お疲れさまでした。";
 
-// The name of a clock mode, as the player chooses the history's tries by it.
-constexpr const char* ClockModeName(ClockMode mode) {
-    return mode == ClockMode::Hidden ? "時計なし" : "時計あり";
-}
+// The running clock, as the game names it.
+inline constexpr const char* kClock = "時計";
+// The name of a clock mode, "時計あり" or "時計なし", as the hidden clock's
+// table and the history's tries are named by it.
+std::string ClockModeName(ClockMode mode);
 // `what` of a clock mode's own: the hidden clock's names its mode after it,
-// "ベスト５（時計なし）"; the clock in view's is `what` alone.
+// "ランキング（時計なし）"; the clock in view's is `what` alone.
 std::string OfClockMode(const std::string& what, ClockMode mode);
+
+// The best five, as the game names its table.
+inline constexpr const char* kBestFive = "ベスト５";
+// The title of a clock mode's best five: "ベスト５", "ベスト５（時計なし）".
+std::string BestFiveTitle(ClockMode mode);
+// The same as a message speaks of it: "ベスト５", "時計なしのベスト５".
+std::string BestFiveName(ClockMode mode);
 
 // A target by its seconds, as the menu and the history name it: "５秒".
 std::string TargetName(std::int32_t seconds);
 
 // The announcement of a place counted from 1; with the clock hidden it
 // names that table.
-std::string PlaceMessage(std::int32_t place, ClockMode mode = ClockMode::Shown);
+std::string PlaceMessage(std::int32_t place, ClockMode mode);
 
 // The best-five table of the clock mode could not be saved, or read, and why.
-std::string SaveFailedMessage(const StoreFailure& failure, ClockMode mode = ClockMode::Shown);
-std::string LoadFailedMessage(const StoreFailure& failure, ClockMode mode = ClockMode::Shown);
+std::string SaveFailedMessage(const StoreFailure& failure, ClockMode mode);
+std::string LoadFailedMessage(const StoreFailure& failure, ClockMode mode);
 // The table's file was replaced, but reading it back failed: most likely
 // saved, not checked.
-std::string UnverifiedSaveMessage(const StoreFailure& failure, ClockMode mode = ClockMode::Shown);
+std::string UnverifiedSaveMessage(const StoreFailure& failure, ClockMode mode);
 
 // The play history could not be read or written; the game goes on.
 inline constexpr const char* kHistoryFailedHeading = "成績の記録を読み書きできませんでした。";
@@ -73,8 +81,8 @@ inline constexpr const char* kTargetGroup = "目標タイム";
 std::string TargetChoiceName(const history::TargetChoice& target);
 // The choice of tries by the clock: one mode by its name (ClockModeName), or
 // all of them.
-inline constexpr const char* kClockGroup = "時計";
-const char* ClockChoiceName(const history::ClockChoice& clock);
+inline constexpr const char* kClockGroup = kClock;
+std::string ClockChoiceName(const history::ClockChoice& clock);
 
 // The figures' titles, in the order the window lists them.
 inline constexpr const char* kFigureTitles[] = {

@@ -594,7 +594,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Text(w, "lblRounds"), QStringLiteral("3 (途中でやめたもの 1)"),
                                   pm::test::kWaitMs);
         QCOMPARE(Text(w, "lblTries"), QStringLiteral("10 回"));
-        QCOMPARE(fake_->messages.shown, std::vector<std::string>{pm::PlaceMessage(1)});
+        QCOMPARE(fake_->messages.shown,
+                 std::vector<std::string>{pm::PlaceMessage(1, pm::ClockMode::Shown)});
         const pm::history::RoundRecord& last = Followed().recent.rounds.back();
         QCOMPARE(last.outcome, RoundOutcome::Finished);
         QCOMPARE(last.place, 1);

@@ -79,7 +79,8 @@ private slots:
         // The game's own words, with the long paths a player may have.
         auto saveFailure = [](const char* path) {
             return QString::fromStdString(pm::SaveFailedMessage(
-                {pm::StoreFailure::Cause::NotAllowed, path, "Permission denied"}));
+                {pm::StoreFailure::Cause::NotAllowed, path, "Permission denied"},
+                pm::ClockMode::Shown));
         };
         QTest::newRow("save failure, a Windows user's folder")
             << saveFailure("C:\\Users\\テスト ユーザー\\AppData\\Local\\Pellimoran\\Pellimoran.ini")

@@ -70,7 +70,7 @@ private:
     // The loaded window of that name; null when there is none.
     QWidget* loaded(const QString& name) {
         if (name == QLatin1String("frmRanking"))
-            return program().ranking();
+            return program().ranking(pm::ClockMode::Shown);
         if (name == QLatin1String("frmVersion"))
             return program().version();
         if (name == QLatin1String("frmHistory"))
@@ -160,9 +160,10 @@ private slots:
         QFETCH(QString, window);
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        QPointer<QWidget> w = window == QLatin1String("frmRanking")
-                                  ? static_cast<QWidget*>(program().ShowRanking())
-                                  : program().ShowVersion();
+        QPointer<QWidget> w =
+            window == QLatin1String("frmRanking")
+                ? static_cast<QWidget*>(program().ShowRanking(pm::ClockMode::Shown))
+                : program().ShowVersion();
         QVERIFY(QTest::qWaitForWindowActive(w));
         QPushButton* ok = test::FindButton(w, "cmdOK");
         QCOMPARE(QApplication::focusWidget(), ok);
@@ -220,7 +221,7 @@ private slots:
                         [&] { program().main()->findChild<QAction*>("mnuRanking")->trigger(); },
                         [&] { program().main()->close(); }, // the close box
                         [&] { afterMainClosed = test::OpenWindows(); },
-                        [&] { ClickButton(program().ranking(), "cmdOK"); }},
+                        [&] { ClickButton(program().ranking(pm::ClockMode::Shown), "cmdOK"); }},
                        &stepsRun);
         QCOMPARE(afterMainClosed, QStringList{"frmRanking"}); // still running
         QCOMPARE(stepsRun, 5);
