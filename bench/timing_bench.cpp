@@ -25,6 +25,7 @@
 #include "platform/qt_tick_counter.h"
 #include "ui/clock_label.h"
 #include "ui/frm_main.h"
+#include "ui/messages.h"
 #include "ui/program_windows.h"
 
 #include <QApplication>
@@ -263,7 +264,7 @@ QString Num(double v, int decimals = 3) { return QString::number(v, 'f', decimal
 } // namespace
 
 int main(int argc, char** argv) {
-    pm::Application app(argc, argv); // the game's own, event loop included
+    pm::Application app(argc, argv, pm::ApplicationWords()); // the game's own, event loop included
     int tries = 200;
     bool startup = true, perTry = false;
     double holdSeconds = 0;

@@ -34,6 +34,7 @@
 #include "platform/periodic_timer.h"
 #include "platform/qt_tick_counter.h"
 #include "ui/frm_main.h"
+#include "ui/messages.h"
 #include "ui/program_windows.h"
 
 #include <QAction>
@@ -580,7 +581,7 @@ int Profile(pm::FrmMain* window, const pm::GameState& state, PaintLog& log, Ahea
 } // namespace
 
 int main(int argc, char** argv) {
-    pm::Application app(argc, argv); // the game's own, event loop included
+    pm::Application app(argc, argv, pm::ApplicationWords()); // the game's own, event loop included
     int tries = 120;
     double holdSeconds = 0;
     int holdDigits = 4;

@@ -128,6 +128,14 @@ std::string HistoryMovedAsideMessage(const std::string& aside) {
     return std::string(kHistoryMovedAsideHeading) + "\n古い記録: " + aside;
 }
 
+Application::Words ApplicationWords() {
+    return {QStringLiteral("オーバーフローしました。"),
+            QStringLiteral("インデックスが有効範囲にありません。"),
+            QStringLiteral("予期しないエラーが発生しました。"),
+            QStringLiteral("原因不明のエラーが発生しました。"),
+            QStringLiteral("エラーが発生したため、プログラムを終了します。")};
+}
+
 std::string ExportFailedMessage(const StoreFailure& failure) {
     return "ファイルに書き出せませんでした。\n理由: " + FailureReason(failure);
 }

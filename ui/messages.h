@@ -6,6 +6,7 @@
 #include "core/clock_mode.h"
 #include "core/history.h"
 #include "core/store_failure.h"
+#include "platform/application.h"
 #include "services/history.h"
 
 #include <cstdint>
@@ -58,6 +59,10 @@ std::string HistoryMovedAsideMessage(const std::string& aside);
 inline History::Words HistoryWords() { return {HistoryFailedMessage, HistoryMovedAsideMessage}; }
 // The history could not be written out to a CSV file.
 std::string ExportFailedMessage(const StoreFailure& failure);
+
+// What the error report tells of a failure no handler caught, as the
+// application is given them.
+Application::Words ApplicationWords();
 
 // The cause of a failure in a sentence: the system's own words only for a
 // cause not foreseen.

@@ -97,7 +97,7 @@ private slots:
         QFETCH(bool, errorReport);
         const Seen seen = Inspect([&] {
             if (errorReport)
-                pm::ReportErrorAndExit(text);
+                static_cast<pm::Application*>(qApp)->ReportErrorAndExit(text);
             else
                 pm::QtMessageSink().ShowMessage(text.toStdString());
         });
@@ -132,7 +132,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    pm::Application app(argc, argv);
+    pm::Application app(argc, argv, pm::ApplicationWords());
     TestMessageBoxes test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -10,6 +10,7 @@
 #include "ui/frm_opening.h"
 #include "ui/frm_ranking.h"
 #include "ui/frm_version.h"
+#include "ui/messages.h"
 
 #include <QAction>
 #include <QMessageBox>
@@ -269,7 +270,7 @@ private slots:
         Throwing thrower;
         QEvent event(QEvent::User);
         QCoreApplication::sendEvent(&thrower, &event);
-        app->setFailureHandler(ReportErrorAndExit);
+        app->setFailureHandler({});
         QCOMPARE(reports, QStringList{"オーバーフローしました。"});
     }
 
@@ -297,7 +298,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    Application app(argc, argv);
+    Application app(argc, argv, ApplicationWords());
     TestProgramLife test;
     return QTest::qExec(&test, argc, argv);
 }
