@@ -74,7 +74,6 @@ public:
     // How long a write waits for another copy's, from now on.
     void SetBusyTimeout(int ms);
 
-    const QString& path() const { return path_; }
     bool isOpen() const { return open_; }
     void Close();
 

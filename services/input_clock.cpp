@@ -25,7 +25,7 @@ InputClock::Stamps InputClock::PlatformStamps() {
 }
 
 InputClock::InputClock(TickCounter& counter, Stamps stamps)
-    : counter_(counter), stamps_(stamps), messages_(counter) {
+    : messages_(counter), counter_(counter), stamps_(stamps) {
     if (stamps_ == Stamps::Messages && QCoreApplication::instance())
         QCoreApplication::instance()->installNativeEventFilter(&messages_);
 }

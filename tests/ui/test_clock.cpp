@@ -145,6 +145,12 @@ private slots:
     }
 };
 
+// An input clock whose queue's message stamps a test records itself.
+struct InputClockWithMessages : InputClock {
+    using InputClock::InputClock;
+    MessageStamps& messages() { return messages_; }
+};
+
 // The counter read at an input's own time stamp.
 class TestInputClock : public QObject {
     Q_OBJECT
@@ -181,7 +187,7 @@ private slots:
         QFETCH(int, read);
         FakeTicks ticks;
         ticks.now = counter;
-        InputClock clock(ticks, stamps);
+        InputClockWithMessages clock(ticks, stamps);
         QObject button;
         clock.watch(&button);
         if (stamp != -1) {
