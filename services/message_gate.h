@@ -12,8 +12,9 @@ namespace pm {
 // Every message box and dialog the game opens goes through here, so that it
 // is known whether one is open. A message that can wait (the history's
 // troubles, an export that failed) is told here and opens once the player
-// is idle: no try timed and no other box open. Such messages open one at a
-// time, in the order they were told.
+// is idle: no try timed (the round session says when one starts and ends)
+// and no other box open. Such messages open one at a time, in the order they
+// were told.
 class MessageGate : public QObject, public MessageSink {
     Q_OBJECT
 public:
