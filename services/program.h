@@ -34,7 +34,6 @@ public:
     History& history() { return history_; }
     // The game window's round, and what each of its tries sets off.
     RoundSession& session() { return session_; }
-    const RoundSession& session() const { return session_; }
 
 protected:
     // Every message box goes to `messages` through messageGate(), which
