@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -27,6 +28,7 @@
 #include <random>
 #include <set>
 #include <sys/mount.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace pm;
@@ -840,6 +842,44 @@ private slots:
         QCOMPARE(store.Load().tries.size(), before.isEmpty() ? 1u : 5u);
     }
 
+    // A copy that opens a new history while another copy is making the
+    // same file waits for it and writes; it is never told that the file is
+    // locked. The other copy is held at the moment that matters: it has
+    // made the file and holds its write lock, as it does while it switches
+    // the file to WAL, and lets go only once this copy has met it (or has
+    // given up).
+    void aCopyOpeningWhileAnotherMakesTheFileWaits() {
+        QDir().mkpath(folder());
+        std::optional<RawDb> making(std::in_place, path());
+        QVERIFY(making->Exec("BEGIN IMMEDIATE"));
+
+        QSemaphore metOrDone;
+        std::optional<StoreFailure> failure;
+        std::thread opening([&] {
+            HistoryStore store(path(), test::kWaitMs);
+            store.SetMetOtherCopy([&] { metOrDone.release(); });
+            try {
+                store.AddTry("a", Try(1000, 1001, 1));
+            } catch (const HistoryError& error) {
+                failure = error.failure();
+            }
+            metOrDone.release();
+        });
+        const bool met = metOrDone.tryAcquire(1, test::kWaitMs);
+        const bool letGo = making->Exec("ROLLBACK");
+        making.reset();
+        opening.join();
+        QVERIFY(letGo);
+        QVERIFY(met);
+        QVERIFY2(!failure, failure ? failure->systemText.c_str() : "");
+
+        HistoryStore store(path());
+        QCOMPARE(store.Load().tries.size(), 1u);
+        store.Close();
+        RawDb raw(path());
+        QCOMPARE(raw.Value("PRAGMA journal_mode").toString(), QStringLiteral("wal"));
+    }
+
     // Three copies of the program, each writing 200 tries through its own
     // history thread at once: every try is there, once.
     void threeCopiesWritingAtOnceLoseNoTry() {
@@ -852,10 +892,17 @@ private slots:
             copies[i].start(QCoreApplication::applicationDirPath() + "/history_probe",
                             {"write", QStringLiteral("copy%1").arg(i), QString::number(kTries)});
         }
+        for (auto& copy : copies)
+            copy.waitForFinished(300000);
         for (auto& copy : copies) {
-            QVERIFY(copy.waitForFinished(300000));
-            QCOMPARE(copy.exitCode(), 0);
-            QCOMPARE(copy.readAllStandardOutput(), QByteArray("failures 0\ndone\n"));
+            QVERIFY(copy.state() == QProcess::NotRunning);
+            const QByteArray out = copy.readAllStandardOutput();
+            const QByteArray told = "exit code " + QByteArray::number(copy.exitCode()) +
+                                    ", out:\n" + out + "error output:\n" +
+                                    copy.readAllStandardError();
+            QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0 &&
+                         out == "failures 0\ndone\n",
+                     told.constData());
         }
 
         HistoryStore store(path());
