@@ -144,6 +144,9 @@ inline constexpr const char* kCleared = "記録を消しました。";
 inline constexpr const char* kFailedBecause = "記録を読み書きできません: ";
 inline constexpr const char* kExporting = "書き出し中…";
 inline constexpr const char* kExportedTo = "書き出しました: ";
+// Written to `path`, but without `tries` tries that wait to be written to
+// the history: what the file lacks comes first.
+QString ExportedLacking(int tries, const QString& path);
 inline constexpr const char* kNotExported = "書き出せませんでした。";
 
 // The CSV file's dialog, and the name it suggests on `date`.
