@@ -392,8 +392,11 @@ HistoryError NewerVersion(const QString& path) {
 const int HistoryStore::kSchemaVersion = static_cast<int>(std::size(kSteps));
 
 QString HistoryStore::DefaultPath() {
-    // The same folder as QStandardPaths::AppDataLocation with the program's
-    // names, whatever names the running program was given.
+    // Pellimoran under the user's local data: on Linux $XDG_DATA_HOME, the
+    // folder QStandardPaths::AppDataLocation gives with the program's names,
+    // whatever names the running program was given; on Windows
+    // %LOCALAPPDATA%, beside the best five, where AppDataLocation would be
+    // the roaming profile.
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/Pellimoran/history.sqlite3");
 }

@@ -362,9 +362,10 @@ private slots:
 
         const QString rule = QStringLiteral(
             "目標タイムから５秒以上ずれた回は範囲外として数え、平均のずれ・中央値・傾向・ばらつき・"
-            "いちばん近かった回・表・ラウンドごとのグラフには入れません。ずれの分布の両端と、"
-            "ラウンドの得点には入ります。ずれが５秒より小さい回は、スタート直後に押しまちがえて"
-            "止めた回でも、ほかの回と同じに数えます。");
+            "いちばん近かった回・表の平均のずれと傾向・ラウンドごとのグラフには入れません。"
+            "回数 (表の回数も)・ずれの分布の両端・ラウンドの得点 (最高のラウンドと表の最高点も) "
+            "には入ります。ずれが５秒より小さい回は、スタート直後に押しまちがえて止めた回でも、"
+            "ほかの回と同じに数えます。");
         auto* title = w->findChild<QLabel*>(QStringLiteral("lblTitle(1)"));
         auto* count = w->findChild<QLabel*>(QStringLiteral("lblOutOfRange"));
         QCOMPARE(title->text(), QStringLiteral("範囲外 (５秒以上)"));
