@@ -64,8 +64,8 @@ public:
         } catch (const HistoryError& error) {
             failure = error.failure();
         }
-        // What could not be written is not in the file, and so not in the
-        // CSV: the round it belongs to has no number yet.
+        // What waits to be written is not in the file, and so not in the
+        // CSV, whose round numbers are the file's.
         const int triesLeftOut =
             static_cast<int>(std::count_if(waiting_.begin(), waiting_.end(), [](const Waiting& w) {
                 return std::holds_alternative<history::TryRecord>(w.what);
