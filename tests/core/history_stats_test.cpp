@@ -796,7 +796,7 @@ TEST_P(KeepingRounds, OnlyThoseTheLineShows) {
     EXPECT_EQ(s.abandonedRounds, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, KeepingRounds, testing::Values(false, ClockMode::Hidden),
+INSTANTIATE_TEST_SUITE_P(Table, KeepingRounds, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Followed" : "ReadAtOnce");
                          });

@@ -4,6 +4,7 @@
 
 #include "platform/ini_codec.h"
 #include "platform/ini_settings_store.h"
+#include "tests/events.h"
 #include "tests/files.h"
 
 #include <QCoreApplication>
@@ -61,7 +62,7 @@ protected:
     // ended.
     void startHolder(QProcess& holder) {
         StartProbe(holder, root(), {"hold"});
-        QVERIFY(holder.waitForReadyRead(60000));
+        QVERIFY(holder.waitForReadyRead(pm::test::kWaitMs));
         QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
     }
 

@@ -77,9 +77,10 @@ private slots:
         QCOMPARE(StoredRanking(), best);
     }
 
-    // Whenever a holder dies, the next save takes the lock at once: a lock
-    // that outlived its holder would make it fail after the whole wait. It
-    // leaves nothing but the table and the lock file.
+    // Whenever a holder dies, the next save takes the lock at once: with no
+    // wait at all, its first try must get it, so a lock that outlived its
+    // holder makes the save fail however fast or slow the machine. It leaves
+    // nothing but the table and the lock file.
     void aHolderKilledAtAnyStepDoesNotBlock_data() {
         QTest::addColumn<QString>("step");
         QTest::newRow("right after creating the lock file") << "created";
@@ -107,7 +108,7 @@ private slots:
             WriteBytes(folder() + u'/' + kLockName + ".rmlock", "2147483646\n");
         }
 
-        IniSettingsStore store(root(), 2000);
+        IniSettingsStore store(root(), 0);
         GameState state;
         state.totalPoint = 290000;
         QCOMPARE(MergeTotal(state, store), (MergeOutcome{1, std::nullopt}));

@@ -78,7 +78,7 @@ Shot TakeShot(QWidget* window, const QString& name) {
         const QRect client(shot.client, window->size() * shot.scale);
         return pm::test::Commonest(shot.image, client) == ground;
     };
-    if (!QTest::qWaitFor(read, 60000))
+    if (!QTest::qWaitFor(read, pm::test::kWaitMs))
         qWarning("%s is not on the screen", qPrintable(window->objectName()));
     QDir().mkpath(QStringLiteral(PELLIMORAN_SCREENSHOT_DIR));
     shot.image.save(QStringLiteral(PELLIMORAN_SCREENSHOT_DIR "/%1%2.png").arg(name, Suffix()));
@@ -141,7 +141,7 @@ private slots:
     void history() {
         auto* w = fake_.program.ShowHistory();
         QVERIFY(QTest::qWaitFor([w] { return w->isLoaded(); }, pm::test::kWaitMs));
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         const Shot shot = TakeShot(w, QStringLiteral("frmHistory"));
 
         // The bars of the errors, the red target line, the blue line of the
@@ -167,7 +167,7 @@ private slots:
 
     void opening() {
         QWidget* w = fake_.program.Start();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         const Shot shot = TakeShot(w, QStringLiteral("frmOpening"));
 
         // The title's orange face, drawn at natural size.
@@ -190,7 +190,7 @@ private slots:
         pm::test::ClickButton(opening, "cmdStart");
         QWidget* w = fake_.program.main();
         QVERIFY(w);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         const Shot shot = TakeShot(w, QStringLiteral("frmMain"));
 
         const int red = CountPixels(shot.image, shot.Of(w, Child(w, "lblMokuhyou")), [](QColor c) {
@@ -275,7 +275,7 @@ private slots:
         fake_.ticks.now = 3210;
         emit w->timer1()->timeout();
         auto* clock = Child<QLabel>(w, "lblTime");
-        QTRY_COMPARE(clock->text(), QStringLiteral("？？？"));
+        PM_TRY_COMPARE(clock->text(), QStringLiteral("？？？"));
         const Shot shot = TakeShot(w, QStringLiteral("frmMain-hidden"));
 
         // The mark drawn whole at the clock's size, left of the unit.
@@ -300,7 +300,7 @@ private slots:
 
     void hiddenRanking() {
         QWidget* w = fake_.program.ShowRanking(pm::ClockMode::Hidden);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         const Shot shot = TakeShot(w, QStringLiteral("frmRankingHidden"));
         const int red = CountPixels(shot.image, shot.Of(w, Child(w, "lblMode")), [](QColor c) {
             return c.red() > 200 && c.green() < 60 && c.blue() < 60;
@@ -310,7 +310,7 @@ private slots:
 
     void ranking() {
         QWidget* w = fake_.program.ShowRanking();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         const Shot shot = TakeShot(w, QStringLiteral("frmRanking"));
 
         const int dark = CountPixels(shot.image, shot.Of(w, Child(w, "lblRank(0)")), [](QColor c) {
@@ -321,7 +321,7 @@ private slots:
 
     void version() {
         QWidget* w = fake_.program.ShowVersion();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         const Shot shot = TakeShot(w, QStringLiteral("frmVersion"));
 
         // Stretched, the face is still orange; the border is in the text colour.

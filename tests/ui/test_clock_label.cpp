@@ -2,6 +2,7 @@
 // asks for, at every length of number it shows. Run at factor 1 and, as
 // test_clock_label_x2, at twice the pixel density.
 
+#include "tests/events.h"
 #include "tests/ui/main_window_driver.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/clock_label.h"
@@ -115,7 +116,7 @@ private slots:
                     continue;
                 const QString shown = QString::fromStdString(" " + text);
                 clock()->setPacedText(shown.toStdString());
-                QTRY_COMPARE(clock()->text(), shown);
+                PM_TRY_COMPARE(clock()->text(), shown);
                 // What the frames left in the window, in device pixels.
                 const qreal ratio = clock()->devicePixelRatioF();
                 const QRect box(clock()->mapTo(window_, QPoint(0, 0)) * ratio,

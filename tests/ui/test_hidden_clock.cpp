@@ -102,7 +102,7 @@ private slots:
         fake_->ticks.now = 3000;
         click("cmdAction");
         tickAt(3000 + elapsed);
-        QTRY_COMPARE(clock()->text(), shown);
+        PM_TRY_COMPARE(clock()->text(), shown);
         QCOMPARE(Spoken(clock()), shown.trimmed());
         // The mark stands in the clock's place, in its font.
         QCOMPARE(clock()->font(), visibleFont);
@@ -116,9 +116,9 @@ private slots:
         fake_->ticks.now = 1000;
         click("cmdAction");
         tickAt(1200);
-        QTRY_COMPARE(clock()->text(), QStringLiteral(" 200"));
+        PM_TRY_COMPARE(clock()->text(), QStringLiteral(" 200"));
         tickAt(1700);
-        QTRY_COMPARE(clock()->text(), kMark);
+        PM_TRY_COMPARE(clock()->text(), kMark);
         QVERIFY(clockSettled());
         const int paints = window_->findChild<ClockLabel*>(QStringLiteral("lblTime"))->paintCount();
         for (int ms = 1800; ms <= 6000; ms += 17) // frames of a steady mark paint nothing
@@ -144,7 +144,7 @@ private slots:
         QFETCH(int, modifiers);
         const std::vector<std::string> ranking = {"1", "2", "3", "4", "5"};
         fake_->store.SetRanking(ranking);
-        QVERIFY(QTest::qWaitForWindowActive(window_));
+        QVERIFY(QTest::qWaitForWindowActive(window_, pm::test::kWaitMs));
         hideClock();
         const std::int32_t stops[] = {5000, 5100, 4700}; // 100000 + 99000 + 73000
         for (int k = 0; k < 3; ++k) {
@@ -155,7 +155,7 @@ private slots:
                 click("cmdAction");
             QCOMPARE(visibleButton(), QStringLiteral("cmdStop"));
             tickAt(10000 * k + 800);
-            QTRY_COMPARE(clock()->text(), kMark);
+            PM_TRY_COMPARE(clock()->text(), kMark);
             tickAt(10000 * k + stops[k]);
             if (key)
                 test::PressOnFocus(key, modifiers);
@@ -210,7 +210,7 @@ private slots:
         item->trigger();
         FrmRanking* w = fake_->program.ranking(pm::ClockMode::Hidden);
         QVERIFY(w);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         test::VerifyWindow(w, QStringLiteral("frmRankingHidden"),
                            QStringLiteral("ベスト５（時計なし）"), QSize(408, 368));
         QCOMPARE(w->findChild<QLabel*>(QStringLiteral("lblMode"))->text(),
@@ -347,7 +347,7 @@ private slots:
 
     void historyWindowChoicesSitSideBySide() {
         FrmHistory* w = fake_->program.ShowHistory();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         auto* targets = w->findChild<QWidget*>(QStringLiteral("fraTarget"));
         auto* clocks = w->findChild<QWidget*>(QStringLiteral("fraClock"));
         QVERIFY(clocks);

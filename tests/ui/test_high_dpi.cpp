@@ -5,6 +5,7 @@
 // enlarged pixel by pixel.
 
 #include "platform/periodic_timer.h"
+#include "tests/events.h"
 #include "tests/ui/ink.h"
 #include "tests/ui/main_window_driver.h"
 #include "tests/ui/ui_fixture.h"
@@ -115,7 +116,7 @@ private slots:
     void layout() {
         QFETCH(QString, window);
         QWidget* w = Open(*fake_, window);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         QCOMPARE(w->devicePixelRatio(), qApp->devicePixelRatio());
         QCOMPARE(Layout(w), reference_.value(window));
         const QPixmap picture = w->grab();
@@ -162,7 +163,7 @@ private slots:
     // digits' widths.
     void sheetNumbersStayInTheirColumns() {
         auto* w = fake_->program.ShowMain();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         pm::test::PlayTry(w, fake_->ticks, 0, 5000);
         pm::test::PlayTry(w, fake_->ticks, 0, 111425);
         pm::test::PlayTry(w, fake_->ticks, 0, 5000);
@@ -193,7 +194,7 @@ private slots:
         QFETCH(QPoint, from);
         QFETCH(QPoint, to);
         QWidget* w = Open(*fake_, window);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         const QWidget* on = widget == window ? w : w->findChild<QWidget*>(widget);
         QVERIFY(on);
         const QImage picture = w->grab().toImage();
@@ -241,7 +242,7 @@ private slots:
     void titleIsSmooth() {
         QFETCH(QString, window);
         QWidget* w = Open(*fake_, window);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         auto* image1 = w->findChild<QLabel*>(QStringLiteral("Image1"));
         QVERIFY(image1);
         std::set<QRgb> plain{w->palette().color(QPalette::Window).rgb(),

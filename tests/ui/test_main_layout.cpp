@@ -3,6 +3,7 @@
 
 #include "platform/fonts.h"
 #include "platform/periodic_timer.h"
+#include "tests/events.h"
 #include "tests/ui/ink.h"
 #include "tests/ui/main_window_driver.h"
 #include "tests/ui/ui_fixture.h"
@@ -34,7 +35,7 @@ private slots:
         test::VerifyWindow(window_, QStringLiteral("frmMain"),
                            QStringLiteral("Ｐｅｌｌｉｍｏｒａｎ！"), QSize(364, 367 + menuBar));
         QCOMPARE(window_->centralWidget()->geometry(), QRect(0, menuBar, 364, 367));
-        QCOMPARE(window_->font().family(), JapaneseFamily());
+        QCOMPARE(window_->font().family(), test::DesignFamily());
         QCOMPARE(window_->font().pointSizeF(), 9.0);
     }
 
@@ -113,7 +114,7 @@ private slots:
     }
 
     void focusStartsOnTheStartButton() {
-        QVERIFY(QTest::qWaitForWindowActive(window_));
+        QVERIFY(QTest::qWaitForWindowActive(window_, pm::test::kWaitMs));
         QCOMPARE(QApplication::focusWidget(), button(QStringLiteral("cmdAction")));
     }
 
@@ -238,7 +239,7 @@ private slots:
         QVERIFY(!cell.intersects(label(QStringLiteral("Label12"))->geometry()));
         QVERIFY(cell.width() >= past->fontMetrics().horizontalAdvance(digits));
         QCOMPARE(cell.top() + past->fontMetrics().ascent(),
-                 3240 / 15 + QFontMetrics(JapaneseFont(12)).ascent());
+                 3240 / 15 + QFontMetrics(test::DesignFont(12)).ascent());
         if (ms < 1000000) // room enough at the design's size
             QCOMPARE(past->font().pointSizeF(), 12.0);
 
@@ -254,7 +255,7 @@ private slots:
         QVERIFY(box.contains(ink));
         // ...and the whole number: its ink has the proportions of the number
         // drawn whole, which a lost digit would narrow by a tenth or more.
-        const QRect whole = test::InkOfText(digits, JapaneseFont(48));
+        const QRect whole = test::InkOfText(digits, test::DesignFont(48));
         QVERIFY2(qAbs(test::Aspect(ink) / test::Aspect(whole) - 1) < 0.04,
                  qPrintable(QStringLiteral("ink %1x%2, whole %3x%4")
                                 .arg(ink.width())

@@ -4,6 +4,7 @@
 
 #include "platform/fonts.h"
 #include "platform/periodic_timer.h"
+#include "tests/events.h"
 #include "tests/ui/ink.h"
 #include "tests/ui/main_window_driver.h"
 #include "tests/ui/ui_fixture.h"
@@ -196,7 +197,7 @@ private slots:
             QCOMPARE(action(QStringLiteral("mnuByou(%1)").arg(n))->isChecked(), n == 2);
 
         tickAt(1700); // the abandoned try's clock goes on
-        QTRY_COMPARE(label(QStringLiteral("lblTime"))->text(), QStringLiteral(" 700"));
+        PM_TRY_COMPARE(label(QStringLiteral("lblTime"))->text(), QStringLiteral(" 700"));
 
         fake_->ticks.now = 5000; // the next start counts from 0 as try 1
         QTest::mouseClick(button(QStringLiteral("cmdAction")), Qt::LeftButton);
@@ -228,7 +229,7 @@ private slots:
     void keyboardOnlyRound() {
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        QVERIFY(QTest::qWaitForWindowActive(window_));
+        QVERIFY(QTest::qWaitForWindowActive(window_, pm::test::kWaitMs));
         for (int k = 0; k < 3; ++k) {
             fake_->ticks.now = 10000 * k;
             test::PressOnFocus(key, modifiers);
@@ -254,7 +255,7 @@ private slots:
     // A key held down repeats: the repeats press nothing, so holding Enter
     // on the start button does not stop the try it started.
     void heldEnterStartsOnly() {
-        QVERIFY(QTest::qWaitForWindowActive(window_));
+        QVERIFY(QTest::qWaitForWindowActive(window_, pm::test::kWaitMs));
         fake_->ticks.now = 0;
         QTest::keyPress(button(QStringLiteral("cmdAction")), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), button(QStringLiteral("cmdStop")));
@@ -278,10 +279,10 @@ private slots:
         burst.start();
         for (int ms = 1; ms <= 1000; ++ms)
             tickAt(ms);
-        QTRY_COMPARE(clock->text(), QStringLiteral(" 1000"));
+        PM_TRY_COMPARE(clock->text(), QStringLiteral(" 1000"));
         // No frame is waiting any more (its timer has stopped): none can
         // bring an older number back.
-        QTRY_VERIFY(!clock->findChild<QTimer*>(QStringLiteral("frameTimer"))->isActive());
+        PM_TRY_VERIFY(!clock->findChild<QTimer*>(QStringLiteral("frameTimer"))->isActive());
         const qint64 burstNs = burst.nsecsElapsed();
         QCOMPARE(clock->text(), QStringLiteral(" 1000"));
         // A thousand ticks in a burst: a few paints, not one a tick. A new

@@ -4,6 +4,7 @@
 // from the X server itself.
 
 #include "platform/qt_message_sink.h"
+#include "tests/events.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_main.h"
 #include "ui/frm_opening.h"
@@ -150,13 +151,13 @@ private:
     // Framed, centred by its frame, and where it was when it first painted.
     void verifyPlaced(QWidget* w) {
         QVERIFY(w);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-        QTRY_VERIFY2(Framed(w), qPrintable(w->objectName()));
-        QTRY_VERIFY(firstPaints_.frameAt.contains(w->objectName()));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
+        PM_TRY_VERIFY2(Framed(w), qPrintable(w->objectName()));
+        PM_TRY_VERIFY(firstPaints_.frameAt.contains(w->objectName()));
         // Placed for good: the watch that would correct the place is gone.
         QTRY_VERIFY_WITH_TIMEOUT(
             !w->findChild<QObject*>(QStringLiteral("frameWatch"), Qt::FindDirectChildrenOnly),
-            60000);
+            pm::test::kWaitMs);
         const QRect frame = FrameOnScreen(w);
         const QPoint off = frame.center() - w->screen()->availableGeometry().center();
         QVERIFY2(
@@ -198,7 +199,7 @@ private slots:
     void minimisedWindowComesBack() {
         QFETCH(QString, item);
         QWidget* main = fake_.program.ShowMain();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QVERIFY(QTest::qWaitForWindowExposed(main, pm::test::kWaitMs));
         auto* menuItem = main->findChild<QAction*>(item);
         QVERIFY(menuItem);
         menuItem->trigger();
@@ -206,24 +207,24 @@ private slots:
                          ? static_cast<QWidget*>(fake_.program.ranking())
                          : static_cast<QWidget*>(fake_.program.version());
         QVERIFY(w);
-        QTRY_COMPARE(QApplication::activeWindow(), w);
-        QTRY_VERIFY(Framed(w));
+        PM_TRY_COMPARE(QApplication::activeWindow(), w);
+        PM_TRY_VERIFY(Framed(w));
 
         MinimiseByWindowManager(w);
-        QTRY_VERIFY(!Viewable(w));
-        QTRY_VERIFY(w->windowState() & Qt::WindowMinimized);
+        PM_TRY_VERIFY(!Viewable(w));
+        PM_TRY_VERIFY(w->windowState() & Qt::WindowMinimized);
         main->activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), main);
+        PM_TRY_COMPARE(QApplication::activeWindow(), main);
 
         menuItem->trigger();
         // The program itself takes the window out of the minimised state,
         // before any answer from the window manager: asking to activate a
         // minimised window is not enough.
         QVERIFY(!(w->windowState() & Qt::WindowMinimized));
-        QTRY_VERIFY(Viewable(w));
-        QTRY_COMPARE(QApplication::activeWindow(), w);
+        PM_TRY_VERIFY(Viewable(w));
+        PM_TRY_COMPARE(QApplication::activeWindow(), w);
         QVERIFY(!(w->windowState() & Qt::WindowMinimized));
-        QTRY_VERIFY(Above(w, main));
+        PM_TRY_VERIFY(Above(w, main));
         w->close();
     }
 
@@ -235,7 +236,7 @@ private slots:
         waited.start();
         const pm::test::MessageBoxWatch watch([&](QMessageBox& shown) {
             QMessageBox* box = &shown;
-            if (!Framed(box) && waited.elapsed() < 60000)
+            if (!Framed(box) && waited.elapsed() < pm::test::kWaitMs)
                 return false;
             QTest::qWait(100);
             frame = FrameOnScreen(box);

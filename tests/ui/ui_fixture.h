@@ -42,6 +42,27 @@ struct FakeMessages : MessageSink {
 
 namespace pm::test {
 
+// The face every window's text should be in: the design's face, under its
+// Japanese or its English name, else the stand-ins in their order of
+// preference, the first of them installed here. Empty when none is, which
+// no font matches.
+inline QString DesignFamily() {
+    const QStringList installed = QFontDatabase::families();
+    for (const char* name :
+         {"ＭＳ Ｐゴシック", "MS PGothic", "IPAPGothic", "Yu Gothic UI", "Meiryo UI"})
+        if (installed.contains(QString::fromUtf8(name)))
+            return QString::fromUtf8(name);
+    return {};
+}
+
+// That face at `pointSize`, for what the design's text measures.
+inline QFont DesignFont(qreal pointSize, bool bold = false) {
+    QFont font(DesignFamily());
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
 // While it lives, looks from the event loop (every 10 ms) for a message box
 // on screen and hands it to `handle`, which says whether it is done with
 // boxes. The look pauses while `handle` runs, so it may wait for events.
@@ -149,8 +170,8 @@ inline void VerifyControl(const QWidget* window, const QString& name, const QByt
     QVERIFY2(control, qPrintable(name));
     QCOMPARE(QByteArray(control->metaObject()->className()), className);
     const QFont font = control->font();
-    QCOMPARE(font.family(), JapaneseFamily());
-    QCOMPARE(QFontInfo(font).family(), JapaneseFamily());
+    QCOMPARE(font.family(), DesignFamily());
+    QCOMPARE(QFontInfo(font).family(), DesignFamily());
     QCOMPARE(font.pointSizeF(), pointSize);
     QCOMPARE(font.bold(), bold);
 

@@ -86,7 +86,7 @@ private:
                          const QString& hold) {
         holder.start(QCoreApplication::applicationDirPath() + "/file_holder",
                      {QDir::toNativeSeparators(file), share, hold});
-        QVERIFY(holder.waitForReadyRead(60000));
+        QVERIFY(holder.waitForReadyRead(pm::test::kWaitMs));
         QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
     }
 
@@ -187,7 +187,7 @@ private slots:
         for (int i = 0; i < 5; ++i) {
             QProcess saver;
             StartProbe(saver, root(), {"saveloop"});
-            QVERIFY(saver.waitForReadyRead(60000));
+            QVERIFY(saver.waitForReadyRead(pm::test::kWaitMs));
             QThread::msleep(QRandomGenerator::global()->bounded(0, 50));
             saver.kill();
             QVERIFY(saver.waitForFinished());
