@@ -141,12 +141,14 @@ protected:
 
 } // namespace
 
-class TestWindowFrames : public QObject {
+// A fresh program for every test function (WindowTest): no function meets
+// the windows of another.
+class TestWindowFrames : public pm::test::WindowTest {
     Q_OBJECT
 
 private:
-    FakeProgram fake_;
     FirstPaints firstPaints_;
+    void setUp() override { firstPaints_.frameAt.clear(); }
 
     // Framed, centred by its frame, and where it was when it first painted.
     void verifyPlaced(QWidget* w) {
@@ -177,16 +179,16 @@ private slots:
     // The first window asks the window manager for its frame; the later ones
     // know it from the first.
     void windowsOpenCentredByTheirFrames() {
-        QWidget* opening = fake_.program.Start();
+        QWidget* opening = fake_->program.Start();
         verifyPlaced(opening);
 
         pm::test::ClickButton(opening, "cmdVersion");
-        verifyPlaced(fake_.program.version());
+        verifyPlaced(fake_->program.version());
 
         pm::test::ClickButton(opening, "cmdStart");
-        verifyPlaced(fake_.program.main());
+        verifyPlaced(fake_->program.main());
 
-        verifyPlaced(fake_.program.ShowRanking());
+        verifyPlaced(fake_->program.ShowRanking());
     }
 
     // A window the window manager minimised, chosen again from the menu,
@@ -198,14 +200,14 @@ private slots:
     }
     void minimisedWindowComesBack() {
         QFETCH(QString, item);
-        QWidget* main = fake_.program.ShowMain();
+        QWidget* main = fake_->program.ShowMain();
         QVERIFY(QTest::qWaitForWindowExposed(main, pm::test::kWaitMs));
         auto* menuItem = main->findChild<QAction*>(item);
         QVERIFY(menuItem);
         menuItem->trigger();
         QWidget* w = item == QLatin1String("mnuRanking")
-                         ? static_cast<QWidget*>(fake_.program.ranking())
-                         : static_cast<QWidget*>(fake_.program.version());
+                         ? static_cast<QWidget*>(fake_->program.ranking())
+                         : static_cast<QWidget*>(fake_->program.version());
         QVERIFY(w);
         PM_TRY_COMPARE(QApplication::activeWindow(), w);
         PM_TRY_VERIFY(Framed(w));
