@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -212,6 +213,9 @@ private:
     // reads the file afresh at its next write rather than from its cache.
     static void SpoilTheOpenFile() {
         const QString path = HistoryStore::DefaultPath();
+        // Gone however this ends, a failed check included.
+        const auto forget =
+            qScopeGuard([] { QSqlDatabase::removeDatabase(QStringLiteral("spoiler")); });
         {
             QSqlDatabase other =
                 QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("spoiler"));
@@ -223,7 +227,6 @@ private:
             query.finish();
             other.close();
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("spoiler"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite));
         const qint64 size = file.size();
@@ -1014,6 +1017,19 @@ private slots:
         Play(0, 5000);
         Play(0, 5000);
         QVERIFY(program().history().WaitDone(pm::test::kWaitMs));
+        // The other copy lets go of the file however this ends, a failed
+        // check included, and no message runs this function's code after it.
+        const auto letGo = qScopeGuard([this] {
+            fake_->messages.onShow = nullptr;
+            {
+                QSqlDatabase other = QSqlDatabase::database(QStringLiteral("another copy"), false);
+                if (other.isOpen()) {
+                    other.rollback();
+                    other.close();
+                }
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("another copy"));
+        });
         {
             QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
                                                            QStringLiteral("another copy"));
@@ -1060,9 +1076,6 @@ private slots:
         QVERIFY(program().history().WaitDone(pm::test::kWaitMs));
         QVERIFY(pm::test::RunPostedEvents());
         QCOMPARE(shown.size(), 2u); // once
-        QSqlDatabase::database(QStringLiteral("another copy")).rollback();
-        QSqlDatabase::database(QStringLiteral("another copy")).close();
-        QSqlDatabase::removeDatabase(QStringLiteral("another copy"));
     }
 
     void aLeftTryLetsTheWaitingMessageOpen_data() { LeaveData(); }
