@@ -124,22 +124,29 @@ void SeedHistory() {
 
 } // namespace
 
-// One program for the whole run, the windows opened as a player would.
+// A fresh program for every picture, on the same seeded history, the
+// windows opened as a player would: each function runs alone or in any order.
 class ScreenshotWindows : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    void initTestCase() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb")); }
+
+    void init() {
         // Before anything opens the history: a file replaced under an open
         // history would not be the one it reads.
         SeedHistory();
+        fake_ = std::make_unique<FakeProgram>();
     }
 
-    // First of all, while the history holds the seeded rounds alone: the
-    // tries played for the other pictures go into the same history.
+    void cleanup() {
+        pm::test::CloseAllWindows();
+        fake_.reset();
+    }
+
+    // The seeded rounds alone.
     void history() {
-        auto* w = fake_.program.ShowHistory();
+        auto* w = fake_->program.ShowHistory();
         QVERIFY(QTest::qWaitFor([w] { return w->isLoaded(); }, pm::test::kWaitMs));
         QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         const Shot shot = TakeShot(w, QStringLiteral("frmHistory"));
@@ -166,7 +173,7 @@ private slots:
     }
 
     void opening() {
-        QWidget* w = fake_.program.Start();
+        QWidget* w = fake_->program.Start();
         QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         const Shot shot = TakeShot(w, QStringLiteral("frmOpening"));
 
@@ -185,12 +192,8 @@ private slots:
     }
 
     void mainWindow() {
-        QWidget* opening = fake_.program.opening();
-        QVERIFY(opening);
-        pm::test::ClickButton(opening, "cmdStart");
-        QWidget* w = fake_.program.main();
+        QWidget* w = StartMain();
         QVERIFY(w);
-        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         const Shot shot = TakeShot(w, QStringLiteral("frmMain"));
 
         const int red = CountPixels(shot.image, shot.Of(w, Child(w, "lblMokuhyou")), [](QColor c) {
@@ -223,9 +226,9 @@ private slots:
     // every digit on the screen, inside the client area, and in its column
     // of the sheet.
     void clockAtTenDigits() {
-        auto* w = fake_.program.main();
+        auto* w = StartMain();
         QVERIFY(w);
-        pm::test::PlayTry(w, fake_.ticks, 0, 2147483647);
+        pm::test::PlayTry(w, fake_->ticks, 0, 2147483647);
         QWidget* clock = Child(w, "lblTime");
         QCOMPARE(static_cast<QLabel*>(clock)->text(), QStringLiteral(" 2147483647"));
         const Shot shot = TakeShot(w, QStringLiteral("frmMain-clock"));
@@ -264,15 +267,17 @@ private slots:
                  w->palette().color(QPalette::WindowText));
     }
 
-    // A try with the clock hidden: the mark in the clock's place and font.
+    // A try with the clock hidden, after the longest: the mark in the
+    // clock's place and font.
     void hiddenTry() {
-        auto* w = fake_.program.main();
+        auto* w = StartMain();
         QVERIFY(w);
+        pm::test::PlayTry(w, fake_->ticks, 0, 2147483647);
         auto* hide = w->findChild<QAction*>(QStringLiteral("mnuHideClock"));
         hide->trigger();
-        fake_.ticks.now = 0;
+        fake_->ticks.now = 0;
         QTest::mouseClick(Child<QPushButton>(w, "cmdAction"), Qt::LeftButton);
-        fake_.ticks.now = 3210;
+        fake_->ticks.now = 3210;
         emit w->timer1()->timeout();
         auto* clock = Child<QLabel>(w, "lblTime");
         PM_TRY_COMPARE(clock->text(), QStringLiteral("？？？"));
@@ -291,15 +296,14 @@ private slots:
                                 .arg(whole.height())));
         QVERIFY(ink.right() < shot.Of(w, Child(w, "Label8")).left());
 
-        fake_.ticks.now = 5003;
+        fake_->ticks.now = 5003;
         emit w->timer1()->timeout();
         QTest::mouseClick(Child<QPushButton>(w, "cmdStop"), Qt::LeftButton);
         QCOMPARE(clock->text(), QStringLiteral(" 5003"));
-        hide->trigger(); // in view again for what follows
     }
 
     void hiddenRanking() {
-        QWidget* w = fake_.program.ShowRanking(pm::ClockMode::Hidden);
+        QWidget* w = fake_->program.ShowRanking(pm::ClockMode::Hidden);
         QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         const Shot shot = TakeShot(w, QStringLiteral("frmRankingHidden"));
         const int red = CountPixels(shot.image, shot.Of(w, Child(w, "lblMode")), [](QColor c) {
@@ -309,7 +313,7 @@ private slots:
     }
 
     void ranking() {
-        QWidget* w = fake_.program.ShowRanking();
+        QWidget* w = fake_->program.ShowRanking();
         QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         const Shot shot = TakeShot(w, QStringLiteral("frmRanking"));
 
@@ -320,7 +324,7 @@ private slots:
     }
 
     void version() {
-        QWidget* w = fake_.program.ShowVersion();
+        QWidget* w = fake_->program.ShowVersion();
         QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         const Shot shot = TakeShot(w, QStringLiteral("frmVersion"));
 
@@ -333,13 +337,18 @@ private slots:
         QCOMPARE(shot.At(w, image1, QPoint(0, 25)), w->palette().color(QPalette::WindowText));
     }
 
-    void cleanupTestCase() {
-        QApplication::closeAllWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
 private:
-    FakeProgram fake_;
+    std::unique_ptr<FakeProgram> fake_;
+
+    // The game window, reached from the opening window by スタート.
+    pm::FrmMain* StartMain() {
+        QWidget* opening = fake_->program.Start();
+        if (!QTest::qWaitForWindowExposed(opening, pm::test::kWaitMs))
+            return nullptr;
+        pm::test::ClickButton(opening, "cmdStart");
+        pm::FrmMain* w = fake_->program.main();
+        return w && QTest::qWaitForWindowExposed(w, pm::test::kWaitMs) ? w : nullptr;
+    }
 };
 
 QTEST_MAIN(ScreenshotWindows)
