@@ -7,6 +7,7 @@
 #include "tests/ui/history_seed.h"
 #include "tests/ui/ink.h"
 #include "tests/ui/main_window_driver.h"
+#include "tests/ui/sheet_lines.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_history.h"
 #include "ui/frm_main.h"
@@ -205,15 +206,12 @@ private slots:
         // (twips / 15, both ends included). The window system may place the
         // client area up to a device pixel off where Qt's rounding says.
         QWidget* client = static_cast<QMainWindow*>(w)->centralWidget();
-        const std::pair<QPoint, QPoint> lines[] = {
-            {{8, 184}, {352, 184}},   {{8, 208}, {352, 208}},   {{8, 240}, {352, 240}},
-            {{8, 272}, {352, 272}},   {{8, 184}, {8, 272}},     {{56, 184}, {56, 272}},
-            {{128, 184}, {128, 272}}, {{200, 184}, {200, 272}}, {{272, 184}, {272, 272}},
-            {{352, 184}, {352, 272}}, {{280, 224}, {344, 224}}};
-        for (const auto& [from, to] : lines) {
+        for (const auto& [name, x1, y1, x2, y2] : pm::test::kSheetLines) {
+            const QPoint from(x1 / 15, y1 / 15), to(x2 / 15, y2 / 15);
             const QList<int> gaps =
                 pm::test::LineGaps(shot.image, shot.Device(w, client), shot.scale, from, to, 1);
-            QVERIFY2(gaps.isEmpty(), qPrintable(QStringLiteral("%1,%2 to %3,%4: %5 missing")
+            QVERIFY2(gaps.isEmpty(), qPrintable(QStringLiteral("%1 %2,%3 to %4,%5: %6 missing")
+                                                    .arg(QString::fromLatin1(name))
                                                     .arg(from.x())
                                                     .arg(from.y())
                                                     .arg(to.x())

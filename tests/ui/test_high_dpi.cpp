@@ -8,6 +8,7 @@
 #include "tests/events.h"
 #include "tests/ui/ink.h"
 #include "tests/ui/main_window_driver.h"
+#include "tests/ui/sheet_lines.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_main.h"
 #include "ui/frm_opening.h"
@@ -136,17 +137,8 @@ private slots:
             QTest::newRow(name) << "frmMain"
                                 << "client" << QPoint(x1 / 15, y1 / 15) << QPoint(x2 / 15, y2 / 15);
         };
-        sheet("Line6", 120, 2760, 5280, 2760);
-        sheet("Line1", 120, 3120, 5280, 3120);
-        sheet("Line2", 120, 3600, 5280, 3600);
-        sheet("Line3", 120, 4080, 5280, 4080);
-        sheet("Line4", 120, 2760, 120, 4080);
-        sheet("Line7", 840, 2760, 840, 4080);
-        sheet("Line8", 1920, 2760, 1920, 4080);
-        sheet("Line9", 3000, 2760, 3000, 4080);
-        sheet("Line10", 4080, 2760, 4080, 4080);
-        sheet("Line5", 5280, 2760, 5280, 4080);
-        sheet("Line11", 4200, 3360, 5160, 3360);
+        for (const auto& [name, x1, y1, x2, y2] : pm::test::kSheetLines)
+            sheet(name, x1, y1, x2, y2);
         // Image1: 8, 8, 367 x 51.
         auto border = [](const char* side, QPoint from, QPoint to) {
             QTest::newRow(side) << "frmVersion"

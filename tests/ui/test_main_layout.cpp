@@ -6,6 +6,7 @@
 #include "tests/events.h"
 #include "tests/ui/ink.h"
 #include "tests/ui/main_window_driver.h"
+#include "tests/ui/sheet_lines.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/clock_label.h"
 #include "ui/frm_main.h"
@@ -125,17 +126,8 @@ private slots:
             QTest::newRow(name) << QRect(QPoint(x1 / 15, y1 / 15), QPoint(x2 / 15, y2 / 15))
                                 << (y1 == y2);
         };
-        row("Line6", 120, 2760, 5280, 2760);
-        row("Line1", 120, 3120, 5280, 3120);
-        row("Line2", 120, 3600, 5280, 3600);
-        row("Line3", 120, 4080, 5280, 4080);
-        row("Line4", 120, 2760, 120, 4080);
-        row("Line7", 840, 2760, 840, 4080);
-        row("Line8", 1920, 2760, 1920, 4080);
-        row("Line9", 3000, 2760, 3000, 4080);
-        row("Line10", 4080, 2760, 4080, 4080);
-        row("Line5", 5280, 2760, 5280, 4080);
-        row("Line11", 4200, 3360, 5160, 3360);
+        for (const auto& [name, x1, y1, x2, y2] : test::kSheetLines)
+            row(name, x1, y1, x2, y2);
     }
 
     void lines() {
