@@ -133,44 +133,8 @@ private slots:
         QCOMPARE(sheet(), (QStringList{"5004", "", "", "100000", "", "", "100000"}));
     }
 
-    // Space, Enter, keypad Enter, and the mouse.
-    void wholeHiddenRound_data() {
-        test::ButtonKeyRows();
-        QTest::newRow("mouse") << 0 << 0;
-    }
-
-    void wholeHiddenRound() {
-        QFETCH(int, key);
-        QFETCH(int, modifiers);
-        const std::vector<std::string> ranking = {"1", "2", "3", "4", "5"};
-        fake_->store.SetRanking(ranking);
-        QVERIFY(QTest::qWaitForWindowActive(window_, pm::test::kWaitMs));
-        hideClock();
-        const std::int32_t stops[] = {5000, 5100, 4700}; // 100000 + 99000 + 73000
-        for (int k = 0; k < 3; ++k) {
-            fake_->ticks.now = 10000 * k;
-            if (key)
-                test::PressOnFocus(key, modifiers);
-            else
-                click("cmdAction");
-            QCOMPARE(visibleButton(), QStringLiteral("cmdStop"));
-            tickAt(10000 * k + 800);
-            PM_TRY_COMPARE(clock()->text(), kMark);
-            tickAt(10000 * k + stops[k]);
-            if (key)
-                test::PressOnFocus(key, modifiers);
-            else
-                click("cmdStop");
-            checkClockMatchesRecord(k + 1);
-        }
-        QCOMPARE(sheet(),
-                 (QStringList{"5000", "5100", "4700", "100000", "99000", "73000", "272000"}));
-        QCOMPARE(fake_->messages.shown, std::vector<std::string>{"時計なし 1位です！"});
-        QCOMPARE(fake_->store.Ranking("RankingHidden"),
-                 (std::vector<std::string>{" 272000", " 150000", " 120000", " 90000", " 60000"}));
-        QCOMPARE(fake_->store.Ranking(), ranking); // untouched
-        QCOMPARE(visibleButton(), QStringLiteral("cmdAgain"));
-    }
+    // A whole hidden round by each key and by the mouse: rows of the table
+    // of rounds by one key or the mouse, by the clock mode (test_main_play.cpp).
 
     void designedRoundAfterAHiddenOneGoesToRanking() {
         hideClock();
@@ -188,21 +152,8 @@ private slots:
         QCOMPARE(fake_->store.Ranking("RankingHidden").at(0), std::string(" 300000"));
     }
 
-    void failureNamesTheHiddenTable() {
-        fake_->store.failure = StoreFailure{StoreFailure::Cause::NoSpace, "/x/Pellimoran.ini", ""};
-        hideClock();
-        for (int k = 0; k < 3; ++k)
-            playTry(0, 5000);
-        // The place against the table as read, then why it was not kept.
-        QCOMPARE(fake_->messages.shown,
-                 (std::vector<std::string>{"時計なし 1位です！",
-                                           "時計なしのベスト５を保存できませんでした。\n"
-                                           "理由: ディスクに空きがありません。\n"
-                                           "ファイル: /x/Pellimoran.ini"}));
-        QCOMPARE(fake_->program.state().unsavedTotals[ClockMode::Hidden],
-                 std::vector<std::int32_t>{300000});
-        QVERIFY(fake_->program.state().unsavedTotals[ClockMode::Shown].empty());
-    }
+    // A hidden round end that cannot be saved: rows of the failing round
+    // ends' table, by the clock mode (test_main_play.cpp).
 
     void hiddenTableWindow() {
         QAction* item = action(QStringLiteral("mnuRankingHidden"));
