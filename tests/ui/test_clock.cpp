@@ -325,7 +325,8 @@ private slots:
                                                     messages_);
         window_ = program_->ShowMain();
         QVERIFY(QTest::qWaitForWindowExposed(window_, pm::test::kWaitMs));
-        QApplication::setActiveWindow(window_);
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_, pm::test::kWaitMs));
     }
     void cleanup() {
         test::CloseAllWindows();
