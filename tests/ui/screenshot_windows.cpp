@@ -147,8 +147,8 @@ private slots:
 
     // The seeded rounds alone.
     void history() {
-        auto* w = fake_->program.ShowHistory();
-        QVERIFY(QTest::qWaitFor([w] { return w->isLoaded(); }, pm::test::kWaitMs));
+        pm::FrmHistory* w = pm::test::OpenHistory(fake_->program);
+        QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         const Shot shot = TakeShot(w, QStringLiteral("frmHistory"));
 

@@ -66,12 +66,8 @@ QWidget* Open(FakeProgram& fake, const QString& name) {
         return fake.program.ShowRanking(pm::ClockMode::Hidden);
     if (name == QLatin1String("frmVersion"))
         return fake.program.ShowVersion();
-    if (name == QLatin1String("frmHistory")) {
-        pm::FrmHistory* history = fake.program.ShowHistory();
-        return QTest::qWaitFor([history] { return history->isLoaded(); }, pm::test::kWaitMs)
-                   ? history
-                   : nullptr;
-    }
+    if (name == QLatin1String("frmHistory"))
+        return pm::test::OpenHistory(fake.program);
     pm::FrmMain* main = fake.program.ShowMain();
     pm::test::PlayTry(main, fake.ticks, 1000, 5987);
     return main;

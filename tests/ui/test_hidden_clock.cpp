@@ -266,8 +266,8 @@ private slots:
              ClockMode::Hidden},
             {"hidden 1 s", 1000, {-100}, std::nullopt, std::nullopt, at + 6000, ClockMode::Hidden},
         });
-        FrmHistory* w = fake_->program.ShowHistory();
-        QTRY_VERIFY_WITH_TIMEOUT(w->isLoaded(), test::kWaitMs);
+        FrmHistory* w = test::OpenHistory(fake_->program);
+        QVERIFY(w);
         QCOMPARE(w->clock(), history::ClockChoice{}); // すべて first
         if (target)
             w->setTarget(1000 * target);

@@ -123,12 +123,7 @@ private:
     }
     static QString Folder() { return QFileInfo(HistoryStore::DefaultPath()).absolutePath(); }
 
-    FrmHistory* Open() {
-        FrmHistory* w = program().ShowHistory();
-        if (!QTest::qWaitFor([w] { return w->isLoaded(); }, pm::test::kWaitMs))
-            return nullptr;
-        return w;
-    }
+    FrmHistory* Open() { return pm::test::OpenHistory(program()); }
     static QString Text(QWidget* w, const char* name) {
         auto* label = w->findChild<QLabel*>(QString::fromLatin1(name));
         return label ? label->text() : QStringLiteral("(none)");

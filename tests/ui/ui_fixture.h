@@ -4,6 +4,8 @@
 
 #include "platform/message_sink.h"
 #include "tests/core/fakes.h"
+#include "tests/events.h"
+#include "ui/frm_history.h"
 #include "ui/program_windows.h"
 
 #include "platform/fonts.h"
@@ -92,6 +94,13 @@ struct FakeProgram {
     FakeMessages messages;
     ProgramWindows program{OutsideWorld{ticks, store, PeriodicTimer::Source::QtTimer}, messages};
 };
+
+// The history window of `program`, once it has read the history; null when
+// it never has.
+inline FrmHistory* OpenHistory(ProgramWindows& program) {
+    FrmHistory* w = program.ShowHistory();
+    return QTest::qWaitFor([w] { return w->isLoaded(); }, pm::test::kWaitMs) ? w : nullptr;
+}
 
 // A button of a window by its objectName; the test ends when there is none.
 inline QPushButton* FindButton(const QWidget* window, const char* name) {
