@@ -147,18 +147,15 @@ private slots:
         QCOMPARE(HistoryStore::DefaultPath(), local + "/Pellimoran/history.sqlite3");
     }
 
+    // As on every platform (liveHolderBlocks), and told in the player's words
+    // with the table's Windows path.
     void aLiveHolderMakesTheSaveFailAndTheFileStays() {
-        WriteTable(root(), kOldTable);
-        const QByteArray before = ReadAll(path());
-        QProcess holder;
-        startHolder(holder);
-        const MergeOutcome outcome = EndRound(root(), 295000);
-        holder.kill();
-        holder.waitForFinished();
-        QVERIFY(outcome.failure);
-        QCOMPARE(outcome.failure->cause, Cause::OtherCopySaving);
-        QCOMPARE(ReadAll(path()), before);
-        const QString message = QString::fromStdString(SaveFailedMessage(*outcome.failure));
+        StoreFailure told;
+        liveHolderBlocks(ClockMode::Shown, true, 1000, kAtLeastASecondMs,
+                         {" 290000", " 5", " 4", " 3", " 2"}, &told);
+        if (QTest::currentTestFailed())
+            return;
+        const QString message = QString::fromStdString(SaveFailedMessage(told));
         QVERIFY2(message.contains("別に起動しているこのゲームが保存中です。"), qPrintable(message));
         QVERIFY2(message.contains(QDir::toNativeSeparators(path())), qPrintable(message));
     }
