@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 using pm::test::FakeProgram;
 
@@ -240,13 +241,28 @@ private slots:
             QMessageBox* box = &shown;
             if (!Framed(box) && waited.elapsed() < pm::test::kWaitMs)
                 return false;
-            QTest::qWait(100);
             frame = FrameOnScreen(box);
             client = box->geometry();
-            const QImage shot =
-                box->screen()
+            // Taken once painted: the box on the screen as it paints itself,
+            // and its frame the same in two pictures running.
+            const auto grab = [&] {
+                return box->screen()
                     ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
                     .toImage();
+            };
+            QImage shot = grab();
+            const auto painted = [&] {
+                const QImage last = std::exchange(shot, grab());
+                const QPoint inside =
+                    (client.topLeft() - frame.topLeft()) * box->devicePixelRatio();
+                const QImage ownPaint = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                const QImage onScreen =
+                    shot.copy(QRect(inside, client.size() * box->devicePixelRatio()))
+                        .convertToFormat(QImage::Format_RGB32);
+                return shot == last && onScreen == ownPaint;
+            };
+            if (!QTest::qWaitFor(painted, pm::test::kWaitMs))
+                qWarning("the box did not finish painting");
             QDir().mkpath(QStringLiteral(PELLIMORAN_SCREENSHOT_DIR));
             shot.save(QStringLiteral(PELLIMORAN_SCREENSHOT_DIR "/message-box.png"));
             box->button(QMessageBox::Ok)->click();
