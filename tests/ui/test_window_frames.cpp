@@ -27,8 +27,6 @@
 #include <memory>
 #include <utility>
 
-using pm::test::FakeProgram;
-
 namespace {
 
 xcb_connection_t* X() {
