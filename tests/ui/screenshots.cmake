@@ -30,7 +30,7 @@ endforeach()
 
 # The windows under a window manager (openbox): centred frame and all, and a
 # message box's title bar. Skipped (77) where openbox is not installed.
-add_executable(test_window_frames test_window_frames.cpp)
+add_executable(test_window_frames test_window_frames.cpp ui_fixture.h)
 target_include_directories(test_window_frames PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
                                                       ${PROJECT_SOURCE_DIR}/tests/core)
 target_link_libraries(test_window_frames PRIVATE pellimoran_ui Qt6::Test xcb)
