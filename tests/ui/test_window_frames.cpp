@@ -241,8 +241,8 @@ private slots:
                 return false;
             frame = FrameOnScreen(box);
             client = box->geometry();
-            // Taken once painted: the box on the screen as it paints itself,
-            // and its frame the same in two pictures running.
+            // Taken once painted: the box active, on the screen as it paints
+            // itself, and its frame the same in two pictures running.
             const auto grab = [&] {
                 return box->screen()
                     ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
@@ -257,7 +257,7 @@ private slots:
                 const QImage onScreen =
                     shot.copy(QRect(inside, client.size() * box->devicePixelRatio()))
                         .convertToFormat(QImage::Format_RGB32);
-                return shot == last && onScreen == ownPaint;
+                return box->isActiveWindow() && shot == last && onScreen == ownPaint;
             };
             if (!QTest::qWaitFor(painted, pm::test::kWaitMs))
                 qWarning("the box did not finish painting");
