@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 
 #include <exception>
 #include <functional>
@@ -25,9 +26,14 @@ public:
     // What failed, in Japanese.
     static QString Describe(const std::exception& error);
 
+    // Whether Qt's own words are in Japanese: its translation was found in
+    // Qt's translations folder (the Windows zip's qt.conf names its own).
+    bool qtSpeaksJapanese() const { return !qtWords_.isEmpty(); }
+
 private:
     void Fail(const QString& description);
 
+    QTranslator qtWords_;
     FailureHandler onFailure_;
     bool failing_ = false;
 };
