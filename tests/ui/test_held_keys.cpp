@@ -44,6 +44,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 using namespace pm;
 
@@ -92,6 +93,8 @@ public:
         seen_.markAtom = static_cast<unsigned>(XInternAtom(x_, kMarkAtom, 0));
     }
     ~Keyboard() {
+        for (unsigned long keysym : down_) // a test that failed mid-hold
+            up(keysym);
         qApp->removeNativeEventFilter(&seen_);
         XCloseDisplay(x_);
     }
@@ -102,8 +105,14 @@ public:
     // How many presses of the key the program has been sent.
     int presses(unsigned long keysym) { return seen_.presses[code(keysym)]; }
 
-    void down(unsigned long keysym) { fake(keysym, true); }
-    void up(unsigned long keysym) { fake(keysym, false); }
+    void down(unsigned long keysym) {
+        fake(keysym, true);
+        down_.push_back(keysym);
+    }
+    void up(unsigned long keysym) {
+        fake(keysym, false);
+        std::erase(down_, keysym);
+    }
     void tap(unsigned long keysym) {
         down(keysym);
         up(keysym);
@@ -137,6 +146,7 @@ private:
 
     Display* x_;
     ServerEvents seen_;
+    std::vector<unsigned long> down_;
 };
 
 // The design's key for each row.
