@@ -3,9 +3,11 @@
 #include "core/checked.h"
 #include "platform/app_info.h"
 #include "platform/fonts.h"
+#include "platform/held_keys.h"
 #include "platform/qt_message_sink.h"
 #include "platform/window_system.h"
 
+#include <QLibraryInfo>
 #include <QMessageBox>
 
 namespace pm {
@@ -36,6 +38,12 @@ Application::Application(int& argc, char** argv, Words words)
     // through the desktop entry that this app id names.
     setDesktopFileName(kAppId);
     setFont(JapaneseFont(kDefaultPointSize));
+    // Every word Qt itself draws (its own file dialog, the menu of a text)
+    // in Japanese; without the file, in English, and the game plays on.
+    if (qtWords_.load(QStringLiteral("qtbase_ja"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&qtWords_);
+    new HeldKeys(this);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

@@ -96,9 +96,10 @@ unpack_game() {
 
 # Starts the unpacked game (unpack_game) and goes from its opening window into
 # the game by スタート, Space on the focused button, with a screenshot named
-# $1 of the opening window. Sets `game_pid` and `game`, the game window's id.
+# $1 of the opening window; the program's arguments follow. Sets `game_pid`
+# and `game`, the game window's id.
 start_game() {
-  (cd "$folder" && exec wine pellimoran.exe) &
+  (cd "$folder" && exec wine pellimoran.exe "${@:2}") &
   game_pid=$!
   local opening left=0
   opening=$(window 'Ｐｅｌｌｉｍｏｒａｎ！')
