@@ -121,8 +121,9 @@ private slots:
                 const QRect box(clock()->mapTo(window_, QPoint(0, 0)) * ratio,
                                 clock()->size() * ratio);
                 const QImage window = window_->screen()->grabWindow(window_->winId()).toImage();
-                if (window.size() != window_->size() * ratio)
-                    QSKIP("this platform grabs a window at other than its device pixels");
+                // Every run of this function is on a platform that grabs a
+                // window at its device pixels (at other scales than 1, X).
+                QCOMPARE(window.size(), window_->size() * ratio);
                 const QImage onScreen = Rgb(window.copy(box));
                 const QImage drawn = Rgb(Drawn(clock(), shown));
                 QVERIFY2(onScreen == drawn, qPrintable(shown + ": " + Difference(onScreen, drawn)));

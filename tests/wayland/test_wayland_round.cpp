@@ -11,8 +11,10 @@
 #include "ui/frm_main.h"
 #include "ui/frm_opening.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -205,12 +207,31 @@ private slots:
     }
 };
 
+// Whether a Wayland platform plugin of Qt's is installed, where Qt looks
+// for its plugins.
+bool WaylandPluginInstalled() {
+    QStringList folders =
+        qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath);
+    for (const QString& folder : folders)
+        if (!QDir(folder + QStringLiteral("/platforms"))
+                 .entryList({QStringLiteral("*qwayland*")}, QDir::Files)
+                 .isEmpty())
+            return true;
+    return false;
+}
+
 int main(int argc, char** argv) {
+    if (!WaylandPluginInstalled()) {
+        std::printf("skipped: Qt's Wayland platform plugin is not installed (in %s)\n",
+                    qPrintable(QLibraryInfo::path(QLibraryInfo::PluginsPath)));
+        return 77;
+    }
     QApplication app(argc, argv);
     if (QGuiApplication::platformName() != QStringLiteral("wayland")) {
-        std::printf("skipped: Qt runs on %s, not on Wayland\n",
+        std::printf("Qt runs on %s, not on Wayland, though its Wayland plugin is installed\n",
                     qPrintable(QGuiApplication::platformName()));
-        return 77;
+        return 1;
     }
     TestWaylandRound test;
     return QTest::qExec(&test, argc, argv);
