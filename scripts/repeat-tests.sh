@@ -11,9 +11,9 @@
 # loops on half the cores keep the machine loaded (LOAD=N for another
 # number, LOAD=0 for none). The loops end with this script, however it ends.
 # Every failure is printed with its test and its reason, then a summary; the
-# logs stay in build/repeat/ (each run's ctest output, its JUnit file and
-# LastTestsFailed.log of a run that failed). BUILD=0 leaves the two trees as
-# they are; by default each is configured and built first, before the load.
+# logs stay in build/repeat/, or OUT (each run's ctest output, its JUnit file
+# and LastTestsFailed.log of a run that failed). BUILD=0 leaves the two trees
+# as they are; by default each is configured and built first, before the load.
 set -u
 cd "$(dirname "$0")/.."
 runs=${1:-10}
@@ -21,7 +21,7 @@ sanitize_runs=${2:-20}
 cores=$(nproc)
 jobs=$((2 * cores))
 load=${LOAD:-$((cores / 2))}
-out=build/repeat
+out=${OUT:-build/repeat}
 selection='x11|wayland|timing'
 
 if [ "${BUILD:-1}" != 0 ]; then
@@ -64,13 +64,11 @@ telling = re.compile(r"FAIL!|Loc: |Failure|[Ee]rror|Expected|Actual|Which is|Val
 for case in tree.parse(sys.argv[1]).getroot().iter("testcase"):
     if case.get("status") not in ("fail", "failed") and case.find("failure") is None:
         continue
-    failure = case.find("failure")
-    status = failure.get("message", "") if failure is not None else case.get("status")
     out = case.findtext("system-out") or ""
     lines = [l.strip() for l in out.splitlines() if telling.search(l)]
     if not lines:
         lines = [l.strip() for l in out.splitlines() if l.strip()][-3:]
-    print(f"{case.get('name')} ({status}): " + " | ".join(lines[:6]))
+    print(f"{case.get('name')}: " + " | ".join(lines[:6]))
 EOF
 }
 
@@ -129,7 +127,7 @@ for preset in default sanitize; do
 done
 if [ -s "$out/failures" ]; then
   echo "  failures by test:"
-  sed -n 's/^  \([^ ]*\) (.*/\1/p' "$out/failures" | sort | uniq -c | sort -rn | sed 's/^/  /'
+  sed -n 's/^  \([^ :]*\): .*/\1/p' "$out/failures" | sort | uniq -c | sort -rn | sed 's/^/  /'
   exit 1
 fi
 echo "  no failure"

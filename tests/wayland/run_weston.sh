@@ -30,7 +30,8 @@ if [ ! -S "$runtime/$socket" ]; then
     exit 1
 fi
 
-# Wayland and nothing else: the test program skips where Qt's Wayland plugin
-# is not installed, and a plugin that is there but cannot connect fails.
+# Qt falls back to offscreen when its Wayland plugin is missing or cannot
+# connect; the test program then skips where the plugin is not installed,
+# and fails where it is.
 # SERVER_PID lets a benchmark count the compositor's CPU.
-WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland SERVER_PID="$weston_pid" "$@"
+WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM="wayland;offscreen" SERVER_PID="$weston_pid" "$@"

@@ -215,20 +215,22 @@ bool WaylandPluginInstalled() {
     folders << QLibraryInfo::path(QLibraryInfo::PluginsPath);
     for (const QString& folder : folders)
         if (!QDir(folder + QStringLiteral("/platforms"))
-                 .entryList({QStringLiteral("*qwayland*")}, QDir::Files)
+                 .entryList({QStringLiteral("*qwayland*")}, QDir::Files, QDir::Unsorted)
                  .isEmpty())
             return true;
     return false;
 }
 
 int main(int argc, char** argv) {
-    if (!WaylandPluginInstalled()) {
-        std::printf("skipped: Qt's Wayland platform plugin is not installed (in %s)\n",
-                    qPrintable(QLibraryInfo::path(QLibraryInfo::PluginsPath)));
-        return 77;
-    }
+    // Asked for Wayland, Qt falls back to offscreen where its plugin cannot
+    // run: a skip only where the plugin is not installed.
     QApplication app(argc, argv);
     if (QGuiApplication::platformName() != QStringLiteral("wayland")) {
+        if (!WaylandPluginInstalled()) {
+            std::printf("skipped: Qt's Wayland platform plugin is not installed (in %s)\n",
+                        qPrintable(QLibraryInfo::path(QLibraryInfo::PluginsPath)));
+            return 77;
+        }
         std::printf("Qt runs on %s, not on Wayland, though its Wayland plugin is installed\n",
                     qPrintable(QGuiApplication::platformName()));
         return 1;
