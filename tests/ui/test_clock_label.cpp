@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstdlib>
 
 using namespace pm;
 
@@ -73,6 +74,24 @@ QString Difference(const QImage& a, const QImage& b) {
         .arg(first.y());
 }
 
+// Whether two pictures of one size are alike to within `levels` in every
+// channel of every pixel: what a window's pixels hold after its own paints,
+// read back from the X server, may round an edge's shade otherwise than a
+// picture drawn at once (by up to 3 of 255 at ×2); a digit out of place or
+// ink left of another differs by far more.
+bool Alike(const QImage& a, const QImage& b, int levels) {
+    if (a.size() != b.size())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > levels || std::abs(qGreen(p) - qGreen(q)) > levels ||
+                std::abs(qBlue(p) - qBlue(q)) > levels)
+                return false;
+        }
+    return true;
+}
+
 } // namespace
 
 class TestClockLabel : public test::MainWindowTest {
@@ -126,7 +145,8 @@ private slots:
                 QCOMPARE(window.size(), window_->size() * ratio);
                 const QImage onScreen = Rgb(window.copy(box));
                 const QImage drawn = Rgb(Drawn(clock(), shown));
-                QVERIFY2(onScreen == drawn, qPrintable(shown + ": " + Difference(onScreen, drawn)));
+                QVERIFY2(Alike(onScreen, drawn, 4),
+                         qPrintable(shown + ": " + Difference(onScreen, drawn)));
             }
     }
 
