@@ -21,6 +21,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 using namespace pm;
 
@@ -236,7 +241,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     TestWaylandRound test;
-    return QTest::qExec(&test, argc, argv);
+    const int status = QTest::qExec(&test, argc, argv);
+    // Qt 6.4's Wayland client has hung in its teardown here (once in about
+    // sixty runs on a loaded machine: ~QWaylandDisplay waiting for its event
+    // thread, left waiting in wl_display_read_events). The outcome is known
+    // once the results are written: the program ends there, the platform
+    // left as it is, after LeakSanitizer's check where it runs.
+    std::fflush(nullptr);
+#ifdef __SANITIZE_ADDRESS__
+    __lsan_do_leak_check();
+#endif
+    std::_Exit(status);
 }
 
 #include "test_wayland_round.moc"
