@@ -3,6 +3,7 @@
 // after a played try, the menus, and a clock that costs no event per tick.
 
 #include "platform/periodic_timer.h"
+#include "tests/events.h"
 #include "tests/ui/main_window_driver.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/clock_label.h"
@@ -167,7 +168,7 @@ private slots:
         }
         Row("cmdOK", QAccessible::Button, "Ｏ．Ｋ！");
     }
-    void ranking() { VerifyRow(fake_->program.ShowRanking()); }
+    void ranking() { VerifyRow(fake_->program.ShowRanking(pm::ClockMode::Shown)); }
 
     void version_data() {
         AccessibleColumns();
@@ -197,7 +198,7 @@ private slots:
         QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, pm::test::kWaitMs),
                  "the accessibility bridge never came on under AT-SPI");
         pm::FrmMain* w = fake_->program.ShowMain();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         auto* clock = w->findChild<pm::ClockLabel*>(QStringLiteral("lblTime"));
         QAccessibleInterface* iface = Accessible(clock);
         QVERIFY(iface);
@@ -214,7 +215,7 @@ private slots:
             fake_->ticks.now = ms;
             emit w->timer1()->timeout();
         }
-        QTRY_COMPARE(clock->text(), QStringLiteral(" 1000"));
+        PM_TRY_COMPARE(clock->text(), QStringLiteral(" 1000"));
         const qint64 burstNs = burst.nsecsElapsed();
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("1000"));
         const QMap<QString, int> whileTiming = gChanges;
