@@ -1,7 +1,8 @@
 // A round on Wayland: the windows are clients of a real compositor (a
 // headless weston, started by run_weston.sh) and a round is played by clicks;
 // the clock's own surface shows what its label shows. Exits 77, which CTest
-// counts as skipped, when Qt is not on Wayland.
+// counts as skipped, where Qt's Wayland plugin is not installed, and fails
+// where it is and Qt is not on Wayland.
 
 #include "platform/periodic_timer.h"
 #include "tests/events.h"
