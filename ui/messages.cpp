@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <cmath>
 
@@ -142,7 +143,7 @@ QString Ms(double ms) { return QString::number(ms, 'f', 1) + QStringLiteral(" ãƒ
 QString LocalTime(std::optional<std::int64_t> ms) {
     if (!ms)
         return None();
-    return QDateTime::fromMSecsSinceEpoch(*ms, Qt::UTC)
+    return QDateTime::fromMSecsSinceEpoch(*ms, QTimeZone::utc())
         .toLocalTime()
         .toString(QStringLiteral("yyyy/MM/dd HH:mm"));
 }
