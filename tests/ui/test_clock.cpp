@@ -315,7 +315,8 @@ private slots:
                                                     messages_);
         window_ = program_->ShowMain();
         QVERIFY(QTest::qWaitForWindowExposed(window_));
-        QApplication::setActiveWindow(window_);
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_));
     }
     void cleanup() {
         test::CloseAllWindows();

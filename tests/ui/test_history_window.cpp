@@ -32,6 +32,7 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QtTest>
 
 #include <numeric>
@@ -57,7 +58,7 @@ const std::vector<SeedRound> kMixed = {
 void Seed(const std::vector<SeedRound>& rounds) { pm::test::SeedHistory(rounds); }
 
 QString Local(const char* utc, int seconds = 0) {
-    return QDateTime::fromMSecsSinceEpoch(UtcMs(utc) + 1000 * seconds, Qt::UTC)
+    return QDateTime::fromMSecsSinceEpoch(UtcMs(utc) + 1000 * seconds, QTimeZone::utc())
         .toLocalTime()
         .toString(QStringLiteral("yyyy/MM/dd HH:mm"));
 }
