@@ -60,12 +60,9 @@ qt_options=(
   -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
   -DFEATURE_system_doubleconversion=OFF
 )
-# Where the suites' Qt versions differ (Debian 12: 6.4, Debian 13: 6.8), and
-# only here. Nothing is added for 6.4, so its cache's key stays as it was.
-case "$qt_version" in
-  6.4.*) ;;
-  *) ;;
-esac
+# Debian 12's qtbase 6.4 and Debian 13's 6.8 build with the same options;
+# where the two differ for the zip (the style plugin's name),
+# cmake/WindowsCross.cmake says so.
 sqlite_flags=(-O2 -DSQLITE_THREADSAFE=1 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_ENABLE_COLUMN_METADATA)
 
 # The cache's key: what makes the build, not how this script words it.
