@@ -7,6 +7,7 @@
 #include "platform/window_system.h"
 
 #include <QMessageBox>
+#include <QStyle>
 
 namespace pm {
 
@@ -36,6 +37,11 @@ Application::Application(int& argc, char** argv)
     // through the desktop entry that this app id names.
     setDesktopFileName(kAppId);
     setFont(JapaneseFont(kDefaultPointSize));
+    // Qt 6.7 and later draw Windows 11 in a style of their own, with other
+    // metrics, flat buttons and translucent grounds: the windows are laid out
+    // in the one every other Windows gets, which Qt 6.4 gives Windows 11 too.
+    if (style()->name().compare(QLatin1String("windows11"), Qt::CaseInsensitive) == 0)
+        setStyle(QStringLiteral("windowsvista"));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
