@@ -16,10 +16,12 @@
 namespace pm::history {
 
 // A try this far from its target or further is no attempt at it: a try left
-// running, or on the 5 s target one stopped in its start's own millisecond
-// (5 s is the longest target itself). A slip that stops the clock a moment
-// after its start is nearer than this on every target (4850 ms early on 5 s
-// at 150 ms) and counts as the attempt it was: the rule is the distance alone.
+// running, or on the 5 s target the first try after a reset stopped in its
+// start's own millisecond, which records 0 (5 s is the longest target
+// itself); tries 2 and 3 stopped so record the previous try's time, and are
+// counted by it as any try is. A slip that stops the clock a moment after its
+// start is nearer than this on every target (4850 ms early on 5 s at 150 ms)
+// and counts as the attempt it was: the rule is the distance alone.
 // Such a try is counted apart as out of range and left out of every figure
 // worked out from distances and errors, so that one of them cannot outweigh
 // hundreds of real attempts. The histogram's end bars still count it, and

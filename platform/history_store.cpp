@@ -2,6 +2,7 @@
 
 #include <QAtomicInteger>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QThread>
 #include <QVariant>
 
 #include <array>
@@ -390,8 +392,11 @@ HistoryError NewerVersion(const QString& path) {
 const int HistoryStore::kSchemaVersion = static_cast<int>(std::size(kSteps));
 
 QString HistoryStore::DefaultPath() {
-    // The same folder as QStandardPaths::AppDataLocation with the program's
-    // names, whatever names the running program was given.
+    // Pellimoran under the user's local data: on Linux $XDG_DATA_HOME, the
+    // folder QStandardPaths::AppDataLocation gives with the program's names,
+    // whatever names the running program was given; on Windows
+    // %LOCALAPPDATA%, beside the best five, where AppDataLocation would be
+    // the roaming profile.
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/Pellimoran/history.sqlite3");
 }
@@ -444,10 +449,33 @@ void HistoryStore::Open() {
     // a database shows itself. A newer program's file is left as it is.
     if (Version() > kSchemaVersion)
         throw NewerVersion(path_);
-    Exec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+    SwitchToWal();
     Exec(db, QStringLiteral("PRAGMA synchronous=NORMAL"));
     Exec(db, QStringLiteral("PRAGMA foreign_keys=ON"));
     Migrate();
+}
+
+void HistoryStore::SwitchToWal() {
+    // The first copy to open a new file switches it to WAL, holding the
+    // file's write lock for a moment. SQLite does not wait for that lock in
+    // the switch (it will not wait for a write lock while it holds a read
+    // lock, which could wait forever), so a copy switching the same file at
+    // that moment is told at once that the file is locked. It tries again,
+    // within the time any write waits for another copy's.
+    const QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    const QDeadlineTimer deadline(busyTimeoutMs_);
+    for (;;) {
+        try {
+            Exec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+            return;
+        } catch (const SqlFailure& failure) {
+            if (failure.code != kSqliteBusy || deadline.hasExpired())
+                throw;
+        }
+        if (metOtherCopy_)
+            metOtherCopy_();
+        QThread::msleep(kSwitchRetryMs);
+    }
 }
 
 int HistoryStore::Version() {
@@ -689,6 +717,8 @@ void HistoryStore::SetBusyTimeout(int ms) {
         query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
     }
 }
+
+void HistoryStore::SetMetOtherCopy(std::function<void()> met) { metOtherCopy_ = std::move(met); }
 
 QString HistoryStore::TakeMovedAside() { return std::exchange(movedAside_, QString()); }
 

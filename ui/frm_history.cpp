@@ -143,15 +143,20 @@ FrmHistory::FrmHistory(Program& program)
     connect(&history, &History::failed, this, [this](const StoreFailure& failure) {
         setStatus(Status::Failed, QString::fromStdString(CauseText(failure)));
     });
-    connect(&history, &History::exported, this,
-            [this](const QString& path, const std::optional<StoreFailure>& failure) {
-                if (failure) {
-                    setStatus(Status::NotExported);
-                    program_.messageGate().Tell(ExportFailedMessage(*failure));
-                    return;
-                }
+    connect(
+        &history, &History::exported, this,
+        [this](const QString& path, const std::optional<StoreFailure>& failure, int triesLeftOut) {
+            if (failure) {
+                setStatus(Status::NotExported);
+                program_.messageGate().Tell(ExportFailedMessage(*failure));
+                return;
+            }
+            if (triesLeftOut > 0)
+                setStatus(Status::ExportedLacking,
+                          words::ExportedLacking(triesLeftOut, QDir::toNativeSeparators(path)));
+            else
                 setStatus(Status::Exported, QDir::toNativeSeparators(path));
-            });
+        });
     // What changed while a try was timed is shown at its stop.
     connect(&program_.messageGate(), &MessageGate::tryEnded, this, [this] {
         if (stale_)
@@ -448,6 +453,9 @@ void FrmHistory::setStatus(Status status, const QString& detail) {
         break;
     case Status::Exported:
         text = Text(words::kExportedTo) + detail;
+        break;
+    case Status::ExportedLacking:
+        text = detail;
         break;
     case Status::NotExported:
         text = Text(words::kNotExported);

@@ -90,6 +90,7 @@ private:
         Failed,
         Exporting,
         Exported,
+        ExportedLacking, // tries not yet written to the history left out
         NotExported
     };
     void setStatus(Status status, const QString& detail = {});

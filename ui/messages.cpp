@@ -201,6 +201,12 @@ QString OutOfRangeNote(std::int32_t outOfRange) {
     return outOfRange > 0 ? QStringLiteral("うち範囲外 %1 回").arg(outOfRange) : QString();
 }
 
+QString ExportedLacking(int tries, const QString& path) {
+    return QStringLiteral("記録に書き込めていない %1 回を除いて書き出しました: %2")
+        .arg(tries)
+        .arg(path);
+}
+
 QString CsvFileName(QDate date) {
     return QStringLiteral("成績-%1.csv").arg(date.toString(QStringLiteral("yyyyMMdd")));
 }

@@ -85,8 +85,9 @@ inline constexpr const char* kFigureTitles[] = {
 // and what it does not catch.
 inline constexpr const char* kOutOfRangeRule =
     "目標タイムから５秒以上ずれた回は範囲外として数え、"
-    "平均のずれ・中央値・傾向・ばらつき・いちばん近かった回・表・ラウンドごとのグラフには"
-    "入れません。ずれの分布の両端と、ラウンドの得点には入ります。"
+    "平均のずれ・中央値・傾向・ばらつき・いちばん近かった回・表の平均のずれと傾向・"
+    "ラウンドごとのグラフには入れません。回数 (表の回数も)・ずれの分布の両端・"
+    "ラウンドの得点 (最高のラウンドと表の最高点も) には入ります。"
     "ずれが５秒より小さい回は、スタート直後に押しまちがえて止めた回でも、"
     "ほかの回と同じに数えます。";
 
@@ -144,6 +145,9 @@ inline constexpr const char* kCleared = "記録を消しました。";
 inline constexpr const char* kFailedBecause = "記録を読み書きできません: ";
 inline constexpr const char* kExporting = "書き出し中…";
 inline constexpr const char* kExportedTo = "書き出しました: ";
+// Written to `path`, but without `tries` tries that wait to be written to
+// the history: what the file lacks comes first.
+QString ExportedLacking(int tries, const QString& path);
 inline constexpr const char* kNotExported = "書き出せませんでした。";
 
 // The CSV file's dialog, and the name it suggests on `date`.

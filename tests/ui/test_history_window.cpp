@@ -10,6 +10,7 @@
 #include "tests/csv_header.h"
 #include "tests/events.h"
 #include "tests/files.h"
+#include "tests/platform/small_disk.h"
 #include "tests/ui/history_seed.h"
 #include "tests/ui/ink.h"
 #include "tests/ui/main_window_driver.h"
@@ -362,9 +363,10 @@ private slots:
 
         const QString rule = QStringLiteral(
             "目標タイムから５秒以上ずれた回は範囲外として数え、平均のずれ・中央値・傾向・ばらつき・"
-            "いちばん近かった回・表・ラウンドごとのグラフには入れません。ずれの分布の両端と、"
-            "ラウンドの得点には入ります。ずれが５秒より小さい回は、スタート直後に押しまちがえて"
-            "止めた回でも、ほかの回と同じに数えます。");
+            "いちばん近かった回・表の平均のずれと傾向・ラウンドごとのグラフには入れません。"
+            "回数 (表の回数も)・ずれの分布の両端・ラウンドの得点 (最高のラウンドと表の最高点も) "
+            "には入ります。ずれが５秒より小さい回は、スタート直後に押しまちがえて止めた回でも、"
+            "ほかの回と同じに数えます。");
         auto* title = w->findChild<QLabel*>(QStringLiteral("lblTitle(1)"));
         auto* count = w->findChild<QLabel*>(QStringLiteral("lblOutOfRange"));
         QCOMPARE(title->text(), QStringLiteral("範囲外 (５秒以上)"));
@@ -775,6 +777,47 @@ private slots:
         QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdExport")), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(fake_->messages.shown.size(), 1u, pm::test::kWaitMs);
         QVERIFY(QString::fromStdString(fake_->messages.shown[0]).contains("書き出せませんでした"));
+        QCOMPARE(Text(w, "lblStatus"), QStringLiteral("書き出せませんでした。"));
+    }
+
+    // The history's disk is full: a try played waits in memory, and an
+    // export to another disk says first that the file lacks it.
+    void anExportLackingTriesSaysSo() {
+        pm::SmallDisk disk(Folder(), "1m");
+        if (!disk.mounted())
+            QSKIP("this system does not let the test mount a tmpfs");
+        Seed(kMixed);
+        FrmHistory* w = Open(); // the file open, its shared files there
+        QVERIFY(w);
+        disk.fill(0);
+        Play(0, 5003);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            Text(w, "lblStatus"),
+            QStringLiteral("記録を読み書きできません: ディスクに空きがありません。"),
+            pm::test::kWaitMs);
+
+        auto dialogs = std::make_unique<FakeDialogs>();
+        dialogs->path = temp_.path() + "/成績.csv";
+        QFile::remove(dialogs->path);
+        const QString path = dialogs->path;
+        w->setDialogs(std::move(dialogs));
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdExport")), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            Text(w, "lblStatus"),
+            QStringLiteral("記録に書き込めていない 1 回を除いて書き出しました: ") +
+                QDir::toNativeSeparators(path),
+            pm::test::kWaitMs);
+        QCOMPARE(pm::ReadAll(path).count("\r\n"), 1 + 7);
+    }
+
+    // The status line says why the history cannot be read.
+    void aFailureIsToldOnTheStatusLine() {
+        QVERIFY(pm::FileWhereTheFolderShouldBe(Folder()));
+        FrmHistory* w = program().ShowHistory();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            Text(w, "lblStatus"),
+            QStringLiteral("記録を読み書きできません: フォルダーの場所にファイルがあります。"),
+            pm::test::kWaitMs);
     }
 
     // "はい" clears the history, "いいえ" keeps every try; the best five
