@@ -36,3 +36,8 @@ list(REMOVE_DUPLICATES PELLIMORAN_MINGW_RUNTIME_DIRS)
 list(JOIN PELLIMORAN_MINGW_RUNTIME_DIRS ":" runtime_path)
 set(CMAKE_CROSSCOMPILING_EMULATOR
     "${PROJECT_SOURCE_DIR}/tests/windows/wine_run.sh;${PELLIMORAN_QT_PREFIX};${runtime_path}")
+
+# Qt's own Japanese words, shipped in the zip: Debian's translation of the
+# same Qt version (qt6-translations-l10n), data alike on every system.
+find_file(PELLIMORAN_QTBASE_JA qtbase_ja.qm PATHS /usr/share/qt6/translations
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace pm::history {
@@ -49,6 +50,22 @@ bool IsCloser(std::int32_t errorMs, std::int64_t number, std::int32_t thanErrorM
 //   totals the earliest (the lowest id).
 bool IsBetterRound(const RoundRecord& round, const RoundRecord& than);
 
+// The rule of the rounds the line of recent rounds can show, wherever they
+// are picked (the digest as it is made and as the history is written, the
+// history file's own query): every round still open, and of each target and
+// clock mode the newest `keep` finished rounds. Offered the rounds newest
+// first, it says of each whether it is kept.
+class RecentRounds {
+public:
+    explicit RecentRounds(std::size_t keep) : keep_(keep) {}
+    bool Keeps(const RoundRecord& round);
+    std::size_t keep() const { return keep_; }
+
+private:
+    std::size_t keep_;
+    std::map<std::pair<std::int32_t, ClockMode>, std::size_t> finished_; // offered so far
+};
+
 // The tries and rounds of one target played in one clock mode.
 struct Tally {
     std::int32_t targetMs = 0;
@@ -83,8 +100,8 @@ struct Digest {
     std::size_t keep = 0;
     // By target, then by clock mode in the order of ClockMode.
     std::vector<Tally> tallies;
-    // The rounds still open and the last `keep` finished rounds of each
-    // tally, with their tries; and the tries of rounds not known yet.
+    // The rounds RecentRounds(keep) keeps, with their tries; and the tries
+    // of rounds not known yet.
     Records recent;
     // The number of the last try counted.
     std::int64_t lastTry = 0;

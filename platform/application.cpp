@@ -3,9 +3,11 @@
 #include "core/checked.h"
 #include "platform/app_info.h"
 #include "platform/fonts.h"
+#include "platform/held_keys.h"
 #include "platform/qt_message_sink.h"
 #include "platform/window_system.h"
 
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QStyle>
 
@@ -29,8 +31,8 @@ int& BeforeQtStarts(int& argc) {
 
 } // namespace
 
-Application::Application(int& argc, char** argv)
-    : QApplication(BeforeQtStarts(argc), argv), onFailure_(ReportErrorAndExit) {
+Application::Application(int& argc, char** argv, Words words)
+    : QApplication(BeforeQtStarts(argc), argv), words_(std::move(words)) {
     setApplicationName(kAppName);
     setApplicationVersion(kAppVersion);
     // Wayland shows no window icons: the compositor finds the icon and name
@@ -42,6 +44,12 @@ Application::Application(int& argc, char** argv)
     // in the one every other Windows gets, which Qt 6.4 gives Windows 11 too.
     if (style()->name().compare(QLatin1String("windows11"), Qt::CaseInsensitive) == 0)
         setStyle(QStringLiteral("windowsvista"));
+    // Every word Qt itself draws (its own file dialog, the menu of a text)
+    // in Japanese; without the file, in English, and the game plays on.
+    if (qtWords_.load(QStringLiteral("qtbase_ja"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&qtWords_);
+    new HeldKeys(this);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
@@ -50,7 +58,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     } catch (const std::exception& error) {
         Fail(Describe(error));
     } catch (...) {
-        Fail(QStringLiteral("原因不明のエラーが発生しました。"));
+        Fail(words_.unknown);
     }
     return true;
 }
@@ -59,24 +67,24 @@ void Application::Fail(const QString& description) {
     if (failing_) // a second failure while the first is reported adds nothing
         return;
     failing_ = true;
-    onFailure_(description);
+    if (onFailure_)
+        onFailure_(description);
+    else
+        ReportErrorAndExit(description);
     failing_ = false;
 }
 
-QString Application::Describe(const std::exception& error) {
+QString Application::Describe(const std::exception& error) const {
     if (dynamic_cast<const OverflowError*>(&error))
-        return QStringLiteral("オーバーフローしました。");
+        return words_.overflow;
     if (dynamic_cast<const SubscriptError*>(&error))
-        return QStringLiteral("インデックスが有効範囲にありません。");
-    return QStringLiteral("予期しないエラーが発生しました。\n") +
-           QString::fromStdString(error.what());
+        return words_.subscript;
+    return words_.unexpected + u'\n' + QString::fromStdString(error.what());
 }
 
-void ReportErrorAndExit(const QString& description) {
+void Application::ReportErrorAndExit(const QString& description) const {
     QMessageBox box(QMessageBox::Critical, kAppName,
-                    QStringLiteral("エラーが発生したため、プログラムを終了します。\n\n") +
-                        description,
-                    QMessageBox::Ok);
+                    words_.ending + QStringLiteral("\n\n") + description, QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     FitToTitle(box);
     box.exec();

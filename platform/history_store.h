@@ -81,7 +81,6 @@ public:
     // there until this one has met it.
     void SetMetOtherCopy(std::function<void()> met);
 
-    const QString& path() const { return path_; }
     bool isOpen() const { return open_; }
     void Close();
 

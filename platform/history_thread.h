@@ -49,8 +49,6 @@ public:
     // Blocks until the work asked for so far is done, at most `timeoutMs`.
     bool WaitDone(int timeoutMs);
 
-    const QString& path() const { return path_; }
-
 signals:
     void tryAdded(const pm::history::TryRecord& record);
     void roundEnded(const pm::history::RoundRecord& round);

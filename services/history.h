@@ -19,7 +19,7 @@ namespace pm {
 class HistoryThread;
 class MessageGate;
 
-// The program's one door to the play history. The main window tells it of
+// The program's one door to the play history. The round session tells it of
 // every stopped try and of how each round ended, and it hands them to the
 // history thread, which writes them while the game goes on. The history
 // window follows the history through it, and exports and clears it. Nothing

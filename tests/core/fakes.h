@@ -1,9 +1,9 @@
 #pragma once
 // Stand-ins for the outside world, so the core runs exactly and alone.
 
-#include "core/display_text.h"
 #include "core/main_display.h"
 #include "core/outside_world.h"
+#include "tests/core/display_text.h"
 
 #include <map>
 #include <optional>
@@ -79,9 +79,9 @@ struct FakeStore : SettingsStore {
         }
         return texts;
     }
-    void SetRanking(const std::vector<std::string>& texts) {
+    void SetRanking(const std::vector<std::string>& texts, const std::string& section = "Ranking") {
         for (std::size_t k = 0; k < texts.size(); ++k)
-            stored[{"Pellimoran", "Ranking", "ran" + std::to_string(k)}] = texts[k];
+            stored[{"Pellimoran", section, "ran" + std::to_string(k)}] = texts[k];
     }
 };
 

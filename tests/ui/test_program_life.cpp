@@ -4,12 +4,14 @@
 
 #include "core/checked.h"
 #include "platform/application.h"
+#include "tests/events.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_history.h"
 #include "ui/frm_main.h"
 #include "ui/frm_opening.h"
 #include "ui/frm_ranking.h"
 #include "ui/frm_version.h"
+#include "ui/messages.h"
 
 #include <QAction>
 #include <QMessageBox>
@@ -70,7 +72,7 @@ private:
     // The loaded window of that name; null when there is none.
     QWidget* loaded(const QString& name) {
         if (name == QLatin1String("frmRanking"))
-            return program().ranking();
+            return program().ranking(pm::ClockMode::Shown);
         if (name == QLatin1String("frmVersion"))
             return program().version();
         if (name == QLatin1String("frmHistory"))
@@ -106,7 +108,7 @@ private slots:
         QWidget* asker = from == QLatin1String("frmMain")
                              ? static_cast<QWidget*>(program().ShowMain())
                              : program().Start();
-        QVERIFY(QTest::qWaitForWindowActive(asker));
+        QVERIFY(QTest::qWaitForWindowActive(asker, pm::test::kWaitMs));
         auto ask = [&] {
             if (auto* item = asker->findChild<QAction*>(command))
                 item->trigger();
@@ -117,18 +119,18 @@ private slots:
         ask();
         QPointer<QWidget> first = loaded(window);
         QVERIFY(first);
-        QVERIFY(QTest::qWaitForWindowActive(first));
+        QVERIFY(QTest::qWaitForWindowActive(first, pm::test::kWaitMs));
         // Modeless: nothing is blocked, and the asking window takes the
         // focus back while it stays open.
         QCOMPARE(first->windowModality(), Qt::NonModal);
         QVERIFY(!QApplication::activeModalWidget());
         asker->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(asker));
+        QVERIFY(QTest::qWaitForWindowActive(asker, pm::test::kWaitMs));
         QVERIFY(first->isVisible());
 
         ask();
         QCOMPARE(loaded(window), first.data());
-        QVERIFY(QTest::qWaitForWindowActive(first));
+        QVERIFY(QTest::qWaitForWindowActive(first, pm::test::kWaitMs));
         QCOMPARE(QApplication::activeWindow(), first.data());
         QCOMPARE(test::OpenWindows().count(window), 1);
         int named = 0;
@@ -161,9 +163,9 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QPointer<QWidget> w = window == QLatin1String("frmRanking")
-                                  ? static_cast<QWidget*>(program().ShowRanking())
+                                  ? static_cast<QWidget*>(program().ShowRanking(pm::ClockMode::Shown))
                                   : program().ShowVersion();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(QTest::qWaitForWindowActive(w, pm::test::kWaitMs));
         QPushButton* ok = test::FindButton(w, "cmdOK");
         QCOMPARE(QApplication::focusWidget(), ok);
         QTest::keyClick(w, Qt::Key_Tab);
@@ -184,7 +186,7 @@ private slots:
 
     void startsAtTheOpeningWindowAlone() {
         FrmOpening* opening = program().Start();
-        QVERIFY(QTest::qWaitForWindowActive(opening));
+        QVERIFY(QTest::qWaitForWindowActive(opening, pm::test::kWaitMs));
         QCOMPARE(test::OpenWindows(), QStringList{"frmOpening"});
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmdStart"));
         QVERIFY(!program().main());
@@ -208,7 +210,7 @@ private slots:
 
         program().main()->findChild<QAction*>(QStringLiteral("mnuVersion"))->trigger();
         QCOMPARE(program().version(), version.data());
-        QVERIFY(QTest::qWaitForWindowActive(version));
+        QVERIFY(QTest::qWaitForWindowActive(version, pm::test::kWaitMs));
         QCOMPARE(test::OpenWindows(), (QStringList{"frmMain", "frmVersion"}));
     }
 
@@ -220,7 +222,7 @@ private slots:
                         [&] { program().main()->findChild<QAction*>("mnuRanking")->trigger(); },
                         [&] { program().main()->close(); }, // the close box
                         [&] { afterMainClosed = test::OpenWindows(); },
-                        [&] { ClickButton(program().ranking(), "cmdOK"); }},
+                        [&] { ClickButton(program().ranking(pm::ClockMode::Shown), "cmdOK"); }},
                        &stepsRun);
         QCOMPARE(afterMainClosed, QStringList{"frmRanking"}); // still running
         QCOMPARE(stepsRun, 5);
@@ -268,7 +270,7 @@ private slots:
         Throwing thrower;
         QEvent event(QEvent::User);
         QCoreApplication::sendEvent(&thrower, &event);
-        app->setFailureHandler(ReportErrorAndExit);
+        app->setFailureHandler({});
         QCOMPARE(reports, QStringList{"オーバーフローしました。"});
     }
 
@@ -286,7 +288,11 @@ private slots:
             box.accept();
             return false;
         });
-        QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(99); }); // only if it hangs
+        // Only if it hangs; stopped with this function, so nothing after it meets it.
+        QTimer hang;
+        hang.setSingleShot(true);
+        QObject::connect(&hang, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+        hang.start(pm::test::kWaitMs);
         const int status = QApplication::exec();
         QCOMPARE(status, 1);
         QVERIFY2(reported.contains(QStringLiteral("オーバーフローしました。")),
@@ -296,7 +302,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    Application app(argc, argv);
+    Application app(argc, argv, ApplicationWords());
     TestProgramLife test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -2,6 +2,7 @@
 // as a single-instance modeless window is tested with the program's.
 
 #include "platform/fonts.h"
+#include "tests/events.h"
 #include "tests/ui/ink.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_ranking.h"
@@ -35,8 +36,8 @@ class TestRankingWindow : public pm::test::WindowTest {
 private slots:
 
     void window() {
-        QWidget* w = fake_->program.ShowRanking();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QWidget* w = fake_->program.ShowRanking(pm::ClockMode::Shown);
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         pm::test::VerifyWindow(w, QStringLiteral("frmRanking"), QStringLiteral("ベスト５"),
                                QSize(408, 368));
     }
@@ -80,14 +81,14 @@ private slots:
         QFETCH(qreal, pointSize);
         QFETCH(int, alignment);
 
-        QWidget* w = fake_->program.ShowRanking();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QWidget* w = fake_->program.ShowRanking(pm::ClockMode::Shown);
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         pm::test::VerifyControl(w, QString::fromUtf8(QTest::currentDataTag()), className, text, box,
                                 pointSize, Qt::Alignment(alignment));
     }
 
     void emptyStoreShowsDefaultsAndWritesNothing() {
-        QWidget* w = fake_->program.ShowRanking();
+        QWidget* w = fake_->program.ShowRanking(pm::ClockMode::Shown);
         QCOMPARE(RankTexts(w), (QStringList{"280000", "270000", "260000", "250000", "240000"}));
         QVERIFY(fake_->store.stored.empty());
         QVERIFY(fake_->store.staged.empty());
@@ -154,7 +155,7 @@ private slots:
         table[std::size_t(place)] = stored.toStdString();
         fake_->store.SetRanking(table);
 
-        QWidget* w = fake_->program.ShowRanking();
+        QWidget* w = fake_->program.ShowRanking(pm::ClockMode::Shown);
         QCOMPARE(Rank(w, place)->text(), shown);
         QCOMPARE(fake_->store.Ranking(), table); // read, never written
     }
@@ -163,8 +164,8 @@ private slots:
     // place, 3660 for the others.
     void numbersFormOneRightAlignedColumn() {
         fake_->store.SetRanking({"7", " 1234567", "-98", "100000", "2147483647"});
-        QWidget* w = fake_->program.ShowRanking();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QWidget* w = fake_->program.ShowRanking(pm::ClockMode::Shown);
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         const int rightEdges[5] = {246, 244, 244, 244, 244};
         QSet<int> widths;
         for (int i = 0; i < 5; ++i) {
@@ -193,8 +194,8 @@ private slots:
         std::vector<std::string> table{"280000", "270000", "260000", "250000", "240000"};
         table[std::size_t(place)] = stored.toStdString();
         fake_->store.SetRanking(table);
-        QWidget* w = fake_->program.ShowRanking();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QWidget* w = fake_->program.ShowRanking(pm::ClockMode::Shown);
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         QLabel* number = Rank(w, place);
         QCOMPARE(number->text(), stored);
         const QRect g = number->geometry();
@@ -206,7 +207,7 @@ private slots:
                 QStringLiteral("number from %1, title to %2").arg(g.left()).arg(title.right())));
         QCOMPARE(g.x() + g.width(), place == 0 ? 246 : 244);
         QVERIFY(g.width() >= number->fontMetrics().horizontalAdvance(number->text()));
-        const QFont design = pm::JapaneseFont(place == 0 ? 27.75 : 12);
+        const QFont design = pm::test::DesignFont(place == 0 ? 27.75 : 12);
         QCOMPARE(g.top() + number->fontMetrics().ascent(),
                  title.top() + QFontMetrics(design).ascent());
         // Its ink, as the window draws it between the title and "点", is
@@ -232,9 +233,9 @@ private slots:
     }
 
     void reopenWhileOpenKeepsWindowAndNumbers() {
-        FrmRanking* first = fake_->program.ShowRanking();
+        FrmRanking* first = fake_->program.ShowRanking(pm::ClockMode::Shown);
         fake_->store.SetRanking({"1", "2", "3", "4", "5"});
-        FrmRanking* second = fake_->program.ShowRanking();
+        FrmRanking* second = fake_->program.ShowRanking(pm::ClockMode::Shown);
         QCOMPARE(second, first);
         QCOMPARE(RankTexts(second),
                  (QStringList{"280000", "270000", "260000", "250000", "240000"}));
@@ -242,12 +243,12 @@ private slots:
     }
 
     void closedAndReopenedShowsNewTable() {
-        QPointer<FrmRanking> first = fake_->program.ShowRanking();
+        QPointer<FrmRanking> first = fake_->program.ShowRanking(pm::ClockMode::Shown);
         fake_->store.SetRanking({"1", "2", "3", "4", "5"});
         first->close();
         pm::test::ProcessDeferredDeletes();
         QVERIFY(first.isNull());
-        FrmRanking* second = fake_->program.ShowRanking();
+        FrmRanking* second = fake_->program.ShowRanking(pm::ClockMode::Shown);
         QCOMPARE(RankTexts(second), (QStringList{"1", "2", "3", "4", "5"}));
     }
 };
