@@ -29,7 +29,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    pm::Application app(argc, argv);
+    pm::Application app(argc, argv, {}); // no failure is reported here
     TestWindowsStyle test;
     return QTest::qExec(&test, argc, argv);
 }
