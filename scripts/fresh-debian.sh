@@ -15,6 +15,8 @@
 # the copy is ended, everything mounted in it is unmounted and the copy is
 # removed. Only uncommitted work is left out: commit first.
 set -euo pipefail
+# Read whole before it starts: a checkout during a run cannot change it.
+{
 
 usage() {
   echo "usage: $0 bookworm|trixie -- COMMAND..." >&2
@@ -55,23 +57,24 @@ lap() { # $took: the time since the last lap
   clock=$now
 }
 
-# The Debian mirror of this machine's apt sources (deb822 files first, then
-# sources.list), or Debian's own redirector.
-mirror() {
+# The URIs of this machine's binary apt sources: deb822 files, then one-line ones.
+apt_uris() {
+  cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
+    awk 'function flush() { if (deb) for (j = 1; j <= n; j++) print u[j]; deb = 0; n = 0 }
+         /^[ \t]*#/ { next }
+         /^[ \t]*$/ { flush(); next }
+         tolower($1) == "types:" { for (i = 2; i <= NF; i++) if ($i == "deb") deb = 1 }
+         tolower($1) == "uris:" { for (i = 2; i <= NF; i++) u[++n] = $i }
+         END { flush() }'
+  cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+    awk '$1 == "deb" { i = 2; if ($2 ~ /^\[/) { while (i < NF && $i !~ /\]$/) i++; i++ } print $i }'
+}
+
+# The first of them that ends in /NAME, or Debian's own.
+apt_uri() {
   local uri
-  uri=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
-    awk 'BEGIN { RS = ""; FS = "\n" }
-         /(^|\n)Types:[^\n]*(^|[ \t])deb([ \t]|\n|$)/ {
-           for (i = 1; i <= NF; i++) if ($i ~ /^URIs:/) {
-             n = split(substr($i, 6), u, /[ \t]+/)
-             for (j = 1; j <= n; j++) if (u[j] ~ /\/debian\/?$/) { print u[j]; exit }
-           }
-         }')
-  if [ -z "$uri" ]; then
-    uri=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-      sed -n 's/^deb[ \t]\+\(\[[^]]*\][ \t]\+\)\?\([^ \t]*\/debian\/\?\)[ \t].*/\2/p' | head -n 1)
-  fi
-  echo "${uri:-http://deb.debian.org/debian}"
+  uri=$(apt_uris | grep -E "/$1/?\$" | head -n 1 || true)
+  echo "${uri:-http://deb.debian.org/$1}"
 }
 
 # --- Leaving: every folder this run made is listed in $ours. -------------------
@@ -98,17 +101,13 @@ mounts_under() {
 
 # Ends every process whose root is in the folder, by its id.
 end_processes_in() {
-  local dir=$1 signal pid root left
+  local dir=$1 signal pids
   for signal in TERM TERM TERM KILL KILL; do
-    left=0
-    for pid in /proc/[0-9]*; do
-      pid=${pid#/proc/}
-      root=$(readlink "/proc/$pid/root" 2>/dev/null) || continue
-      if [ "$root" = "$dir" ] || [[ "$root" == "$dir"/* ]]; then
-        kill -s "$signal" "$pid" 2>/dev/null && left=1
-      fi
-    done
-    [ $left -eq 0 ] && return 0
+    pids=$(find /proc -mindepth 2 -maxdepth 2 -name root \( -lname "$dir" -o -lname "$dir/*" \) \
+      -printf '%h\n' 2>/dev/null | sed 's|^/proc/||')
+    [ -n "$pids" ] || return 0
+    # shellcheck disable=SC2086 # one id a word
+    kill -s "$signal" $pids 2>/dev/null || true
     sleep 1
   done
 }
@@ -137,6 +136,8 @@ leave() {
   local status=$? dir
   trap - EXIT INT TERM
   trap '' INT TERM
+  lap
+  [ ${#ours[@]} -eq 0 ] || say "ending after $took"
   if [ -n "$pgid" ]; then
     kill -s TERM -- "-$pgid" 2>/dev/null || true
   fi
@@ -179,7 +180,7 @@ done
 # --- The suite's root, made once. ----------------------------------------------
 
 if [ ! -f "$base/.complete" ]; then
-  url=$(mirror)
+  url=$(apt_uri debian)
   say "making the $suite root from $url into $base"
   partial=$(mktemp -d "$base.partial.$$.XXXXXX")
   chmod 755 "$partial"
@@ -191,12 +192,10 @@ if [ ! -f "$base/.complete" ]; then
     exit "$status"
   }
   # A fresh install also follows its suite's updates and security fixes.
-  security=$(cat /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null |
-    grep -o 'https\?://[^ ]*/debian-security' | head -n 1 || true)
   cat >"$partial/etc/apt/sources.list" <<EOF
 deb $url $suite main
 deb $url $suite-updates main
-deb ${security:-http://deb.debian.org/debian-security} $suite-security main
+deb $(apt_uri debian-security) $suite-security main
 EOF
   date -u +%FT%TZ >"$partial/.complete"
   # In place only when whole; another run may have put one there first.
@@ -266,3 +265,4 @@ in_root sh -c 'cd /root/pellimoran && exec "$@"' sh "$@" || status=$?
 lap
 say "'$*' exited with $status in $took"
 exit "$status"
+}
