@@ -154,9 +154,15 @@ trap 'exit 143' TERM
 
 # Runs a command in a session of its own and waits for it, so that a signal to
 # this script is handled at once and the command's processes end with it.
+# With --log FILE, the command's output goes to the file (a redirection of the
+# call itself would hold for the traps too).
 run() {
   local status=0
-  setsid --wait "$@" <&0 &
+  if [ "$1" = --log ]; then
+    setsid --wait "${@:3}" <&0 >>"$2" 2>&1 &
+  else
+    setsid --wait "$@" <&0 &
+  fi
   pgid=$!
   wait "$pgid" || status=$?
   pgid=
@@ -186,7 +192,8 @@ if [ ! -f "$base/.complete" ]; then
   chmod 755 "$partial"
   ours+=("$partial")
   log="$cache/debootstrap-$suite.log"
-  run debootstrap --variant=minbase "$suite" "$partial" "$url" >"$log" 2>&1 || {
+  : >"$log"
+  run --log "$log" debootstrap --variant=minbase "$suite" "$partial" "$url" || {
     status=$?
     tail -n 20 "$log" >&2
     exit "$status"
@@ -243,15 +250,17 @@ in_root() {
   local env=(PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root)
   [ -n "${TERM:-}" ] && env+=("TERM=$TERM")
   [ -n "${CI:-}" ] && env+=("CI=$CI")
-  run chroot "$root" /usr/bin/env -i "${env[@]}" "$@"
+  run ${log:+--log "$log"} chroot "$root" /usr/bin/env -i "${env[@]}" "$@"
 }
 
 # What the README says to install by hand.
-in_root sh -c 'apt-get update && apt-get install -y make git' >"$run_dir/apt.log" 2>&1 || {
+log="$run_dir/apt.log"
+in_root sh -c 'apt-get update && apt-get install -y make git' || {
   status=$?
-  cat "$run_dir/apt.log" >&2
+  cat "$log" >&2
   exit "$status"
 }
+log=
 lap
 say "installed make and git in $took"
 
