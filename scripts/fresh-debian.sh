@@ -134,8 +134,8 @@ remove_folder() {
 
 leave() {
   local status=$? dir
-  trap - EXIT INT TERM
-  trap '' INT TERM
+  trap - EXIT HUP INT TERM
+  trap '' HUP INT TERM
   lap
   [ ${#ours[@]} -eq 0 ] || say "ending after $took"
   if [ -n "$pgid" ]; then
@@ -149,6 +149,7 @@ leave() {
   exit "$status"
 }
 trap leave EXIT
+trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
