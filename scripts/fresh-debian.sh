@@ -136,9 +136,9 @@ leave() {
   local status=$? dir
   trap - EXIT HUP INT TERM
   trap '' HUP INT TERM
-  lap
-  [ ${#ours[@]} -eq 0 ] || say "ending after $took"
   if [ -n "$pgid" ]; then
+    lap
+    say "stopped after $took"
     kill -s TERM -- "-$pgid" 2>/dev/null || true
   fi
   for dir in "${ours[@]}"; do
