@@ -5,12 +5,13 @@
 #include "platform/qt_message_sink.h"
 #include "platform/qt_tick_counter.h"
 #include "ui/frm_opening.h"
+#include "ui/messages.h"
 #include "ui/program_windows.h"
 
 namespace pm {
 
 int RunGame(int& argc, char** argv, QObject* openingFilter) {
-    Application app(argc, argv);
+    Application app(argc, argv, ApplicationWords());
     QtTickCounter ticks;
     IniSettingsStore settings;
     QtMessageSink messages;

@@ -20,6 +20,7 @@
 #include "platform/qt_tick_counter.h"
 #include "ui/frm_history.h"
 #include "ui/frm_main.h"
+#include "ui/messages.h"
 #include "ui/program_windows.h"
 
 #include <QDir>
@@ -340,12 +341,12 @@ void Row(const char* what, const std::vector<QString>& values, const char* goal)
 
 int main(int argc, char** argv) {
     if (argc > 2 && std::strcmp(argv[1], "--measure") == 0) {
-        pm::Application app(argc, argv);
+        pm::Application app(argc, argv, pm::ApplicationWords());
         return Measure(app);
     }
     QTemporaryDir data; // never the player's history
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-    pm::Application app(argc, argv);
+    pm::Application app(argc, argv, pm::ApplicationWords());
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.push_back(std::max(1, std::atoi(argv[i])));

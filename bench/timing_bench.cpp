@@ -25,6 +25,7 @@
 #include "platform/qt_tick_counter.h"
 #include "ui/clock_label.h"
 #include "ui/frm_main.h"
+#include "ui/messages.h"
 #include "ui/program_windows.h"
 
 #include <QApplication>
@@ -142,8 +143,8 @@ void BareTimerLoop(double seconds, TimingResult& result) {
 // event loop while a worker thread clicks. After each try a short bare timer
 // loop runs too, so that both see the same machine: it is shared and its
 // load drifts.
-TimingResult RunTries(pm::FrmMain* window, int tries, unsigned seed, TimingResult& bare,
-                      pid_t server) {
+TimingResult RunTries(pm::FrmMain* window, const pm::GameState& state, int tries, unsigned seed,
+                      TimingResult& bare, pid_t server) {
     TimingResult result;
     std::atomic<pid_t> clickerTid = 0;
     auto* cmdAction = window->findChild<QPushButton*>(QStringLiteral("cmdAction"));
@@ -184,7 +185,7 @@ TimingResult RunTries(pm::FrmMain* window, int tries, unsigned seed, TimingResul
         cmdStop->click();
         timing = false;
         const double trueMs = duration<double, std::milli>(stoppedAt - startedAt).count();
-        result.errorsMs.push_back(window->round().state().pastTime - trueMs);
+        result.errorsMs.push_back(state.pastTime - trueMs);
         result.timingSeconds += Seconds(stoppedAt - startedAt);
         result.cpuSeconds += CpuSeconds() - cpuAtStart;
         lastTryCpuRate = (CpuSeconds() - cpuAtStart) / Seconds(stoppedAt - startedAt);
@@ -263,7 +264,7 @@ QString Num(double v, int decimals = 3) { return QString::number(v, 'f', decimal
 } // namespace
 
 int main(int argc, char** argv) {
-    pm::Application app(argc, argv); // the game's own, event loop included
+    pm::Application app(argc, argv, pm::ApplicationWords()); // the game's own, event loop included
     int tries = 200;
     bool startup = true, perTry = false;
     double holdSeconds = 0;
@@ -307,7 +308,7 @@ int main(int argc, char** argv) {
                  qPrintable(QGuiApplication::platformName()),
                  window->timer1()->isKernelTimer() ? "kernel" : "Qt");
     TimingResult bare;
-    const TimingResult game = RunTries(window, tries, 20261213, bare, server);
+    const TimingResult game = RunTries(window, program.state(), tries, 20261213, bare, server);
     if (perTry) {
         // A try: CPU (µs) and wake-ups of the game, and CPU (µs) of the
         // server, per clock frame; the record's error (ms).

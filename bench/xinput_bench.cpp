@@ -34,6 +34,7 @@
 #include "platform/periodic_timer.h"
 #include "platform/qt_tick_counter.h"
 #include "ui/frm_main.h"
+#include "ui/messages.h"
 #include "ui/program_windows.h"
 
 #include <QAction>
@@ -330,8 +331,9 @@ double MeasureYardstick(Yardstick& y, pid_t server, double seconds) {
 // The game, driven from the input thread.
 class Player {
 public:
-    Player(pm::FrmMain* window, PaintLog& log, AheadTicks& ticks, Results& r)
-        : window_(window), log_(log), ticks_(ticks), r_(r) {}
+    Player(pm::FrmMain* window, const pm::GameState& state, PaintLog& log, AheadTicks& ticks,
+           Results& r)
+        : window_(window), state_(state), log_(log), ticks_(ticks), r_(r) {}
 
     bool begin() {
         if (!x_.ok()) {
@@ -352,10 +354,10 @@ public:
     GameView view() {
         return OnGame(window_, [&] {
             GameView v;
-            v.stopped = window_->round().state().stopped;
-            v.tryCount = window_->round().state().tryCount;
-            v.pastTime = window_->round().state().pastTime;
-            v.startTick = window_->round().state().startTick;
+            v.stopped = state_.stopped;
+            v.tryCount = state_.tryCount;
+            v.pastTime = state_.pastTime;
+            v.startTick = state_.startTick;
             v.clock = window_->findChild<QLabel*>(QStringLiteral("lblTime"))->text().trimmed();
             v.paints.swap(log_.times);
             return v;
@@ -376,9 +378,9 @@ public:
     // Shows or hides the clock (a new round when it changes).
     void chooseHidden(bool hidden) {
         tryCount_ = OnGame(window_, [&] {
-            if ((window_->round().state().clockMode == pm::ClockMode::Hidden) != hidden)
+            if ((state_.clockMode == pm::ClockMode::Hidden) != hidden)
                 window_->findChild<QAction*>(QStringLiteral("mnuHideClock"))->trigger();
-            return window_->round().state().tryCount;
+            return state_.tryCount;
         });
     }
 
@@ -460,6 +462,7 @@ public:
 
 private:
     pm::FrmMain* window_;
+    const pm::GameState& state_;
     PaintLog& log_;
     AheadTicks& ticks_;
     Results& r_;
@@ -532,8 +535,8 @@ std::vector<Try> InMode(const std::vector<Try>& tries, int digits) {
 // Plays one try in view held `seconds`, for a profile: under callgrind the
 // counts cover the held part alone, from half a second after the start to a
 // tenth of a second before the stop.
-int Profile(pm::FrmMain* window, PaintLog& log, AheadTicks& ticks, double seconds, int digits,
-            pid_t server) {
+int Profile(pm::FrmMain* window, const pm::GameState& state, PaintLog& log, AheadTicks& ticks,
+            double seconds, int digits, pid_t server) {
     Results r;
     Try t;
     long long frames = 0, ticksSeen = 0;
@@ -558,7 +561,7 @@ int Profile(pm::FrmMain* window, PaintLog& log, AheadTicks& ticks, double second
     };
     QEventLoop loop;
     std::thread input([&] {
-        Player player(window, log, ticks, r);
+        Player player(window, state, log, ticks, r);
         if (player.begin()) {
             player.chooseHidden(false);
             player.play(true, static_cast<int>(seconds * 1e6), digits, server, t, during);
@@ -578,7 +581,7 @@ int Profile(pm::FrmMain* window, PaintLog& log, AheadTicks& ticks, double second
 } // namespace
 
 int main(int argc, char** argv) {
-    pm::Application app(argc, argv); // the game's own, event loop included
+    pm::Application app(argc, argv, pm::ApplicationWords()); // the game's own, event loop included
     int tries = 120;
     double holdSeconds = 0;
     int holdDigits = 4;
@@ -611,7 +614,7 @@ int main(int argc, char** argv) {
     window->findChild<QLabel*>(QStringLiteral("lblTime"))->installEventFilter(&log);
     const double refresh = window->screen()->refreshRate();
     if (holdSeconds > 0)
-        return Profile(window, log, ticks, holdSeconds, holdDigits, server);
+        return Profile(window, program.state(), log, ticks, holdSeconds, holdDigits, server);
 
     const QString dir = QCoreApplication::applicationDirPath();
     Yardstick bare, naive, paced;
@@ -628,7 +631,7 @@ int main(int argc, char** argv) {
     Results r;
     QEventLoop loop;
     std::thread input([&] {
-        Player player(window, log, ticks, r);
+        Player player(window, program.state(), log, ticks, r);
         if (player.begin())
             PlayTries(player, tries, server, {&bare, &naive, &paced}, r);
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);

@@ -14,13 +14,11 @@ namespace pm {
 // beyond the 32-bit range reads as the nearest bound, so one bad entry cannot
 // lock the table. When the store cannot be read, the defaults stand in and
 // the failure is returned.
-std::optional<StoreFailure> LoadRanking(GameState& state, SettingsStore& settings,
-                                        ClockMode mode = ClockMode::Shown);
+std::optional<StoreFailure> LoadRanking(GameState& state, SettingsStore& settings, ClockMode mode);
 
 // Writes the table's five places to the store in one commit; throws
 // SettingsWriteError when the store cannot keep them.
-void SaveRanking(const GameState& state, SettingsStore& settings,
-                 ClockMode mode = ClockMode::Shown);
+void SaveRanking(const GameState& state, SettingsStore& settings, ClockMode mode);
 
 // Merges totalPoint into the table of the round's clock mode from the store
 // and saves the table, all under the store's lock,

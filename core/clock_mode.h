@@ -12,6 +12,19 @@ enum class ClockMode {
     Hidden, // the time for half a second, then a mark until the stop
 };
 
+// Whether a mode shows the clock, in the one word that says it: the
+// history's CSV file writes it under its column "時計", and the windows name
+// the mode by it ("時計あり").
+constexpr const char* ClockShownWord(ClockMode mode) {
+    switch (mode) {
+    case ClockMode::Shown:
+        return "あり";
+    case ClockMode::Hidden:
+        return "なし";
+    }
+    return ""; // not reached: every mode is a case above
+}
+
 // Every mode, in the order PerClockMode keeps them.
 inline constexpr ClockMode kClockModes[] = {ClockMode::Shown, ClockMode::Hidden};
 

@@ -1,5 +1,7 @@
 #include "core/history_csv.h"
 
+#include "core/clock_mode.h"
+
 namespace pm::history {
 
 const char* const kCsvByteOrderMark = "\xEF\xBB\xBF";
@@ -20,7 +22,8 @@ std::string CsvText(const Records& records) {
             text += ',';
             text += std::to_string(n);
         }
-        text += t.clockMode == ClockMode::Hidden ? ",なし" : ",あり";
+        text += ',';
+        text += ClockShownWord(t.clockMode);
         text += "\r\n";
     }
     return text;

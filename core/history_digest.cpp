@@ -27,11 +27,19 @@ void CountRound(Tally& tally, const RoundRecord& r, int by) {
         tally.bestRound = r;
 }
 
-bool SameTally(const RoundRecord& a, const RoundRecord& b) {
-    return a.targetMs == b.targetMs && a.clockMode == b.clockMode;
-}
-
 } // namespace
+
+bool RecentRounds::Keeps(const RoundRecord& round) {
+    switch (round.outcome) {
+    case RoundOutcome::Open:
+        return true;
+    case RoundOutcome::Finished:
+        return finished_[{round.targetMs, round.clockMode}]++ < keep_;
+    case RoundOutcome::Abandoned:
+        return false;
+    }
+    return false; // not reached: every outcome is a case above
+}
 
 std::int64_t Distance(std::int32_t errorMs) { return std::llabs(static_cast<long long>(errorMs)); }
 
@@ -99,9 +107,9 @@ void Digest::PutRound(const RoundRecord& r) {
         return;
     // The line of rounds never reaches further back than `keep` of them.
     std::vector<std::int64_t> older;
-    std::size_t newer = 0;
+    RecentRounds kept(keep);
     for (auto it = recent.rounds.rbegin(); it != recent.rounds.rend(); ++it)
-        if (it->outcome == RoundOutcome::Finished && SameTally(*it, r) && ++newer > keep)
+        if (!kept.Keeps(*it))
             older.push_back(it->id);
     for (const std::int64_t id : older)
         recent.RemoveRound(id);
@@ -115,14 +123,12 @@ Digest DigestOf(const Records& records, std::size_t keep) {
     for (const RoundRecord& r : records.rounds)
         CountRound(digest.TallyOf(r.targetMs, r.clockMode), r, 1);
 
-    // The rounds kept, newest first: the open ones and the last finished of
-    // each tally.
+    // The rounds kept, offered newest first.
     std::set<std::int64_t> kept, known;
-    std::map<std::pair<std::int32_t, ClockMode>, std::size_t> finished;
+    RecentRounds rule(keep);
     for (auto r = records.rounds.rbegin(); r != records.rounds.rend(); ++r) {
         known.insert(r->id);
-        if (r->outcome == RoundOutcome::Open || (r->outcome == RoundOutcome::Finished &&
-                                                 finished[{r->targetMs, r->clockMode}]++ < keep)) {
+        if (rule.Keeps(*r)) {
             kept.insert(r->id);
             digest.recent.PutRound(*r);
         }

@@ -11,15 +11,18 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace pm::history {
 
 // A try this far from its target or further is no attempt at it: a try left
-// running, or on the 5 s target one stopped in its start's own millisecond
-// (5 s is the longest target itself). A slip that stops the clock a moment
-// after its start is nearer than this on every target (4850 ms early on 5 s
-// at 150 ms) and counts as the attempt it was: the rule is the distance alone.
+// running, or on the 5 s target the first try after a reset stopped in its
+// start's own millisecond, which records 0 (5 s is the longest target
+// itself); tries 2 and 3 stopped so record the previous try's time, and are
+// counted by it as any try is. A slip that stops the clock a moment after its
+// start is nearer than this on every target (4850 ms early on 5 s at 150 ms)
+// and counts as the attempt it was: the rule is the distance alone.
 // Such a try is counted apart as out of range and left out of every figure
 // worked out from distances and errors, so that one of them cannot outweigh
 // hundreds of real attempts. The histogram's end bars still count it, and
@@ -46,6 +49,22 @@ bool IsCloser(std::int32_t errorMs, std::int64_t number, std::int32_t thanErrorM
 // - the best round: of the finished rounds the highest total, of equal
 //   totals the earliest (the lowest id).
 bool IsBetterRound(const RoundRecord& round, const RoundRecord& than);
+
+// The rule of the rounds the line of recent rounds can show, wherever they
+// are picked (the digest as it is made and as the history is written, the
+// history file's own query): every round still open, and of each target and
+// clock mode the newest `keep` finished rounds. Offered the rounds newest
+// first, it says of each whether it is kept.
+class RecentRounds {
+public:
+    explicit RecentRounds(std::size_t keep) : keep_(keep) {}
+    bool Keeps(const RoundRecord& round);
+    std::size_t keep() const { return keep_; }
+
+private:
+    std::size_t keep_;
+    std::map<std::pair<std::int32_t, ClockMode>, std::size_t> finished_; // offered so far
+};
 
 // The tries and rounds of one target played in one clock mode.
 struct Tally {
@@ -81,8 +100,8 @@ struct Digest {
     std::size_t keep = 0;
     // By target, then by clock mode in the order of ClockMode.
     std::vector<Tally> tallies;
-    // The rounds still open and the last `keep` finished rounds of each
-    // tally, with their tries; and the tries of rounds not known yet.
+    // The rounds RecentRounds(keep) keeps, with their tries; and the tries
+    // of rounds not known yet.
     Records recent;
     // The number of the last try counted.
     std::int64_t lastTry = 0;

@@ -87,15 +87,13 @@ public:
     }
 
 private:
-    // The distance of the nth try (from 0) by distance.
+    // The distance of the nth try (from 0) by distance; n is below the
+    // count, so the nth is within tries_.
     std::int64_t Nth(std::int64_t n) const {
-        std::int64_t before = 0;
-        for (std::size_t d = 0; d < tries_.size(); ++d) {
-            before += tries_[d];
-            if (n < before)
-                return static_cast<std::int64_t>(d);
-        }
-        return kOutOfRangeMs - 1;
+        std::size_t d = 0;
+        for (std::int64_t before = tries_[0]; n >= before; before += tries_[d])
+            ++d;
+        return static_cast<std::int64_t>(d);
     }
 
     std::vector<std::int64_t> tries_ = std::vector<std::int64_t>(kOutOfRangeMs, 0);

@@ -28,8 +28,8 @@ int& BeforeQtStarts(int& argc) {
 
 } // namespace
 
-Application::Application(int& argc, char** argv)
-    : QApplication(BeforeQtStarts(argc), argv), onFailure_(ReportErrorAndExit) {
+Application::Application(int& argc, char** argv, Words words)
+    : QApplication(BeforeQtStarts(argc), argv), words_(std::move(words)) {
     setApplicationName(kAppName);
     setApplicationVersion(kAppVersion);
     // Wayland shows no window icons: the compositor finds the icon and name
@@ -44,7 +44,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     } catch (const std::exception& error) {
         Fail(Describe(error));
     } catch (...) {
-        Fail(QStringLiteral("原因不明のエラーが発生しました。"));
+        Fail(words_.unknown);
     }
     return true;
 }
@@ -53,24 +53,24 @@ void Application::Fail(const QString& description) {
     if (failing_) // a second failure while the first is reported adds nothing
         return;
     failing_ = true;
-    onFailure_(description);
+    if (onFailure_)
+        onFailure_(description);
+    else
+        ReportErrorAndExit(description);
     failing_ = false;
 }
 
-QString Application::Describe(const std::exception& error) {
+QString Application::Describe(const std::exception& error) const {
     if (dynamic_cast<const OverflowError*>(&error))
-        return QStringLiteral("オーバーフローしました。");
+        return words_.overflow;
     if (dynamic_cast<const SubscriptError*>(&error))
-        return QStringLiteral("インデックスが有効範囲にありません。");
-    return QStringLiteral("予期しないエラーが発生しました。\n") +
-           QString::fromStdString(error.what());
+        return words_.subscript;
+    return words_.unexpected + u'\n' + QString::fromStdString(error.what());
 }
 
-void ReportErrorAndExit(const QString& description) {
+void Application::ReportErrorAndExit(const QString& description) const {
     QMessageBox box(QMessageBox::Critical, kAppName,
-                    QStringLiteral("エラーが発生したため、プログラムを終了します。\n\n") +
-                        description,
-                    QMessageBox::Ok);
+                    words_.ending + QStringLiteral("\n\n") + description, QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     FitToTitle(box);
     box.exec();

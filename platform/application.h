@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QString>
 
 #include <exception>
 #include <functional>
@@ -12,28 +13,37 @@ namespace pm {
 // unwinds into the event loop.
 class Application : public QApplication {
 public:
+    // What the player is told of a failure, in their words.
+    struct Words {
+        QString overflow;   // a number beyond its type's range
+        QString subscript;  // an index beyond its array
+        QString unexpected; // any other failure, before its own text
+        QString unknown;    // a failure that tells nothing of itself
+        QString ending;     // the report's heading: the program ends
+    };
     // Receives the player-facing description of the failure. The default
-    // shows it in a message box and ends the program with exit status 1.
+    // is ReportErrorAndExit.
     using FailureHandler = std::function<void(const QString& description)>;
 
-    Application(int& argc, char** argv);
+    Application(int& argc, char** argv, Words words);
 
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // An empty handler is the default's.
     void setFailureHandler(FailureHandler handler) { onFailure_ = std::move(handler); }
 
-    // What failed, in Japanese.
-    static QString Describe(const std::exception& error);
+    // What failed, in the player's words.
+    QString Describe(const std::exception& error) const;
+    // The error report: tells the player what failed, then ends the program
+    // with a non-zero status.
+    void ReportErrorAndExit(const QString& description) const;
 
 private:
     void Fail(const QString& description);
 
+    Words words_;
     FailureHandler onFailure_;
     bool failing_ = false;
 };
-
-// The error report: tells the player what failed, then ends the program with
-// a non-zero status.
-void ReportErrorAndExit(const QString& description);
 
 } // namespace pm

@@ -1,7 +1,10 @@
 #include "platform/history_store.h"
 
+#include "platform/history_schema.h"
+
 #include <QAtomicInteger>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,8 +13,10 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QThread>
 #include <QVariant>
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <utility>
@@ -140,91 +145,6 @@ private:
     bool done_ = false;
 };
 
-// The layout is reached in steps, one per version: a file of an earlier
-// version takes the steps it lacks, in one transaction, and its version is
-// the number of steps taken.
-const std::initializer_list<const char*> kSteps[] = {
-    // 1: rounds and their tries.
-    {
-        "CREATE TABLE rounds ("
-        " id INTEGER PRIMARY KEY,"
-        " uid TEXT NOT NULL UNIQUE,"
-        " target_ms INTEGER NOT NULL,"
-        " total INTEGER NOT NULL DEFAULT 0,"
-        " place INTEGER,"
-        " abandoned INTEGER NOT NULL DEFAULT 0,"
-        " ended_at TEXT)",
-        "CREATE TABLE tries ("
-        " id INTEGER PRIMARY KEY,"
-        " round_id INTEGER NOT NULL REFERENCES rounds(id) ON DELETE CASCADE,"
-        " number INTEGER NOT NULL,"
-        " at TEXT NOT NULL,"
-        " target_ms INTEGER NOT NULL,"
-        " recorded_ms INTEGER NOT NULL,"
-        " points INTEGER NOT NULL)",
-    },
-    // 2: the signed error of each try kept as such, and how a round ended
-    // (finished, or abandoned and why) in place of an abandoned flag.
-    {
-        "ALTER TABLE tries ADD COLUMN error_ms INTEGER NOT NULL DEFAULT 0",
-        "UPDATE tries SET error_ms = recorded_ms - target_ms",
-        "ALTER TABLE rounds ADD COLUMN outcome INTEGER NOT NULL DEFAULT 0",
-        "ALTER TABLE rounds ADD COLUMN abandon_reason TEXT",
-        "UPDATE rounds SET outcome = CASE WHEN abandoned <> 0 THEN 2"
-        " WHEN ended_at IS NOT NULL THEN 1 ELSE 0 END",
-        "ALTER TABLE rounds DROP COLUMN abandoned",
-        "CREATE INDEX tries_by_round ON tries(round_id)",
-    },
-    // 3: whether each try and round was played with the clock hidden; what
-    // came before was played with it in view.
-    {
-        "ALTER TABLE tries ADD COLUMN clock_hidden INTEGER NOT NULL DEFAULT 0",
-        "ALTER TABLE rounds ADD COLUMN clock_hidden INTEGER NOT NULL DEFAULT 0",
-    },
-    // 4: the digest. The tries counted by target, clock and signed error,
-    // with the first of each; the rounds counted by target, clock and
-    // outcome; both counted from what the file holds, then kept by triggers
-    // in the transaction of every write. Tries and rounds are removed only
-    // all at once, with their counts. The rounds found by outcome, newest
-    // first, and by total.
-    {
-        "CREATE TABLE try_counts ("
-        " target_ms INTEGER NOT NULL,"
-        " clock_hidden INTEGER NOT NULL,"
-        " error_ms INTEGER NOT NULL,"
-        " tries INTEGER NOT NULL,"
-        " first_try INTEGER NOT NULL,"
-        " PRIMARY KEY (target_ms, clock_hidden, error_ms)) WITHOUT ROWID",
-        "INSERT INTO try_counts SELECT target_ms, clock_hidden, error_ms, count(*), min(id)"
-        " FROM tries GROUP BY target_ms, clock_hidden, error_ms",
-        "CREATE TRIGGER try_counted AFTER INSERT ON tries BEGIN"
-        " INSERT INTO try_counts VALUES (new.target_ms, new.clock_hidden, new.error_ms, 1, new.id)"
-        " ON CONFLICT (target_ms, clock_hidden, error_ms) DO UPDATE SET tries = tries + 1;"
-        " END",
-        "CREATE TABLE round_counts ("
-        " target_ms INTEGER NOT NULL,"
-        " clock_hidden INTEGER NOT NULL,"
-        " outcome INTEGER NOT NULL,"
-        " rounds INTEGER NOT NULL,"
-        " PRIMARY KEY (target_ms, clock_hidden, outcome)) WITHOUT ROWID",
-        "INSERT INTO round_counts SELECT target_ms, clock_hidden, outcome, count(*)"
-        " FROM rounds GROUP BY target_ms, clock_hidden, outcome",
-        "CREATE TRIGGER round_counted AFTER INSERT ON rounds BEGIN"
-        " INSERT INTO round_counts VALUES (new.target_ms, new.clock_hidden, new.outcome, 1)"
-        " ON CONFLICT (target_ms, clock_hidden, outcome) DO UPDATE SET rounds = rounds + 1;"
-        " END",
-        "CREATE TRIGGER round_recounted AFTER UPDATE OF target_ms, clock_hidden, outcome"
-        " ON rounds BEGIN"
-        " UPDATE round_counts SET rounds = rounds - 1 WHERE target_ms = old.target_ms"
-        " AND clock_hidden = old.clock_hidden AND outcome = old.outcome;"
-        " INSERT INTO round_counts VALUES (new.target_ms, new.clock_hidden, new.outcome, 1)"
-        " ON CONFLICT (target_ms, clock_hidden, outcome) DO UPDATE SET rounds = rounds + 1;"
-        " END",
-        "CREATE INDEX rounds_by_outcome ON rounds(outcome, target_ms, clock_hidden)",
-        "CREATE INDEX rounds_by_total ON rounds(outcome, target_ms, clock_hidden, total DESC, id)",
-    },
-};
-
 // Each kind of value as it is stored, and back.
 
 // An enumeration: each value beside its stored form.
@@ -275,8 +195,10 @@ QVariant Stored(ClockMode mode) {
 // Whatever is not the clock in view reads as hidden, as the column always
 // has.
 ClockMode ClockModeOf(const QVariant& stored) {
-    return stored.toInt() == Stored(ClockMode::Shown).toInt() ? ClockMode::Shown
-                                                              : ClockMode::Hidden;
+    for (const auto& [value, code] : kClockModeCodes)
+        if (stored.toInt() == code)
+            return value;
+    return ClockMode::Hidden;
 }
 
 QVariant Stored(const std::optional<AbandonReason>& reason) {
@@ -385,13 +307,113 @@ HistoryError NewerVersion(const QString& path) {
     return Failed(StoreFailure::Cause::NewerVersion, path);
 }
 
+// The digest's pieces, each read in the transaction of ReadDigest.
+
+// The number of the last try, and every try and round counted, in the
+// tallies' own order.
+void ReadCounts(const QSqlDatabase& db, history::Digest& digest) {
+    QSqlQuery last = Exec(db, QStringLiteral("SELECT IFNULL(max(id), 0) FROM tries"));
+    digest.lastTry = last.next() ? last.value(0).toLongLong() : 0;
+    last.finish();
+
+    QSqlQuery tries = Exec(db, QStringLiteral("SELECT target_ms, clock_hidden, error_ms,"
+                                              " tries, first_try FROM try_counts"
+                                              " WHERE tries > 0"
+                                              " ORDER BY target_ms, clock_hidden, error_ms"));
+    history::Tally* tally = nullptr;
+    ForEachRow(tries, [&](const QSqlQuery& row) {
+        const std::int32_t target = row.value(0).toInt();
+        const ClockMode mode = ClockModeOf(row.value(1));
+        if (!tally || tally->targetMs != target || tally->clockMode != mode)
+            tally = &digest.TallyOf(target, mode);
+        tally->errors.emplace_hint(
+            tally->errors.end(), row.value(2).toInt(),
+            history::Tally::Errors{row.value(3).toLongLong(), row.value(4).toLongLong()});
+    });
+    QSqlQuery rounds = Exec(db, QStringLiteral("SELECT target_ms, clock_hidden, outcome,"
+                                               " rounds FROM round_counts WHERE rounds > 0"));
+    ForEachRow(rounds, [&](const QSqlQuery& row) {
+        history::Tally& counted = digest.TallyOf(row.value(0).toInt(), ClockModeOf(row.value(1)));
+        const RoundOutcome outcome = OutcomeOf(row.value(2));
+        if (outcome == RoundOutcome::Finished)
+            counted.finishedRounds += row.value(3).toLongLong();
+        else if (outcome == RoundOutcome::Abandoned)
+            counted.abandonedRounds += row.value(3).toLongLong();
+    });
+}
+
+// The finished rounds of a tally, in the query's `order`, at most `limit`.
+QSqlQuery FinishedRounds(const QSqlDatabase& db, const history::Tally& t, const char* order,
+                         std::size_t limit) {
+    return Exec(db,
+                QStringLiteral("SELECT %1 FROM rounds WHERE outcome = ?"
+                               " AND target_ms = ? AND clock_hidden = ? ORDER BY %2 LIMIT %3")
+                    .arg(RoundColumns(), QLatin1String(order))
+                    .arg(limit),
+                {Stored(RoundOutcome::Finished), Stored(t.targetMs), Stored(t.clockMode)});
+}
+
+// A tally's two records: its closest try, found by its counts, and its best
+// round, by the total (as IsBetterRound orders them).
+void ReadRecords(const QSqlDatabase& db, history::Tally& t) {
+    if (const std::optional<std::int32_t> error = t.ClosestError()) {
+        QSqlQuery closest =
+            Exec(db, QStringLiteral("SELECT %1 FROM tries WHERE id = ?").arg(TryColumns()),
+                 {Stored(t.errors.at(*error).first)});
+        if (closest.next())
+            t.closest = TryOf(closest);
+    }
+    if (t.finishedRounds == 0)
+        return;
+    QSqlQuery best = FinishedRounds(db, t, "total DESC, id", 1);
+    if (best.next())
+        t.bestRound = RoundOf(best);
+}
+
+// The rounds the line can show (RecentRounds: the query asks for no more of
+// each tally than the rule keeps), with their tries.
+void ReadRecent(const QSqlDatabase& db, history::Digest& digest) {
+    std::vector<history::RoundRecord> offered;
+    for (const history::Tally& t : digest.tallies) {
+        if (t.finishedRounds == 0)
+            continue;
+        QSqlQuery last = FinishedRounds(db, t, "id DESC", digest.keep);
+        ForEachRow(last, [&](const QSqlQuery& row) { offered.push_back(RoundOf(row)); });
+    }
+    QSqlQuery open =
+        Exec(db, QStringLiteral("SELECT %1 FROM rounds WHERE outcome = ?").arg(RoundColumns()),
+             {Stored(RoundOutcome::Open)});
+    ForEachRow(open, [&](const QSqlQuery& row) { offered.push_back(RoundOf(row)); });
+
+    std::sort(
+        offered.begin(), offered.end(),
+        [](const history::RoundRecord& a, const history::RoundRecord& b) { return a.id > b.id; });
+    history::RecentRounds rule(digest.keep);
+    QStringList ids;
+    for (const history::RoundRecord& r : offered)
+        if (rule.Keeps(r)) {
+            digest.recent.PutRound(r);
+            ids << QString::number(r.id);
+        }
+    if (ids.isEmpty())
+        return;
+    QSqlQuery theirTries =
+        Exec(db, QStringLiteral("SELECT %1 FROM tries WHERE round_id IN (%2) ORDER BY id")
+                     .arg(TryColumns(), ids.join(u',')));
+    ForEachRow(theirTries,
+               [&](const QSqlQuery& row) { digest.recent.tries.push_back(TryOf(row)); });
+}
+
 } // namespace
 
-const int HistoryStore::kSchemaVersion = static_cast<int>(std::size(kSteps));
+const int HistoryStore::kSchemaVersion = static_cast<int>(HistorySchemaSteps().size());
 
 QString HistoryStore::DefaultPath() {
-    // The same folder as QStandardPaths::AppDataLocation with the program's
-    // names, whatever names the running program was given.
+    // Pellimoran under the user's local data: on Linux $XDG_DATA_HOME, the
+    // folder QStandardPaths::AppDataLocation gives with the program's names,
+    // whatever names the running program was given; on Windows
+    // %LOCALAPPDATA%, beside the best five, where AppDataLocation would be
+    // the roaming profile.
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/Pellimoran/history.sqlite3");
 }
@@ -444,10 +466,33 @@ void HistoryStore::Open() {
     // a database shows itself. A newer program's file is left as it is.
     if (Version() > kSchemaVersion)
         throw NewerVersion(path_);
-    Exec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+    SwitchToWal();
     Exec(db, QStringLiteral("PRAGMA synchronous=NORMAL"));
     Exec(db, QStringLiteral("PRAGMA foreign_keys=ON"));
     Migrate();
+}
+
+void HistoryStore::SwitchToWal() {
+    // The first copy to open a new file switches it to WAL, holding the
+    // file's write lock for a moment. SQLite does not wait for that lock in
+    // the switch (it will not wait for a write lock while it holds a read
+    // lock, which could wait forever), so a copy switching the same file at
+    // that moment is told at once that the file is locked. It tries again,
+    // within the time any write waits for another copy's.
+    const QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    const QDeadlineTimer deadline(busyTimeoutMs_);
+    for (;;) {
+        try {
+            Exec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+            return;
+        } catch (const SqlFailure& failure) {
+            if (failure.code != kSqliteBusy || deadline.hasExpired())
+                throw;
+        }
+        if (metOtherCopy_)
+            metOtherCopy_();
+        QThread::msleep(kSwitchRetryMs);
+    }
 }
 
 int HistoryStore::Version() {
@@ -466,7 +511,7 @@ void HistoryStore::Migrate() {
     if (from > kSchemaVersion)
         throw NewerVersion(path_);
     for (int step = from; step < kSchemaVersion; ++step)
-        for (const char* sql : kSteps[step])
+        for (const char* sql : HistorySchemaSteps()[static_cast<std::size_t>(step)])
             Exec(db, QString::fromLatin1(sql));
     Exec(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
     transaction.Commit();
@@ -590,85 +635,10 @@ history::Digest HistoryStore::ReadDigest(std::size_t keep) {
         history::Digest digest;
         digest.keep = keep;
         const Transaction read(db, Transaction::Kind::Read);
-        QSqlQuery last = Exec(db, QStringLiteral("SELECT IFNULL(max(id), 0) FROM tries"));
-        digest.lastTry = last.next() ? last.value(0).toLongLong() : 0;
-        last.finish();
-
-        // The counts, in the tallies' own order.
-        QSqlQuery tries = Exec(db, QStringLiteral("SELECT target_ms, clock_hidden, error_ms,"
-                                                  " tries, first_try FROM try_counts"
-                                                  " WHERE tries > 0"
-                                                  " ORDER BY target_ms, clock_hidden, error_ms"));
-        history::Tally* tally = nullptr;
-        ForEachRow(tries, [&](const QSqlQuery& row) {
-            const std::int32_t target = row.value(0).toInt();
-            const ClockMode mode = ClockModeOf(row.value(1));
-            if (!tally || tally->targetMs != target || tally->clockMode != mode)
-                tally = &digest.TallyOf(target, mode);
-            tally->errors.emplace_hint(
-                tally->errors.end(), row.value(2).toInt(),
-                history::Tally::Errors{row.value(3).toLongLong(), row.value(4).toLongLong()});
-        });
-        QSqlQuery rounds = Exec(db, QStringLiteral("SELECT target_ms, clock_hidden, outcome,"
-                                                   " rounds FROM round_counts WHERE rounds > 0"));
-        ForEachRow(rounds, [&](const QSqlQuery& row) {
-            history::Tally& counted =
-                digest.TallyOf(row.value(0).toInt(), ClockModeOf(row.value(1)));
-            const RoundOutcome outcome = OutcomeOf(row.value(2));
-            if (outcome == RoundOutcome::Finished)
-                counted.finishedRounds += row.value(3).toLongLong();
-            else if (outcome == RoundOutcome::Abandoned)
-                counted.abandonedRounds += row.value(3).toLongLong();
-        });
-
-        // Of each tally, the closest try, the best round and the last
-        // rounds; and the rounds still open.
-        std::vector<history::RoundRecord> kept;
-        for (history::Tally& t : digest.tallies) {
-            if (const std::optional<std::int32_t> error = t.ClosestError()) {
-                QSqlQuery closest =
-                    Exec(db, QStringLiteral("SELECT %1 FROM tries WHERE id = ?").arg(TryColumns()),
-                         {Stored(t.errors.at(*error).first)});
-                if (closest.next())
-                    t.closest = TryOf(closest);
-            }
-            if (t.finishedRounds == 0)
-                continue;
-            const std::initializer_list<QVariant> ofTally = {
-                Stored(RoundOutcome::Finished), Stored(t.targetMs), Stored(t.clockMode)};
-            QSqlQuery best = Exec(db,
-                                  QStringLiteral("SELECT %1 FROM rounds WHERE outcome = ?"
-                                                 " AND target_ms = ? AND clock_hidden = ?"
-                                                 " ORDER BY total DESC, id LIMIT 1")
-                                      .arg(RoundColumns()),
-                                  ofTally);
-            if (best.next())
-                t.bestRound = RoundOf(best);
-            QSqlQuery last = Exec(db,
-                                  QStringLiteral("SELECT %1 FROM rounds WHERE outcome = ?"
-                                                 " AND target_ms = ? AND clock_hidden = ?"
-                                                 " ORDER BY id DESC LIMIT %2")
-                                      .arg(RoundColumns())
-                                      .arg(keep),
-                                  ofTally);
-            ForEachRow(last, [&](const QSqlQuery& row) { kept.push_back(RoundOf(row)); });
-        }
-        QSqlQuery open =
-            Exec(db, QStringLiteral("SELECT %1 FROM rounds WHERE outcome = ?").arg(RoundColumns()),
-                 {Stored(RoundOutcome::Open)});
-        ForEachRow(open, [&](const QSqlQuery& row) { kept.push_back(RoundOf(row)); });
-        QStringList ids;
-        for (const history::RoundRecord& r : kept) {
-            digest.recent.PutRound(r);
-            ids << QString::number(r.id);
-        }
-        if (!ids.isEmpty()) {
-            QSqlQuery theirTries = Exec(db, QStringLiteral("SELECT %1 FROM tries WHERE round_id"
-                                                           " IN (%2) ORDER BY id")
-                                                .arg(TryColumns(), ids.join(u',')));
-            ForEachRow(theirTries,
-                       [&](const QSqlQuery& row) { digest.recent.tries.push_back(TryOf(row)); });
-        }
+        ReadCounts(db, digest);
+        for (history::Tally& t : digest.tallies)
+            ReadRecords(db, t);
+        ReadRecent(db, digest);
         return digest;
     });
 }
@@ -689,6 +659,8 @@ void HistoryStore::SetBusyTimeout(int ms) {
         query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
     }
 }
+
+void HistoryStore::SetMetOtherCopy(std::function<void()> met) { metOtherCopy_ = std::move(met); }
 
 QString HistoryStore::TakeMovedAside() { return std::exchange(movedAside_, QString()); }
 

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -30,7 +31,8 @@ private:
 //
 // Opened at the first call, never before. Several copies of the program may
 // write to one file at once: it is kept in WAL mode, every write is one
-// immediate transaction, and a copy waits up to busyTimeoutMs for another's.
+// immediate transaction, and a copy waits up to busyTimeoutMs for another's,
+// the first opening's switch of a new file to WAL included.
 // The layout carries its version in `PRAGMA user_version`; an older file is
 // brought forward step by step, a newer one is left alone. Beside the tries
 // and rounds the file keeps their counts (the digest), updated with every
@@ -74,13 +76,18 @@ public:
     // How long a write waits for another copy's, from now on.
     void SetBusyTimeout(int ms);
 
-    const QString& path() const { return path_; }
+    // Called each time the opening finds another copy switching the same
+    // file to WAL, before it waits to try again; tests hold the other copy
+    // there until this one has met it.
+    void SetMetOtherCopy(std::function<void()> met);
+
     bool isOpen() const { return open_; }
     void Close();
 
 private:
     template <typename F> auto Run(F&& work);
     void Open();
+    void SwitchToWal();
     int Version();
     void Migrate();
     void MoveAside();
@@ -91,6 +98,8 @@ private:
     bool open_ = false;
     QString movedAside_;
     std::optional<FileIdentity> identity_;
+    std::function<void()> metOtherCopy_;
+    static constexpr unsigned long kSwitchRetryMs = 5;
 };
 
 } // namespace pm

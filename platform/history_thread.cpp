@@ -9,6 +9,7 @@
 
 #include <QSemaphore>
 
+#include <algorithm>
 #include <deque>
 #include <variant>
 
@@ -56,12 +57,23 @@ public:
         std::optional<StoreFailure> failure;
         try {
             const QByteArray csv = QByteArray::fromStdString(history::CsvText(store().Load()));
+            // Not only at the history's first use: another copy may have
+            // been killed exporting since.
+            notes().RemoveLeftovers();
             failure = notes().Replace(path, csv);
         } catch (const HistoryError& error) {
             failure = error.failure();
         }
+        // What waits to be written is not in the file, and so not in the
+        // CSV, whose round numbers are the file's.
+        const int triesLeftOut =
+            static_cast<int>(std::count_if(waiting_.begin(), waiting_.end(), [](const Waiting& w) {
+                return std::holds_alternative<history::TryRecord>(w.what);
+            }));
         TellMovedAside();
-        Tell([path, failure](HistoryThread& owner) { emit owner.exported(path, failure); });
+        Tell([path, failure, triesLeftOut](HistoryThread& owner) {
+            emit owner.exported(path, failure, triesLeftOut);
+        });
     }
 
     // Before the thread ends: a last try at what waits, which never keeps

@@ -49,15 +49,15 @@ public:
     // Blocks until the work asked for so far is done, at most `timeoutMs`.
     bool WaitDone(int timeoutMs);
 
-    const QString& path() const { return path_; }
-
 signals:
     void tryAdded(const pm::history::TryRecord& record);
     void roundEnded(const pm::history::RoundRecord& round);
     void digestRead(std::shared_ptr<const pm::history::Digest> digest);
     void cleared();
-    // `failure` is empty when the file was written.
-    void exported(const QString& path, const std::optional<pm::StoreFailure>& failure);
+    // `failure` is empty when the file was written. `triesLeftOut` tries
+    // were not in it: they wait in memory, not yet written to the history.
+    void exported(const QString& path, const std::optional<pm::StoreFailure>& failure,
+                  int triesLeftOut);
     // A write or read failed, and why.
     void failed(const pm::StoreFailure& failure);
     // A damaged file was moved to `aside`, and a new history begun.

@@ -35,6 +35,8 @@ std::optional<QMargins> QtFrameMargins(const QWidget* window) {
     return margins;
 }
 
+bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
 qreal ScreenRefreshHz(const QWidget* widget) {
     const QScreen* screen = widget->screen();
     return screen && screen->refreshRate() > 0 ? screen->refreshRate() : 60.0;

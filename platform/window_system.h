@@ -44,6 +44,10 @@ std::optional<QMargins> ReportedFrameMargins(const QWidget* window);
 // null where nobody answers. Waits for the answer a moment at most.
 QMargins AnnouncedFrameMargins(QWidget* window);
 
+// Whether the program runs on a Wayland compositor, under any of the names
+// Qt's Wayland platform goes by ("wayland", "wayland-egl", ...).
+bool OnWayland();
+
 // How often the screen that `widget` is on shows a new frame, in hertz; 60
 // where the screen does not say.
 qreal ScreenRefreshHz(const QWidget* widget);

@@ -9,7 +9,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev libqt6sql6-sqlite
   libgtest-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-dev
   xvfb xauth openbox x11-utils libxcb1-dev libxtst-dev
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0
   fonts-ipafont-gothic fonts-dejavu-core

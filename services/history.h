@@ -19,7 +19,7 @@ namespace pm {
 class HistoryThread;
 class MessageGate;
 
-// The program's one door to the play history. The main window tells it of
+// The program's one door to the play history. The round session tells it of
 // every stopped try and of how each round ended, and it hands them to the
 // history thread, which writes them while the game goes on. The history
 // window follows the history through it, and exports and clears it. Nothing
@@ -67,7 +67,8 @@ public:
     void Follow(const QObject* follower, std::size_t keep);
     // The digest followed; none before it has been read.
     const history::Digest* digest() const { return digest_.get(); }
-    // Writes every try to `path` as CSV text; exported() tells how it went.
+    // Writes every try the history holds to `path` as CSV text; exported()
+    // tells how it went.
     void ExportCsv(const QString& path);
     // Removes every try and round; cleared() tells when it is done.
     void Clear();
@@ -80,8 +81,10 @@ signals:
     // The digest followed was read, took a write, or was cleared.
     void followed();
     void cleared();
-    // `failure` is empty when the file was written.
-    void exported(const QString& path, const std::optional<pm::StoreFailure>& failure);
+    // `failure` is empty when the file was written; `triesLeftOut` tries,
+    // not yet written to the history, were not in it.
+    void exported(const QString& path, const std::optional<pm::StoreFailure>& failure,
+                  int triesLeftOut);
     // A read or write failed, and why (after the player has been told, the
     // first time in a run).
     void failed(const pm::StoreFailure& failure);

@@ -1,6 +1,7 @@
 #include "services/input_clock.h"
 
 #include "core/checked.h"
+#include "platform/window_system.h"
 #include "services/button_keys.h"
 
 #include <QCoreApplication>
@@ -16,7 +17,7 @@ constexpr std::int32_t kFreshMs = 250;
 
 InputClock::Stamps InputClock::PlatformStamps() {
     const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))
+    if (platform == QLatin1String("xcb") || OnWayland())
         return Stamps::Events;
     if (platform == QLatin1String("windows"))
         return Stamps::Messages;
@@ -24,7 +25,7 @@ InputClock::Stamps InputClock::PlatformStamps() {
 }
 
 InputClock::InputClock(TickCounter& counter, Stamps stamps)
-    : counter_(counter), stamps_(stamps), messages_(counter) {
+    : messages_(counter), counter_(counter), stamps_(stamps) {
     if (stamps_ == Stamps::Messages && QCoreApplication::instance())
         QCoreApplication::instance()->installNativeEventFilter(&messages_);
 }

@@ -31,8 +31,6 @@ public:
     explicit InputClock(TickCounter& counter, Stamps stamps = PlatformStamps());
 
     void watch(QObject* button) { button->installEventFilter(this); }
-    // What the queue's messages were stamped with (Stamps::Messages).
-    MessageStamps& messages() { return messages_; }
     std::int32_t GetTickCount() override;
 
     // Pins the counter to the input that is being handled, for one handler.
@@ -50,12 +48,13 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    MessageStamps messages_; // what the queue's messages were stamped with
+
 private:
     void keepStamp(const QInputEvent& event);
 
     TickCounter& counter_;
     Stamps stamps_;
-    MessageStamps messages_;
     std::optional<std::int32_t> stamp_;  // of the last input that clicks
     std::optional<std::int32_t> pinned_; // while a Reading is alive
 };

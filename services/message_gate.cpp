@@ -4,8 +4,7 @@
 
 namespace pm {
 
-MessageGate::MessageGate(MessageSink& sink, std::function<bool()> tryTimed)
-    : sink_(sink), tryTimed_(std::move(tryTimed)) {
+MessageGate::MessageGate(MessageSink& sink) : sink_(sink) {
     connect(this, &MessageGate::allClosed, this, &MessageGate::showWaiting);
 }
 
@@ -26,14 +25,16 @@ void MessageGate::Tell(const std::string& text) {
     showWaiting();
 }
 
+void MessageGate::TryStarted() { tryTimed_ = true; }
+
 void MessageGate::TryEnded() {
-    emit tryEnded();
+    tryTimed_ = false;
     showWaiting();
 }
 
 // A modal message during a timed try would stand between the player and the
 // stop button, and one over another box would be read first: it waits.
-bool MessageGate::mayShow() const { return !tryTimed() && !anyOpen(); }
+bool MessageGate::mayShow() const { return !tryTimed_ && !anyOpen(); }
 
 // Opens from the event loop, after whatever handler is running has finished
 // (a stop that ends a round shows the round-over window first, a closing

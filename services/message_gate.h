@@ -4,7 +4,6 @@
 
 #include <QObject>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,21 +12,22 @@ namespace pm {
 // Every message box and dialog the game opens goes through here, so that it
 // is known whether one is open. A message that can wait (the history's
 // troubles, an export that failed) is told here and opens once the player
-// is idle: no try timed and no other box open. Such messages open one at a
-// time, in the order they were told.
+// is idle: no try timed (the round session says when one starts and ends)
+// and no other box open. Such messages open one at a time, in the order they
+// were told.
 class MessageGate : public QObject, public MessageSink {
     Q_OBJECT
 public:
-    // `tryTimed` tells whether the game is timing a try now.
-    MessageGate(MessageSink& sink, std::function<bool()> tryTimed);
+    explicit MessageGate(MessageSink& sink);
 
     // Opens a box with `text` now, and returns once it is closed.
     void ShowMessage(const std::string& text) override;
     bool anyOpen() const { return open_ > 0; }
-    bool tryTimed() const { return tryTimed_(); }
 
     // Tells the player `text` in a message box once they are idle.
     void Tell(const std::string& text);
+    // A try is timed from now: what can wait, waits.
+    void TryStarted();
     // The timed try, if there was one, is over: stopped, or left with its
     // round. What waited for it may come now.
     void TryEnded();
@@ -47,16 +47,13 @@ public:
 signals:
     // The last open box has closed.
     void allClosed();
-    // TryEnded was called: what waits for a stop (a window's figures) may
-    // catch up.
-    void tryEnded();
 
 private:
     bool mayShow() const;
     void showWaiting();
 
     MessageSink& sink_;
-    std::function<bool()> tryTimed_;
+    bool tryTimed_ = false;
     int open_ = 0;
     bool showPosted_ = false;
     std::vector<std::string> waiting_; // messages not shown yet, oldest first

@@ -2,30 +2,18 @@
 
 #include "core/clock_mode.h"
 #include "core/game_state.h"
-#include "core/outside_world.h"
 #include "platform/message_sink.h"
-#include "platform/periodic_timer.h"
 #include "services/history.h"
-#include "services/input_clock.h"
 #include "services/message_gate.h"
-
-#include <functional>
+#include "services/outside_world.h"
+#include "services/round_session.h"
 
 namespace pm {
 
-// What the windows take from the outside world as it is. Messages are not
-// here: they go through the program's MessageGate.
-struct OutsideWorld {
-    TickCounter& ticks;
-    SettingsStore& settings;
-    PeriodicTimer::Source timerSource = PeriodicTimer::Source::Best;
-    // Where the moment of an input comes from.
-    InputClock::Stamps inputStamps = InputClock::PlatformStamps();
-};
-
 // What every window of the program shares: the outside world, the game's
-// state, the one gate of message boxes and the play history; and the way
-// from one window to another, which the program's windows themselves make.
+// state and its round, the one gate of message boxes and the play history;
+// and the way from one window to another, which the program's windows
+// themselves make.
 class Program {
 public:
     Program(const Program&) = delete;
@@ -42,16 +30,16 @@ public:
     // Every message box and dialog of the program opens through here, and
     // what waits for the player to be idle waits here.
     MessageGate& messageGate() { return messageGate_; }
-    // The play history, which the game window records into.
+    // The play history, which the round session records into.
     History& history() { return history_; }
+    // The game window's round, and what each of its tries sets off.
+    RoundSession& session() { return session_; }
 
 protected:
     // Every message box goes to `messages` through messageGate(), which
-    // holds back what can wait while `tryTimed` (whether the game window is
-    // timing a try); `words` are what the history tells the player of its
-    // own troubles.
-    Program(OutsideWorld outside, MessageSink& messages, std::function<bool()> tryTimed,
-            History::Words words);
+    // holds back what can wait while the session times a try; `words` are
+    // what the history tells the player of its own troubles.
+    Program(OutsideWorld outside, MessageSink& messages, History::Words words);
     virtual ~Program() = default;
 
 private:
@@ -59,6 +47,7 @@ private:
     MessageGate messageGate_;
     Module1 module1_;
     History history_;
+    RoundSession session_;
 };
 
 } // namespace pm

@@ -5,7 +5,6 @@
 
 #include <QEvent>
 #include <QGlyphRun>
-#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -44,9 +43,7 @@ qsizetype FirstInked(const QString& text) {
 ClockLabel::ClockLabel(const QString& objectName, const QFont& font, QRect designBox,
                        QWidget* parent)
     : FitLabel(objectName, QString(), font, designBox, Qt::AlignRight, parent),
-      frameTimer_(new QTimer(this)),
-      ownSurface_(ownSurfaceAllowed &&
-                  QGuiApplication::platformName() == QLatin1String("wayland")) {
+      frameTimer_(new QTimer(this)), ownSurface_(ownSurfaceAllowed && OnWayland()) {
     frameTimer_->setObjectName(QStringLiteral("frameTimer"));
     frameTimer_->setSingleShot(true);
     frameTimer_->setTimerType(Qt::PreciseTimer);

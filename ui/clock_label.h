@@ -35,6 +35,7 @@ namespace pm {
 // frames go to a surface of the clock's own (see ClockSurface), so that a
 // frame does not copy the whole window.
 class ClockLabel : public FitLabel {
+    Q_OBJECT
 public:
     ClockLabel(const QString& objectName, const QFont& font, QRect designBox, QWidget* parent);
 

@@ -4,7 +4,9 @@
 #include "platform/window_system.h"
 #include "services/history.h"
 #include "services/program.h"
+#include "services/round_session.h"
 #include "ui/history_charts.h"
+#include "ui/history_words.h"
 #include "ui/messages.h"
 #include "ui/window_setup.h"
 
@@ -45,23 +47,6 @@ constexpr auto kTargetChoices = [] {
 constexpr history::ClockChoice kClockChoices[] = {ClockMode::Shown, ClockMode::Hidden,
                                                   std::nullopt};
 
-// The figures, in the order of their titles.
-const char* const kFigureNames[] = {
-    "lblTries",    "lblOutOfRange", "lblRounds",  "lblMeanDistance", "lblMedianDistance",
-    "lblTendency", "lblSpread",     "lblClosest", "lblBestRound",
-};
-static_assert(std::size(kFigureNames) == std::size(words::kFigureTitles));
-enum Figure : std::size_t {
-    kTries,
-    kOutOfRange,
-    kRounds,
-    kMeanDistance,
-    kMedian,
-    kTendency,
-    kSpread,
-    kClosest,
-    kBestRound
-};
 constexpr int kFigureTop = 66, kFigureRow = 20, kFigureTitleWidth = 128, kTableGap = 10;
 
 constexpr int kTableRowHeight = 30;
@@ -143,20 +128,27 @@ FrmHistory::FrmHistory(Program& program)
     connect(&history, &History::failed, this, [this](const StoreFailure& failure) {
         setStatus(Status::Failed, QString::fromStdString(CauseText(failure)));
     });
-    connect(&history, &History::exported, this,
-            [this](const QString& path, const std::optional<StoreFailure>& failure) {
-                if (failure) {
-                    setStatus(Status::NotExported);
-                    program_.messageGate().Tell(ExportFailedMessage(*failure));
-                    return;
-                }
+    connect(
+        &history, &History::exported, this,
+        [this](const QString& path, const std::optional<StoreFailure>& failure, int triesLeftOut) {
+            if (failure) {
+                setStatus(Status::NotExported);
+                program_.messageGate().Tell(ExportFailedMessage(*failure));
+                return;
+            }
+            if (triesLeftOut > 0)
+                setStatus(Status::ExportedLacking,
+                          words::ExportedLacking(triesLeftOut, QDir::toNativeSeparators(path)));
+            else
                 setStatus(Status::Exported, QDir::toNativeSeparators(path));
-            });
-    // What changed while a try was timed is shown at its stop.
-    connect(&program_.messageGate(), &MessageGate::tryEnded, this, [this] {
+        });
+    // What changed while a try was timed is shown once it is over.
+    auto catchUp = [this] {
         if (stale_)
             refresh();
-    });
+    };
+    connect(&program_.session(), &RoundSession::stopped, this, catchUp);
+    connect(&program_.session(), &RoundSession::left, this, catchUp);
 
     setStatus(Status::Reading);
     refresh();
@@ -271,16 +263,16 @@ int FrmHistory::buildTable() {
 }
 
 void FrmHistory::buildFigures(int right) {
-    for (std::size_t i = 0; i < std::size(kFigureNames); ++i) {
+    for (std::size_t i = 0; i < words::kFigures.size(); ++i) {
+        const words::Figure& figure = words::kFigures[i];
         const int top = kFigureTop + kFigureRow * static_cast<int>(i);
         const int valueLeft = kMargin + kFigureTitleWidth;
-        QLabel* title =
-            MakeLabel(QStringLiteral("lblTitle(%1)").arg(i), Text(words::kFigureTitles[i]),
-                      QRect(kMargin, top, kFigureTitleWidth, kFigureRow), this);
-        lblFigure_[i] = MakeLabel(QString::fromLatin1(kFigureNames[i]), None(),
+        QLabel* title = MakeLabel(QStringLiteral("lblTitle(%1)").arg(i), Text(figure.title),
+                                  QRect(kMargin, top, kFigureTitleWidth, kFigureRow), this);
+        lblFigure_[i] = MakeLabel(QString::fromLatin1(figure.name), None(),
                                   QRect(valueLeft, top, right - valueLeft, kFigureRow), this);
-        if (i == kOutOfRange) {
-            const QString rule = Text(words::kOutOfRangeRule);
+        if (figure.rule) {
+            const QString rule = Text(figure.rule);
             title->setToolTip(rule);
             lblFigure_[i]->setToolTip(rule);
             lblFigure_[i]->setAccessibleDescription(rule);
@@ -355,7 +347,7 @@ void FrmHistory::onFollowed() {
 
 // Never while a try is timed.
 void FrmHistory::changed() {
-    if (program_.messageGate().tryTimed()) {
+    if (program_.session().TryTimed()) {
         stale_ = true;
         return;
     }
@@ -371,20 +363,11 @@ void FrmHistory::showFigures(const history::Figures& figures) {
     stale_ = false;
     const history::Summary& s = figures.summary;
     const bool shown = isLoaded();
-    auto show = [&](Figure i, const QString& text) {
-        lblFigure_[i]->setText(shown ? text : None());
-        lblFigure_[i]->setAccessibleName(Text(words::kFigureTitles[i]) + u' ' +
-                                         lblFigure_[i]->text());
-    };
-    show(kTries, words::Tries(s.tries));
-    show(kOutOfRange, words::OutOfRange(s.outOfRange));
-    show(kRounds, words::Rounds(s.rounds, s.abandonedRounds));
-    show(kMeanDistance, words::MsOrNone(s.meanDistanceMs));
-    show(kMedian, words::MsOrNone(s.medianDistanceMs));
-    show(kTendency, words::Tendency(s.meanErrorMs));
-    show(kSpread, words::MsOrNone(s.spreadMs));
-    show(kClosest, words::Closest(s.closest));
-    show(kBestRound, words::BestRound(s.bestRound));
+    for (std::size_t i = 0; i < words::kFigures.size(); ++i) {
+        const words::Figure& figure = words::kFigures[i];
+        lblFigure_[i]->setText(shown ? figure.write(s) : None());
+        lblFigure_[i]->setAccessibleName(Text(figure.title) + u' ' + lblFigure_[i]->text());
+    }
 
     for (int r = 0; r < grdTargets_->rowCount(); ++r) {
         const history::TargetRow& row = figures.targets[static_cast<std::size_t>(r)];
@@ -448,6 +431,9 @@ void FrmHistory::setStatus(Status status, const QString& detail) {
         break;
     case Status::Exported:
         text = Text(words::kExportedTo) + detail;
+        break;
+    case Status::ExportedLacking:
+        text = detail;
         break;
     case Status::NotExported:
         text = Text(words::kNotExported);

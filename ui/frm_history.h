@@ -3,6 +3,7 @@
 #include "core/history.h"
 #include "core/history_stats.h"
 #include "core/targets.h"
+#include "ui/history_words.h"
 
 #include <QString>
 #include <QWidget>
@@ -90,6 +91,7 @@ private:
         Failed,
         Exporting,
         Exported,
+        ExportedLacking, // tries not yet written to the history left out
         NotExported
     };
     void setStatus(Status status, const QString& detail = {});
@@ -103,7 +105,7 @@ private:
 
     std::array<QRadioButton*, 1 + std::size(kTargets)> optTarget_{};   // every target, then each
     std::array<QRadioButton*, std::size(kClockModes) + 1> optClock_{}; // each mode, then both
-    std::array<QLabel*, 9> lblFigure_{};
+    std::array<QLabel*, std::tuple_size_v<decltype(history_words::kFigures)>> lblFigure_{};
     QTableWidget* grdTargets_ = nullptr;
     ErrorHistogramView* picErrors_ = nullptr;
     RoundLineView* picRounds_ = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/periodic_timer.h"
 #include "platform/window_system.h"
 #include "services/program.h"
+#include "services/round_session.h"
 #include "ui/clock_label.h"
 #include "ui/design.h"
 #include "ui/fit_label.h"
@@ -71,9 +72,7 @@ constexpr LineRow kLines[] = {
 
 } // namespace
 
-FrmMain::FrmMain(Program& program)
-    : program_(program), inputClock_(program.outside().ticks, program.outside().inputStamps),
-      round_(program.state(), inputClock_, program.outside().settings) {
+FrmMain::FrmMain(Program& program) : program_(program), session_(program.session()) {
     SetUpWindow(this, QStringLiteral("frmMain"), QStringLiteral("Ｐｅｌｌｉｍｏｒａｎ！"));
     setFont(JapaneseFont(kDefaultPointSize));
 
@@ -89,7 +88,7 @@ FrmMain::FrmMain(Program& program)
     timer1_->setObjectName(QStringLiteral("Timer1"));
     connect(timer1_, &PeriodicTimer::timeout, this, &FrmMain::onTick);
 
-    round_.LoadMain();
+    session_.Load();
     sync();
     adjustSize();
     CenterOnScreen(this);
@@ -135,12 +134,12 @@ void FrmMain::buildControls(QWidget* client) {
     setTabOrder(cmdAction_, cmdStop_);
     setTabOrder(cmdStop_, cmdAgain_);
 
-    inputClock_.watch(cmdAction_);
-    inputClock_.watch(cmdStop_);
+    session_.Watch(cmdAction_);
+    session_.Watch(cmdStop_);
     connect(cmdAction_, &QPushButton::clicked, this, &FrmMain::start);
     connect(cmdStop_, &QPushButton::clicked, this, &FrmMain::stop);
     connect(cmdAgain_, &QPushButton::clicked, this, [this] {
-        round_.Init();
+        session_.Init();
         sync();
     });
 }
@@ -160,7 +159,7 @@ void FrmMain::buildMenus() {
 
     QMenu* mnuFile = addMenu(nullptr, "mnuFile", QStringLiteral("ファイル(&F)"));
     mnuStart_ = addItem(mnuFile, QStringLiteral("mnuStart"), QStringLiteral("もう一度"), [this] {
-        round_.Init();
+        session_.Init();
         sync();
     });
     addItem(mnuFile, QStringLiteral("mnuEnd"), QStringLiteral("おわり"), [this] { farewell(); });
@@ -179,19 +178,16 @@ void FrmMain::buildMenus() {
     for (int n = kFirstTargetSeconds; n <= kLastTargetSeconds; ++n) {
         mnuByou_(n) = addItem(mnuStopTime, QStringLiteral("mnuByou(%1)").arg(n),
                               QString::fromStdString(TargetName(n)), [this, n] {
-                                  const LeaveOutcome left = round_.ChooseTarget(n);
+                                  session_.ChooseTarget(n);
                                   sync();
-                                  recordLeave(left);
                               });
         mnuByou_(n)->setCheckable(true);
     }
     // Checked or not, as the round says: a click that toggles it only asks.
     mnuHideClock_ = addItem(
         mnuSystem, QStringLiteral("mnuHideClock"), QStringLiteral("時計を隠す(&H)"), [this] {
-            const LeaveOutcome left =
-                round_.ChooseClockMode(clockHidden() ? ClockMode::Shown : ClockMode::Hidden);
+            session_.ChooseClockMode(clockHidden() ? ClockMode::Shown : ClockMode::Hidden);
             sync();
-            recordLeave(left);
         });
     mnuHideClock_->setCheckable(true);
 
@@ -206,7 +202,7 @@ void FrmMain::sync() {
 }
 
 void FrmMain::syncSheet() {
-    const MainDisplay& d = round_.display();
+    const MainDisplay& d = session_.display();
     lblMokuhyou_->setFittedText(QString::fromStdString(d.lblMokuhyou));
     lblTime_->setTextNow(d.lblTime);
     for (int k = 1; k <= kLastTry; ++k)
@@ -222,7 +218,7 @@ void FrmMain::syncSheet() {
 }
 
 void FrmMain::syncControls() {
-    const MainDisplay& d = round_.display();
+    const MainDisplay& d = session_.display();
     // Show the new button and give it the focus before hiding the old one,
     // so the focus is never nowhere and Space alone plays a round.
     const std::pair<QPushButton*, bool> buttons[] = {{cmdAction_, d.cmdActionVisible},
@@ -244,37 +240,23 @@ void FrmMain::syncControls() {
     mnuHideClock_->setChecked(clockHidden());
 }
 
-bool FrmMain::clockHidden() const { return round_.state().clockMode == ClockMode::Hidden; }
+bool FrmMain::clockHidden() const {
+    return session_.round().state().clockMode == ClockMode::Hidden;
+}
 
 void FrmMain::start() {
-    StartOutcome outcome;
-    {
-        const InputClock::Reading atInput(inputClock_);
-        outcome = round_.StartTry();
-    }
+    session_.Start();
     sync();
-    program_.history().RecordStart(outcome);
 }
 
 void FrmMain::onTick() {
-    round_.CatchUpTick();
-    lblTime_->setPacedText(round_.display().lblTime);
+    session_.Tick();
+    lblTime_->setPacedText(session_.display().lblTime);
 }
 
 void FrmMain::stop() {
-    const std::int64_t stoppedAt = History::Now();
-    StopOutcome outcome;
-    {
-        // The last tick of the try is the one a 1 ms timer would have run at
-        // the input's moment, and the clock shows what it records.
-        const InputClock::Reading atInput(inputClock_);
-        round_.CatchUpTick();
-        outcome = round_.StopTry();
-    }
+    const StopOutcome outcome = session_.Stop();
     syncSheet();
-    // The history gets the try before any message opens.
-    program_.history().RecordStop(outcome, stoppedAt);
-    program_.messageGate().TryEnded();
     // At a round's end the player reads the place over the finished sheet,
     // with the table already saved and the stop button still there; the
     // window turns to the round's end when the message is closed.
@@ -298,7 +280,7 @@ void FrmMain::announce(const MergeOutcome& roundEnd, ClockMode mode) {
 void FrmMain::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
-        recordLeave(round_.End(endReason_));
+        session_.End(endReason_);
 }
 
 // The window closes with the program, after the farewell.
@@ -306,11 +288,6 @@ void FrmMain::farewell() {
     endReason_ = history::AbandonReason::Ended;
     program_.messageGate().ShowMessage(kFarewellMessage);
     EndProgram();
-}
-
-void FrmMain::recordLeave(const LeaveOutcome& left) {
-    program_.history().RecordLeave(left);
-    program_.messageGate().TryEnded();
 }
 
 } // namespace pm

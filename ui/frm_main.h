@@ -2,9 +2,9 @@
 
 #include "core/control_array.h"
 #include "core/game_state.h"
-#include "core/round_controller.h"
+#include "core/history.h"
+#include "core/round_outcome.h"
 #include "core/targets.h"
-#include "services/input_clock.h"
 
 #include <QMainWindow>
 
@@ -19,16 +19,16 @@ class ClockLabel;
 class FitLabel;
 class PeriodicTimer;
 class Program;
+class RoundSession;
 
 // The game's window: target, running clock, score sheet, the one button
-// place and the menu bar. It turns its events into round operations and
-// shows what they write.
+// place and the menu bar. It turns its events into the round session's
+// calls and shows what they write and what they tell.
 class FrmMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit FrmMain(Program& program);
 
-    const RoundController& round() const { return round_; }
     PeriodicTimer* timer1() const { return timer1_; }
 
 protected:
@@ -46,13 +46,9 @@ private:
     bool clockHidden() const;
     void announce(const MergeOutcome& roundEnd, ClockMode mode);
     void farewell();
-    // The round left (recorded when it had a stopped try), and with it any
-    // try that was timed.
-    void recordLeave(const LeaveOutcome& left);
 
     Program& program_;
-    InputClock inputClock_; // before round_, which reads it
-    RoundController round_;
+    RoundSession& session_;
     // Why the round in play is left when the window closes: おわり, or the
     // window closed.
     history::AbandonReason endReason_ = history::AbandonReason::Closed;

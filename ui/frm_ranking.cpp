@@ -27,7 +27,7 @@ constexpr int kTitleGap = 8;
 constexpr const char* kPlaceTitles[kPlaces] = {"１位", "２位", "３位", "４位", "５位"};
 
 const LabelDesign kFixedLabels[] = {
-    {"Label6", "ベスト５", TwipsBox(1320, 120, 3075, 960), 48},
+    {"Label6", kBestFive, TwipsBox(1320, 120, 3075, 960), 48},
     {"Label1", kPlaceTitles[0], TwipsBox(600, 1200, 930, 555), kFirstPlacePt},
     {"Label12", "点", TwipsBox(4560, 1200, 555, 555), kFirstPlacePt},
     {"Label2", kPlaceTitles[1], TwipsBox(840, 2040, 405, 240), kOtherPlacesPt},
@@ -46,12 +46,33 @@ constexpr QRect kRankBoxes[kPlaces] = {
     TwipsBox(2880, 3240, 780, 240),  TwipsBox(2880, 3840, 780, 240),
 };
 
+// The window of each clock mode's table.
+QString WindowName(ClockMode mode) {
+    switch (mode) {
+    case ClockMode::Shown:
+        return QStringLiteral("frmRanking");
+    case ClockMode::Hidden:
+        return QStringLiteral("frmRankingHidden");
+    }
+    return {}; // not reached: every mode is a case above
+}
+
+// Whether the window names its mode above its title: the hidden clock's
+// table does.
+bool NamesItsMode(ClockMode mode) {
+    switch (mode) {
+    case ClockMode::Shown:
+        return false;
+    case ClockMode::Hidden:
+        return true;
+    }
+    return false; // not reached: every mode is a case above
+}
+
 } // namespace
 
 FrmRanking::FrmRanking(Program& program, ClockMode mode) {
-    const bool hidden = mode == ClockMode::Hidden;
-    SetUpWindow(this, hidden ? QStringLiteral("frmRankingHidden") : QStringLiteral("frmRanking"),
-                QString::fromStdString(OfClockMode("ベスト５", mode)));
+    SetUpWindow(this, WindowName(mode), QString::fromStdString(BestFiveTitle(mode)));
     setFont(JapaneseFont(kDefaultPointSize));
     setFixedSize(TwipsSize(6120, 5520));
 
@@ -67,10 +88,11 @@ FrmRanking::FrmRanking(Program& program, ClockMode mode) {
         lblRank_[i]->setLeftLimit(title->geometry().right() + 1 + kTitleGap);
     }
 
-    if (hidden) {
+    if (NamesItsMode(mode)) {
         // In the corner left of the title, which it does not reach.
+        const std::string name = ClockModeName(mode);
         const LabelDesign modeName[] = {
-            {"lblMode", ClockModeName(mode), TwipsBox(120, 480, 1080, 240), kOtherPlacesPt}};
+            {"lblMode", name.c_str(), TwipsBox(120, 480, 1080, 240), kOtherPlacesPt}};
         MakeLabels(modeName, this);
         // Red as the game's target; on a dark theme's ground a lighter red,
         // which reads as well as the text beside it.

@@ -21,7 +21,7 @@ class FrmRanking : public QWidget {
     Q_OBJECT
     Q_CLASSINFO("accessibleRole", "Window")
 public:
-    explicit FrmRanking(Program& program, ClockMode mode = ClockMode::Shown);
+    FrmRanking(Program& program, ClockMode mode);
 
 private:
     std::array<FitLabel*, kPlaces> lblRank_{};

@@ -1,7 +1,7 @@
 #include "ui/history_charts.h"
 
 #include "ui/hairline.h"
-#include "ui/messages.h"
+#include "ui/history_words.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,15 +1,13 @@
 #pragma once
-// The texts of the message boxes the game opens, and of the play history
-// window, in the player's words.
+// The texts of the message boxes the game opens, in the player's words, and
+// the names they share with the windows: the clock modes', the targets', the
+// best five's. The play history window's own are in history_words.h.
 
 #include "core/clock_mode.h"
 #include "core/history.h"
-#include "core/history_stats.h"
 #include "core/store_failure.h"
+#include "platform/application.h"
 #include "services/history.h"
-
-#include <QDate>
-#include <QString>
 
 #include <cstdint>
 #include <optional>
@@ -20,27 +18,35 @@ namespace pm {
 // The farewell of the end command.
 inline constexpr const char* kFarewellMessage = "お疲れさまでした。";
 
-// The name of a clock mode, as the player chooses the history's tries by it.
-constexpr const char* ClockModeName(ClockMode mode) {
-    return mode == ClockMode::Hidden ? "時計なし" : "時計あり";
-}
+// The running clock, as the game names it.
+inline constexpr const char* kClock = "時計";
+// The name of a clock mode, "時計あり" or "時計なし", as the hidden clock's
+// table and the history's tries are named by it.
+std::string ClockModeName(ClockMode mode);
 // `what` of a clock mode's own: the hidden clock's names its mode after it,
-// "ベスト５（時計なし）"; the clock in view's is `what` alone.
+// "ランキング（時計なし）"; the clock in view's is `what` alone.
 std::string OfClockMode(const std::string& what, ClockMode mode);
+
+// The best five, as the game names its table.
+inline constexpr const char* kBestFive = "ベスト５";
+// The title of a clock mode's best five: "ベスト５", "ベスト５（時計なし）".
+std::string BestFiveTitle(ClockMode mode);
+// The same as a message speaks of it: "ベスト５", "時計なしのベスト５".
+std::string BestFiveName(ClockMode mode);
 
 // A target by its seconds, as the menu and the history name it: "５秒".
 std::string TargetName(std::int32_t seconds);
 
 // The announcement of a place counted from 1; with the clock hidden it
 // names that table.
-std::string PlaceMessage(std::int32_t place, ClockMode mode = ClockMode::Shown);
+std::string PlaceMessage(std::int32_t place, ClockMode mode);
 
 // The best-five table of the clock mode could not be saved, or read, and why.
-std::string SaveFailedMessage(const StoreFailure& failure, ClockMode mode = ClockMode::Shown);
-std::string LoadFailedMessage(const StoreFailure& failure, ClockMode mode = ClockMode::Shown);
+std::string SaveFailedMessage(const StoreFailure& failure, ClockMode mode);
+std::string LoadFailedMessage(const StoreFailure& failure, ClockMode mode);
 // The table's file was replaced, but reading it back failed: most likely
 // saved, not checked.
-std::string UnverifiedSaveMessage(const StoreFailure& failure, ClockMode mode = ClockMode::Shown);
+std::string UnverifiedSaveMessage(const StoreFailure& failure, ClockMode mode);
 
 // The play history could not be read or written; the game goes on.
 inline constexpr const char* kHistoryFailedHeading = "成績の記録を読み書きできませんでした。";
@@ -54,113 +60,14 @@ inline History::Words HistoryWords() { return {HistoryFailedMessage, HistoryMove
 // The history could not be written out to a CSV file.
 std::string ExportFailedMessage(const StoreFailure& failure);
 
+// What the error report tells of a failure no handler caught, as the
+// application is given them.
+Application::Words ApplicationWords();
+
 // The cause of a failure in a sentence: the system's own words only for a
 // cause not foreseen.
 std::string CauseText(const StoreFailure& failure);
 // A short reason for the failure, then the file it concerns.
 std::string FailureReason(const StoreFailure& failure);
-
-// The play history window, 成績.
-namespace history_words {
-
-inline constexpr const char* kTitle = "成績";
-// In place of a figure there is none of.
-inline constexpr const char* kNone = "―";
-
-// The choice of target: all of them, or one by its name (TargetName), which
-// names the table's rows too.
-inline constexpr const char* kTargetGroup = "目標タイム";
-std::string TargetChoiceName(const history::TargetChoice& target);
-// The choice of tries by the clock: one mode by its name (ClockModeName), or
-// all of them.
-inline constexpr const char* kClockGroup = "時計";
-const char* ClockChoiceName(const history::ClockChoice& clock);
-
-// The figures' titles, in the order the window lists them.
-inline constexpr const char* kFigureTitles[] = {
-    "回数", "範囲外 (５秒以上)",   "ラウンド",           "平均のずれ",     "ずれの中央値",
-    "傾向", "ばらつき (標準偏差)", "いちばん近かった回", "最高のラウンド",
-};
-// What the figures leave out, for the row that counts it: the rule as it is,
-// and what it does not catch.
-inline constexpr const char* kOutOfRangeRule =
-    "目標タイムから５秒以上ずれた回は範囲外として数え、"
-    "平均のずれ・中央値・傾向・ばらつき・いちばん近かった回・表・ラウンドごとのグラフには"
-    "入れません。ずれの分布の両端と、ラウンドの得点には入ります。"
-    "ずれが５秒より小さい回は、スタート直後に押しまちがえて止めた回でも、"
-    "ほかの回と同じに数えます。";
-
-// The table of targets: what it shows, its columns.
-inline constexpr const char* kTableName = "目標タイムごとの成績";
-inline constexpr const char* kTableColumns[] = {"回数", "平均のずれ", "傾向", "最高点"};
-// The widest text each column can hold, each digit a 0: counts up to the
-// largest a history can hold, distances and tendencies under the 5 s of the
-// range, totals up to three full tries.
-inline constexpr const char* kWidestCells[] = {"0000000000", "0000.0", "早め 0000.0", "000000"};
-
-// The pictures: their titles and names.
-inline constexpr const char* kErrorsTitle =
-    "ずれの分布 (ミリ秒、0 が目標タイム、両端はその先すべて)";
-inline constexpr const char* kErrorsName = "ずれの分布のグラフ";
-QString RoundsTitle(std::size_t recentRounds);
-inline constexpr const char* kRoundsName = "ラウンドごとの平均のずれのグラフ";
-// What the pictures draw: in place of bars or a line, for want of tries;
-// the units and the ends of their axes.
-inline constexpr const char* kNoRecords = "記録がありません";
-inline constexpr const char* kTriesUnit = "回";
-inline constexpr const char* kMsUnit = "ミリ秒";
-inline constexpr const char* kEarlyLate = "← 早め　　遅め →";
-inline constexpr const char* kAtMost = "以下";
-inline constexpr const char* kAtLeast = "以上";
-inline constexpr const char* kOlder = "古い";
-inline constexpr const char* kNewer = "新しい";
-// What a screen reader hears of each picture: every bar with its count, the
-// line's points oldest first.
-QString HistogramText(const history::Histogram& histogram);
-QString RoundLineText(const std::vector<history::RoundPoint>& points);
-
-// The buttons.
-inline constexpr const char* kExport = "CSV に書き出す";
-inline constexpr const char* kClear = "記録を消す";
-inline constexpr const char* kClose = "閉じる";
-
-// The figures as the window shows them.
-QString Tries(std::int32_t tries);
-QString OutOfRange(std::int32_t outOfRange);
-QString Rounds(std::int32_t rounds, std::int32_t abandoned);
-QString MsOrNone(const std::optional<double>& ms);
-// Early or late, and by how much, in milliseconds with or without the unit;
-// a tenth of a millisecond either way is neither.
-QString Tendency(const std::optional<double>& meanError, bool withUnit = true);
-QString Closest(const std::optional<history::TryRecord>& closest);
-QString BestRound(const std::optional<history::RoundRecord>& best);
-// A table row's count's note of the tries out of range; empty for none.
-QString OutOfRangeNote(std::int32_t outOfRange);
-
-// The status line.
-inline constexpr const char* kReading = "読み込み中…";
-inline constexpr const char* kEmpty = "記録はまだありません。";
-inline constexpr const char* kCleared = "記録を消しました。";
-inline constexpr const char* kFailedBecause = "記録を読み書きできません: ";
-inline constexpr const char* kExporting = "書き出し中…";
-inline constexpr const char* kExportedTo = "書き出しました: ";
-inline constexpr const char* kNotExported = "書き出せませんでした。";
-
-// The CSV file's dialog, and the name it suggests on `date`.
-inline constexpr const char* kCsvFilter = "CSV (*.csv)";
-inline constexpr const char* kLookIn = "場所:";
-inline constexpr const char* kFileName = "ファイル名:";
-inline constexpr const char* kFileType = "種類:";
-inline constexpr const char* kSave = "保存";
-inline constexpr const char* kCancel = "キャンセル";
-QString CsvFileName(QDate date);
-
-// Whether to clear the whole history.
-inline constexpr const char* kConfirmClear = "成績の記録をすべて消します。よろしいですか？\n"
-                                             "ベスト５は消えません。";
-inline constexpr const char* kYes = "はい";
-inline constexpr const char* kNo = "いいえ";
-
-} // namespace history_words
 
 } // namespace pm

@@ -11,11 +11,7 @@
 namespace pm {
 
 ProgramWindows::ProgramWindows(OutsideWorld outside, MessageSink& messages)
-    : Program(
-          outside, messages,
-          // A closed game window times nothing, whatever its round was doing.
-          [this] { return main_ && main_->isVisible() && main_->round().TryTimed(); },
-          HistoryWords()) {}
+    : Program(outside, messages, HistoryWords()) {}
 
 ProgramWindows::~ProgramWindows() {
     if (main_ && main_->isVisible())

@@ -26,7 +26,7 @@ public:
     FrmOpening* Start();
     FrmMain* ShowMain();
     // The best five of the clock mode's rounds; one window per mode.
-    FrmRanking* ShowRanking(ClockMode mode = ClockMode::Shown);
+    FrmRanking* ShowRanking(ClockMode mode);
     FrmVersion* ShowVersion();
     FrmHistory* ShowHistory();
 
@@ -38,7 +38,7 @@ public:
     // The loaded windows; null when not loaded.
     FrmOpening* opening() const;
     FrmMain* main() const;
-    FrmRanking* ranking(ClockMode mode = ClockMode::Shown) const;
+    FrmRanking* ranking(ClockMode mode) const;
     FrmVersion* version() const;
     FrmHistory* historyWindow() const;
 

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LoadRanking, ReadsDefaultsWithoutWriting) {
     FakeStore store;
     GameState state;
-    LoadRanking(state, store);
+    LoadRanking(state, store, pm::ClockMode::Shown);
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(state.rank[ClockMode::Shown](k), 280000 - 10000 * k);
     EXPECT_TRUE(store.stored.empty());
@@ -119,7 +119,7 @@ TEST_P(OutOfRangeNumbers, ReadAsTheNearestNumberATableHolds) {
     FakeStore store;
     store.SetRanking(c.stored);
     GameState state;
-    LoadRanking(state, store);
+    LoadRanking(state, store, pm::ClockMode::Shown);
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(state.rank[ClockMode::Shown](k), c.ranks[static_cast<std::size_t>(k)]) << k;
 
@@ -190,7 +190,7 @@ TEST_P(FailedMerge, SaysWhyKeepsTheTableAndTheTotal) {
     for (const Step step : c.failing)
         store.*step = std::nullopt;
     GameState window = state; // the best-five window's read includes the total
-    EXPECT_EQ(LoadRanking(window, store), std::nullopt);
+    EXPECT_EQ(LoadRanking(window, store, pm::ClockMode::Shown), std::nullopt);
     EXPECT_EQ(window.rank[ClockMode::Shown](2), 298500);
 
     // Another copy of the program stored a better table meanwhile: the next
@@ -271,7 +271,7 @@ TEST(LoadRanking, AStoreThatCannotBeReadShowsTheDefaultsAndSaysWhy) {
     const StoreFailure folder{StoreFailure::Cause::FolderInPlace, "/x/Pellimoran.ini", ""};
     store.readFailure = folder;
     GameState state;
-    EXPECT_EQ(LoadRanking(state, store), folder);
+    EXPECT_EQ(LoadRanking(state, store, pm::ClockMode::Shown), folder);
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(state.rank[ClockMode::Shown](k), 280000 - 10000 * k);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Stand-ins for the outside world, so the core runs exactly and alone.
 
-#include "core/display_text.h"
 #include "core/main_display.h"
 #include "core/outside_world.h"
+#include "tests/core/display_text.h"
 
 #include <map>
 #include <optional>

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     pm::GameState read;
-    if (pm::LoadRanking(read, store))
+    if (pm::LoadRanking(read, store, pm::ClockMode::Shown))
         std::abort(); // a file that is there always reads
 
     // A total that takes no place saves the table as it was read...
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // ...and a fresh store reads the same numbers from the clean file.
     pm::IniSettingsStore again(config);
     pm::GameState back;
-    if (pm::LoadRanking(back, again))
+    if (pm::LoadRanking(back, again, pm::ClockMode::Shown))
         std::abort();
     for (int k = 0; k < 5; ++k)
         if (back.rank[pm::ClockMode::Shown](k) != read.rank[pm::ClockMode::Shown](k))

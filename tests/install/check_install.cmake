@@ -29,7 +29,14 @@ set(metainfo ${PREFIX}/share/metainfo/${APP_ID}.metainfo.xml)
 if(NOT APPSTREAMCLI)
   message(FATAL_ERROR "appstreamcli is missing: run scripts/install-deps.sh")
 endif()
+run(${APPSTREAMCLI} --version)
+string(REGEX MATCH "[0-9]+\\.[0-9.]+" appstream_version "${RUN_OUTPUT}")
 run(${APPSTREAMCLI} validate --no-net ${metainfo})
+# The developer's id is AppStream 1.0's; an older appstreamcli (0.16 on
+# Debian 12) does not know the tag and says so as a note, and nothing else.
+if(appstream_version VERSION_LESS 1.0)
+  string(REGEX REPLACE "(^|\n)I: [^\n]*: unknown-tag developer" "" RUN_OUTPUT "${RUN_OUTPUT}")
+endif()
 if(RUN_OUTPUT MATCHES "(^|\n)[EWI]: ")
   message(FATAL_ERROR "appstreamcli validate:\n${RUN_OUTPUT}")
 endif()
@@ -40,7 +47,9 @@ expect_texts(${metainfo}
   "<p xml:lang=\"ja\">"
   "<release version=\"1.0\" date=\"2026-12-13\">"
   "<content_rating type=\"oars-1.1\""
-  "<project_license>MIT</project_license>")
+  "<project_license>MIT</project_license>"
+  "<developer id=\"io.github.pellimoran\">"
+  "<url type=\"homepage\">https://github.com/pellimoran/pellimoran</url>")
 
 # The manual page: section 6, the version in its footer, English with the
 # Japanese texts the player meets.

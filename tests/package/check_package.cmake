@@ -45,13 +45,14 @@ if(report MATCHES "(^|\n)[EW]: " OR NOT status EQUAL 0)
 endif()
 
 # The libraries it links come with a lower version bound; what Qt loads at run
-# time (platform plugins, the Japanese font) is named as is.
+# time (platform plugins, the Japanese font) is named as is. Debian 13 renamed
+# the libraries whose interface holds a time_t (libqt6core6t64): either name.
 run(dpkg-deb -f ${deb} Depends)
 string(STRIP "${RUN_OUTPUT}" depends)
 string(REPLACE ", " ";" depends "${depends}")
 foreach(versioned libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6)
   string(REPLACE "+" "\\+" pattern ${versioned})
-  if(NOT depends MATCHES "(^|;)${pattern} \\(>= [0-9][^)]*\\)(;|$)")
+  if(NOT depends MATCHES "(^|;)${pattern}(t64)? \\(>= [0-9][^)]*\\)(;|$)")
     message(FATAL_ERROR "Depends lacks a versioned ${versioned}: ${depends}")
   endif()
 endforeach()

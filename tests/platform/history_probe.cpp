@@ -41,8 +41,10 @@ int main(int argc, char** argv) {
                                          std::nullopt, at});
             QThread::usleep(std::uniform_int_distribution<unsigned>(0, 2000)(random));
         }
-        if (!history.WaitDone(120000))
+        if (!history.WaitDone(120000)) {
             ++failures;
+            std::fprintf(stderr, "the history thread had not done its work after 120 s\n");
+        }
         QCoreApplication::processEvents(); // what the thread told
     }
     std::printf("failures %d\ndone\n", failures);

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -27,6 +28,7 @@
 #include <random>
 #include <set>
 #include <sys/mount.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace pm;
@@ -129,6 +131,16 @@ private:
         Locked,
         NewerLayout
     };
+
+    // The number of a process that ran and has ended.
+    static qint64 EndedProcess() {
+        QProcess ended;
+        ended.start(QCoreApplication::applicationDirPath() + "/history_probe", {});
+        ended.waitForStarted(test::kWaitMs);
+        const qint64 pid = ended.processId();
+        ended.waitForFinished(test::kWaitMs);
+        return pid;
+    }
 
     // A history of two rounds, closed so that the whole of it is in the
     // file itself.
@@ -840,6 +852,44 @@ private slots:
         QCOMPARE(store.Load().tries.size(), before.isEmpty() ? 1u : 5u);
     }
 
+    // A copy that opens a new history while another copy is making the
+    // same file waits for it and writes; it is never told that the file is
+    // locked. The other copy is held at the moment that matters: it has
+    // made the file and holds its write lock, as it does while it switches
+    // the file to WAL, and lets go only once this copy has met it (or has
+    // given up).
+    void aCopyOpeningWhileAnotherMakesTheFileWaits() {
+        QDir().mkpath(folder());
+        std::optional<RawDb> making(std::in_place, path());
+        QVERIFY(making->Exec("BEGIN IMMEDIATE"));
+
+        QSemaphore metOrDone;
+        std::optional<StoreFailure> failure;
+        std::thread opening([&] {
+            HistoryStore store(path(), test::kWaitMs);
+            store.SetMetOtherCopy([&] { metOrDone.release(); });
+            try {
+                store.AddTry("a", Try(1000, 1001, 1));
+            } catch (const HistoryError& error) {
+                failure = error.failure();
+            }
+            metOrDone.release();
+        });
+        const bool met = metOrDone.tryAcquire(1, test::kWaitMs);
+        const bool letGo = making->Exec("ROLLBACK");
+        making.reset();
+        opening.join();
+        QVERIFY(letGo);
+        QVERIFY(met);
+        QVERIFY2(!failure, failure ? failure->systemText.c_str() : "");
+
+        HistoryStore store(path());
+        QCOMPARE(store.Load().tries.size(), 1u);
+        store.Close();
+        RawDb raw(path());
+        QCOMPARE(raw.Value("PRAGMA journal_mode").toString(), QStringLiteral("wal"));
+    }
+
     // Three copies of the program, each writing 200 tries through its own
     // history thread at once: every try is there, once.
     void threeCopiesWritingAtOnceLoseNoTry() {
@@ -852,10 +902,17 @@ private slots:
             copies[i].start(QCoreApplication::applicationDirPath() + "/history_probe",
                             {"write", QStringLiteral("copy%1").arg(i), QString::number(kTries)});
         }
+        for (auto& copy : copies)
+            copy.waitForFinished(300000);
         for (auto& copy : copies) {
-            QVERIFY(copy.waitForFinished(300000));
-            QCOMPARE(copy.exitCode(), 0);
-            QCOMPARE(copy.readAllStandardOutput(), QByteArray("failures 0\ndone\n"));
+            QVERIFY(copy.state() == QProcess::NotRunning);
+            const QByteArray out = copy.readAllStandardOutput();
+            const QByteArray told = "exit code " + QByteArray::number(copy.exitCode()) +
+                                    ", out:\n" + out + "error output:\n" +
+                                    copy.readAllStandardError();
+            QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0 &&
+                         out == "failures 0\ndone\n",
+                     told.constData());
         }
 
         HistoryStore store(path());
@@ -934,6 +991,81 @@ private slots:
         const auto failure = exported[1][1].value<std::optional<StoreFailure>>();
         QVERIFY(failure);
         QCOMPARE(failure->cause, StoreFailure::Cause::NoFolder);
+    }
+
+    // The history's disk is full: the tries that cannot be written wait in
+    // memory, and an export to another disk, which works, says how many of
+    // them the CSV lacks. Once there is room they go in, and the next export
+    // holds them and lacks none.
+    void anExportSaysHowManyTriesItLacks() {
+        SmallDisk disk(folder(), "256k");
+        if (!disk.mounted())
+            QSKIP("this system does not let the test mount a tmpfs");
+        WriteTwoRounds();
+        HistoryThread thread(path());
+        QSignalSpy exported(&thread, &HistoryThread::exported);
+        QSignalSpy failed(&thread, &HistoryThread::failed);
+        thread.ReadDigest(30); // open, its shared files there
+        QVERIFY(thread.WaitDone(test::kWaitMs));
+        disk.fill(0);
+
+        thread.AddTry("c", Try(2000, 2001, 1));
+        thread.AddTry("c", Try(2000, 2002, 2));
+        thread.EndRound("c", Finished(2000, 3000, std::nullopt)); // a round end is no try
+        const QString csv = root_.path() + "/out/成績.csv";
+        QVERIFY(QDir().mkpath(root_.path() + "/out"));
+        thread.ExportCsv(csv);
+        QTRY_COMPARE_WITH_TIMEOUT(exported.count(), 1, test::kWaitMs);
+        QVERIFY(!failed.isEmpty());
+        QCOMPARE(failed[0][0].value<StoreFailure>().cause, StoreFailure::Cause::NoSpace);
+        QVERIFY(!exported[0][1].value<std::optional<StoreFailure>>());
+        QCOMPARE(exported[0][2].toInt(), 2);
+        QCOMPARE(ReadAll(csv).count("\r\n"), 1 + 4); // the header, the tries in the file
+
+        QVERIFY(QFile::remove(folder() + "/filler"));
+        thread.ExportCsv(csv);
+        QTRY_COMPARE_WITH_TIMEOUT(exported.count(), 2, test::kWaitMs);
+        QVERIFY(!exported[1][1].value<std::optional<StoreFailure>>());
+        QCOMPARE(exported[1][2].toInt(), 0);
+        const QByteArray all = ReadAll(csv);
+        QCOMPARE(all.count("\r\n"), 1 + 6);
+        QVERIFY(all.endsWith(",2000,2001,1,1000,3,1,あり\r\n"
+                             "2026-12-13T10:00:00.000Z,2000,2002,2,2000,3,2,あり\r\n"));
+    }
+
+    // Every export clears what killed exports left, not only the history's
+    // first use: here a copy killed exporting after this one had begun. The
+    // file its note names as its save goes, with the note; a file the same
+    // note names that is no save of the program's stays.
+    void everyExportClearsWhatKilledExportsLeft() {
+        HistoryThread thread(path());
+        QSignalSpy exported(&thread, &HistoryThread::exported);
+        thread.AddTry("a", Try(1000, 1001, 1)); // the history's first use in this run
+        QVERIFY(thread.WaitDone(test::kWaitMs));
+
+        const qint64 dead = EndedProcess();
+        QVERIFY(dead > 0);
+        const QString chosen = root_.path() + "/chosen";
+        QVERIFY(QDir().mkpath(chosen));
+        const QString save = chosen + QStringLiteral("/成績.csv.pellimoran-save-%1").arg(dead);
+        const QString theirs = chosen + "/成績.csv";
+        WriteBytes(save, "half an expo");
+        WriteBytes(theirs, "the player's");
+        const QString notes = folder() + "/unfinished-exports";
+        QVERIFY(QDir().mkpath(notes));
+        const QString note = notes + QStringLiteral("/%1-0.note").arg(dead);
+        const QString otherNote = notes + QStringLiteral("/%1-1.note").arg(dead);
+        WriteBytes(note, save.toUtf8());
+        WriteBytes(otherNote, theirs.toUtf8());
+
+        thread.ExportCsv(root_.path() + "/out.csv");
+        QTRY_COMPARE_WITH_TIMEOUT(exported.count(), 1, test::kWaitMs);
+        QVERIFY(!exported[0][1].value<std::optional<StoreFailure>>());
+        QVERIFY(!QFileInfo::exists(save));
+        QVERIFY(!QFileInfo::exists(note));
+        QVERIFY(!QFileInfo::exists(otherNote));
+        QCOMPARE(ReadAll(theirs), QByteArray("the player's"));
+        QCOMPARE(ReadAll(root_.path() + "/out.csv").count("\r\n"), 1 + 1);
     }
 
     void threadClears() {

@@ -183,7 +183,8 @@ private slots:
         IniSettingsStore store(root(), 1000);
         if (scene.unreadable) { // read as the defaults, and told why
             GameState read;
-            const std::optional<StoreFailure> failure = LoadRanking(read, store);
+            const std::optional<StoreFailure> failure =
+                LoadRanking(read, store, pm::ClockMode::Shown);
             QVERIFY(failure);
             QCOMPARE(failure->cause, f.cause);
             QCOMPARE(read.rank[ClockMode::Shown](0), 280000);
@@ -215,7 +216,7 @@ private slots:
         // The failed texts are not left staged: a read sees the file plus the
         // kept total, once.
         GameState again = state;
-        LoadRanking(again, store);
+        LoadRanking(again, store, pm::ClockMode::Shown);
         QCOMPARE(again.rank[ClockMode::Shown](0), 310000);
         QCOMPARE(again.rank[ClockMode::Shown](1), before.isEmpty() ? 280000 : 300000);
         if (scene.restorePermissions) // lets the folder be cleaned up
@@ -277,7 +278,7 @@ private slots:
 
         IniSettingsStore store(root());
         GameState state;
-        QCOMPARE(LoadRanking(state, store), std::nullopt);
+        QCOMPARE(LoadRanking(state, store, pm::ClockMode::Shown), std::nullopt);
         for (int k = 0; k < 5; ++k)
             QCOMPARE(state.rank[ClockMode::Shown](k), ranks[k]);
 

@@ -28,7 +28,9 @@ def names(node, found):
 
 
 def find(node, role, name):
-    if node.get_role_name() == role and node.get_name() == name:
+    # By the role itself: its name is "push button" in AT-SPI 2.46 (Debian 12)
+    # and "button" in 2.56 (Debian 13).
+    if node.get_role() == role and node.get_name() == name:
         return node
     for i in range(node.get_child_count()):
         child = node.get_child_at_index(i)
@@ -74,7 +76,7 @@ def main():
     game = subprocess.Popen([sys.argv[1]])
     try:
         check({"Ｐｅｌｌｉｍｏｒａｎ！", "Pellimoran タイトル", "スタート", "バージョン情報"})
-        start = find(game_app(), "push button", "スタート")
+        start = find(game_app(), Atspi.Role.PUSH_BUTTON, "スタート")
         action = start.get_action_iface()
         if action is None or not action.do_action(0):
             print("FAIL: スタート cannot be pressed through AT-SPI")

@@ -309,7 +309,7 @@ private slots:
     }
 
     void ranking() {
-        QWidget* w = fake_.program.ShowRanking();
+        QWidget* w = fake_.program.ShowRanking(pm::ClockMode::Shown);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         const Shot shot = TakeShot(w, QStringLiteral("frmRanking"));
 

@@ -167,7 +167,7 @@ private slots:
         }
         Row("cmdOK", QAccessible::Button, "Ｏ．Ｋ！");
     }
-    void ranking() { VerifyRow(fake_->program.ShowRanking()); }
+    void ranking() { VerifyRow(fake_->program.ShowRanking(pm::ClockMode::Shown)); }
 
     void version_data() {
         AccessibleColumns();

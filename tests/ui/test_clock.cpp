@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(label(QStringLiteral("lblTime"))->text().trimmed(), recorded);
         QVERIFY(clockSettled());
         QCOMPARE(label(QStringLiteral("lblTime"))->text().trimmed(), recorded);
-        QCOMPARE(window_->round().state().pastTime, recorded.toInt());
+        QCOMPARE(fake_->program.state().pastTime, recorded.toInt());
     }
 
     // A frame repaints only the digits that changed: what is on the screen
@@ -145,6 +145,12 @@ private slots:
     }
 };
 
+// An input clock whose queue's message stamps a test records itself.
+struct InputClockWithMessages : InputClock {
+    using InputClock::InputClock;
+    MessageStamps& messages() { return messages_; }
+};
+
 // The counter read at an input's own time stamp.
 class TestInputClock : public QObject {
     Q_OBJECT
@@ -181,7 +187,7 @@ private slots:
         QFETCH(int, read);
         FakeTicks ticks;
         ticks.now = counter;
-        InputClock clock(ticks, stamps);
+        InputClockWithMessages clock(ticks, stamps);
         QObject button;
         clock.watch(&button);
         if (stamp != -1) {
@@ -315,7 +321,8 @@ private slots:
                                                     messages_);
         window_ = program_->ShowMain();
         QVERIFY(QTest::qWaitForWindowExposed(window_));
-        QApplication::setActiveWindow(window_);
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_));
     }
     void cleanup() {
         test::CloseAllWindows();
@@ -357,11 +364,11 @@ private slots:
         QFETCH(QString, stopBy);
         QFETCH(QString, recorded);
         stroke(startBy, 1000, 90);
-        QVERIFY(window_->round().TryTimed());
+        QVERIFY(program_->session().TryTimed());
         ticks_.now = 2000;
         emit window_->timer1()->timeout();
         stroke(stopBy, 3000, 15);
-        QVERIFY(!window_->round().TryTimed());
+        QVERIFY(!program_->session().TryTimed());
         QCOMPARE(window_->findChild<QLabel*>(QStringLiteral("lblPastTime(1)"))->text(), recorded);
     }
 };

@@ -225,9 +225,12 @@ private slots:
         // The designed window beside it, with its own table.
         action(QStringLiteral("mnuRanking"))->trigger();
         QCOMPARE(test::OpenWindows(), (QStringList{"frmMain", "frmRanking", "frmRankingHidden"}));
-        QCOMPARE(fake_->program.ranking()->findChild<QLabel*>(QStringLiteral("lblRank(0)"))->text(),
+        QCOMPARE(fake_->program.ranking(pm::ClockMode::Shown)
+                     ->findChild<QLabel*>(QStringLiteral("lblRank(0)"))
+                     ->text(),
                  QStringLiteral("280000"));
-        QVERIFY(!fake_->program.ranking()->findChild<QLabel*>(QStringLiteral("lblMode")));
+        QVERIFY(!fake_->program.ranking(pm::ClockMode::Shown)
+                     ->findChild<QLabel*>(QStringLiteral("lblMode")));
 
         // A hidden round shows on the next opening.
         QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);

@@ -30,7 +30,7 @@ QWidget* Open(FakeProgram& fake, const QString& name) {
     if (name == QLatin1String("frmOpening"))
         return fake.program.Start();
     if (name == QLatin1String("frmRanking"))
-        return fake.program.ShowRanking();
+        return fake.program.ShowRanking(pm::ClockMode::Shown);
     if (name == QLatin1String("frmVersion"))
         return fake.program.ShowVersion();
     pm::FrmMain* main = fake.program.ShowMain();

@@ -10,6 +10,7 @@
 #include "tests/csv_header.h"
 #include "tests/events.h"
 #include "tests/files.h"
+#include "tests/platform/small_disk.h"
 #include "tests/ui/history_seed.h"
 #include "tests/ui/ink.h"
 #include "tests/ui/main_window_driver.h"
@@ -32,6 +33,7 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QtTest>
 
 #include <numeric>
@@ -57,7 +59,7 @@ const std::vector<SeedRound> kMixed = {
 void Seed(const std::vector<SeedRound>& rounds) { pm::test::SeedHistory(rounds); }
 
 QString Local(const char* utc, int seconds = 0) {
-    return QDateTime::fromMSecsSinceEpoch(UtcMs(utc) + 1000 * seconds, Qt::UTC)
+    return QDateTime::fromMSecsSinceEpoch(UtcMs(utc) + 1000 * seconds, QTimeZone::utc())
         .toLocalTime()
         .toString(QStringLiteral("yyyy/MM/dd HH:mm"));
 }
@@ -188,7 +190,7 @@ private:
         }
         fake_->ticks.now = 0;
         Game().click("cmdAction");
-        QVERIFY(Main()->round().TryTimed());
+        QVERIFY(program().session().TryTimed());
     }
     void LeaveTheTry(Leave leave) {
         switch (leave) {
@@ -360,9 +362,10 @@ private slots:
 
         const QString rule = QStringLiteral(
             "目標タイムから５秒以上ずれた回は範囲外として数え、平均のずれ・中央値・傾向・ばらつき・"
-            "いちばん近かった回・表・ラウンドごとのグラフには入れません。ずれの分布の両端と、"
-            "ラウンドの得点には入ります。ずれが５秒より小さい回は、スタート直後に押しまちがえて"
-            "止めた回でも、ほかの回と同じに数えます。");
+            "いちばん近かった回・表の平均のずれと傾向・ラウンドごとのグラフには入れません。"
+            "回数 (表の回数も)・ずれの分布の両端・ラウンドの得点 (最高のラウンドと表の最高点も) "
+            "には入ります。ずれが５秒より小さい回は、スタート直後に押しまちがえて止めた回でも、"
+            "ほかの回と同じに数えます。");
         auto* title = w->findChild<QLabel*>(QStringLiteral("lblTitle(1)"));
         auto* count = w->findChild<QLabel*>(QStringLiteral("lblOutOfRange"));
         QCOMPARE(title->text(), QStringLiteral("範囲外 (５秒以上)"));
@@ -594,7 +597,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Text(w, "lblRounds"), QStringLiteral("3 (途中でやめたもの 1)"),
                                   pm::test::kWaitMs);
         QCOMPARE(Text(w, "lblTries"), QStringLiteral("10 回"));
-        QCOMPARE(fake_->messages.shown, std::vector<std::string>{pm::PlaceMessage(1)});
+        QCOMPARE(fake_->messages.shown,
+                 std::vector<std::string>{pm::PlaceMessage(1, pm::ClockMode::Shown)});
         const pm::history::RoundRecord& last = Followed().recent.rounds.back();
         QCOMPARE(last.outcome, RoundOutcome::Finished);
         QCOMPARE(last.place, 1);
@@ -721,6 +725,47 @@ private slots:
         QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdExport")), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(fake_->messages.shown.size(), 1u, pm::test::kWaitMs);
         QVERIFY(QString::fromStdString(fake_->messages.shown[0]).contains("書き出せませんでした"));
+        QCOMPARE(Text(w, "lblStatus"), QStringLiteral("書き出せませんでした。"));
+    }
+
+    // The history's disk is full: a try played waits in memory, and an
+    // export to another disk says first that the file lacks it.
+    void anExportLackingTriesSaysSo() {
+        pm::SmallDisk disk(Folder(), "1m");
+        if (!disk.mounted())
+            QSKIP("this system does not let the test mount a tmpfs");
+        Seed(kMixed);
+        FrmHistory* w = Open(); // the file open, its shared files there
+        QVERIFY(w);
+        disk.fill(0);
+        Play(0, 5003);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            Text(w, "lblStatus"),
+            QStringLiteral("記録を読み書きできません: ディスクに空きがありません。"),
+            pm::test::kWaitMs);
+
+        auto dialogs = std::make_unique<FakeDialogs>();
+        dialogs->path = temp_.path() + "/成績.csv";
+        QFile::remove(dialogs->path);
+        const QString path = dialogs->path;
+        w->setDialogs(std::move(dialogs));
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdExport")), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            Text(w, "lblStatus"),
+            QStringLiteral("記録に書き込めていない 1 回を除いて書き出しました: ") +
+                QDir::toNativeSeparators(path),
+            pm::test::kWaitMs);
+        QCOMPARE(pm::ReadAll(path).count("\r\n"), 1 + 7);
+    }
+
+    // The status line says why the history cannot be read.
+    void aFailureIsToldOnTheStatusLine() {
+        QVERIFY(pm::FileWhereTheFolderShouldBe(Folder()));
+        FrmHistory* w = program().ShowHistory();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            Text(w, "lblStatus"),
+            QStringLiteral("記録を読み書きできません: フォルダーの場所にファイルがあります。"),
+            pm::test::kWaitMs);
     }
 
     // "はい" clears the history, "いいえ" keeps every try; the best five
@@ -919,7 +964,7 @@ private slots:
     void unwritableHistoryIsToldOnce() {
         QVERIFY(pm::FileWhereTheFolderShouldBe(Folder()));
         bool shownWhileTiming = false;
-        fake_->messages.onShow = [&] { shownWhileTiming |= Main()->round().TryTimed(); };
+        fake_->messages.onShow = [&] { shownWhileTiming |= program().session().TryTimed(); };
 
         for (int i = 0; i < 4; ++i)
             PlayRound(5000);
@@ -949,19 +994,17 @@ private slots:
     void messageWaitsForTheStop() {
         QVERIFY(pm::FileWhereTheFolderShouldBe(Folder()));
         pm::FakeMessages messages;
-        bool timing = false;
-        pm::MessageGate gate(messages, [&] { return timing; });
+        pm::MessageGate gate(messages);
         pm::History history(gate, pm::HistoryWords());
-        auto stop = [&](const pm::StopOutcome& outcome) { // as the game window stops a try
+        auto stop = [&](const pm::StopOutcome& outcome) { // as the round session stops a try
             history.RecordStop(outcome, pm::History::Now());
             gate.TryEnded();
         };
         stop({1, 5000, 5003, 100000, 100000, std::nullopt});
-        timing = true; // the next try starts before the failure is back
+        gate.TryStarted(); // the next try starts before the failure is back
         QVERIFY(history.WaitDone(pm::test::kWaitMs));
         QVERIFY(pm::test::RunPostedEvents()); // the failure is back
         QVERIFY(messages.shown.empty());
-        timing = false;
         stop({2, 5000, 4990, 99999, 199999, std::nullopt});
         QTRY_COMPARE_WITH_TIMEOUT(messages.shown.size(), 1u, pm::test::kWaitMs);
         QVERIFY(history.WaitDone(pm::test::kWaitMs));
@@ -980,8 +1023,9 @@ private slots:
     void waitingMessagesOpenInTurn() {
         QFETCH(bool, duringATry);
         pm::FakeMessages messages;
-        bool timing = duringATry;
-        pm::MessageGate gate(messages, [&] { return timing; });
+        pm::MessageGate gate(messages);
+        if (duringATry)
+            gate.TryStarted();
         int open = 0, mostOpen = 0;
         messages.onShow = [&] {
             mostOpen = std::max(mostOpen, ++open);
@@ -996,7 +1040,6 @@ private slots:
         QVERIFY(pm::test::RunPostedEvents());
         QVERIFY(messages.shown.empty());
         if (duringATry) {
-            timing = false;
             gate.TryEnded();
         } else {
             box.reset();

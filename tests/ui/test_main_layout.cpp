@@ -54,7 +54,7 @@ private slots:
         row("Label2", fit, "目標タイム", {360, 240, 1425, 315}, 15.75, false, false);
         row("lblMokuhyou", fit, "5000", {2040, 120, 1545, 525}, 26.25, true, true);
         row("Label4", fit, "ミリ秒", {3840, 240, 690, 285}, 14.25, false, false);
-        row("lblTime", fit, "0", {360, 1080, 2640, 960}, 48, false, true);
+        row("lblTime", "pm::ClockLabel", "0", {360, 1080, 2640, 960}, 48, false, true);
         row("Label8", fit, "ミリ秒", {3120, 1200, 1740, 720}, 36, false, false);
         row("Label1", fit, "１回目", {1200, 2880, 480, 180}, 9, false, false);
         row("Label5", fit, "２回目", {2280, 2880, 480, 180}, 9, false, false);

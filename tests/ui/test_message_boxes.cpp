@@ -79,7 +79,8 @@ private slots:
         // The game's own words, with the long paths a player may have.
         auto saveFailure = [](const char* path) {
             return QString::fromStdString(pm::SaveFailedMessage(
-                {pm::StoreFailure::Cause::NotAllowed, path, "Permission denied"}));
+                {pm::StoreFailure::Cause::NotAllowed, path, "Permission denied"},
+                pm::ClockMode::Shown));
         };
         QTest::newRow("save failure, a Windows user's folder")
             << saveFailure("C:\\Users\\テスト ユーザー\\AppData\\Local\\Pellimoran\\Pellimoran.ini")
@@ -96,7 +97,7 @@ private slots:
         QFETCH(bool, errorReport);
         const Seen seen = Inspect([&] {
             if (errorReport)
-                pm::ReportErrorAndExit(text);
+                static_cast<pm::Application*>(qApp)->ReportErrorAndExit(text);
             else
                 pm::QtMessageSink().ShowMessage(text.toStdString());
         });
@@ -131,7 +132,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    pm::Application app(argc, argv);
+    pm::Application app(argc, argv, pm::ApplicationWords());
     TestMessageBoxes test;
     return QTest::qExec(&test, argc, argv);
 }

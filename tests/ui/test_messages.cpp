@@ -50,9 +50,9 @@ private slots:
                                    "Input/output error"};
         const QString where =
             QStringLiteral("\nファイル: /home/a/.config/Pellimoran/Pellimoran.ini");
-        QCOMPARE(QString::fromStdString(SaveFailedMessage(failure)),
+        QCOMPARE(QString::fromStdString(SaveFailedMessage(failure, pm::ClockMode::Shown)),
                  "ベスト５を保存できませんでした。\n理由: " + reason + where);
-        QCOMPARE(QString::fromStdString(LoadFailedMessage(failure)),
+        QCOMPARE(QString::fromStdString(LoadFailedMessage(failure, pm::ClockMode::Shown)),
                  "ベスト５を読み込めませんでした。\n理由: " + reason + where);
         QCOMPARE(QString::fromStdString(UnverifiedSaveMessage(failure, ClockMode::Hidden)),
                  "時計なしのベスト５を保存しましたが、正しく保存できたかを確かめられませんでした。"
@@ -76,8 +76,10 @@ private slots:
     }
 
     void placesCountFromOne() {
-        QCOMPARE(QString::fromStdString(PlaceMessage(1)), QStringLiteral("1位です！"));
-        QCOMPARE(QString::fromStdString(PlaceMessage(5)), QStringLiteral("5位です！"));
+        QCOMPARE(QString::fromStdString(PlaceMessage(1, pm::ClockMode::Shown)),
+                 QStringLiteral("1位です！"));
+        QCOMPARE(QString::fromStdString(PlaceMessage(5, pm::ClockMode::Shown)),
+                 QStringLiteral("5位です！"));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "ui/frm_opening.h"
 #include "ui/frm_ranking.h"
 #include "ui/frm_version.h"
+#include "ui/messages.h"
 
 #include <QAction>
 #include <QMessageBox>
@@ -70,7 +71,7 @@ private:
     // The loaded window of that name; null when there is none.
     QWidget* loaded(const QString& name) {
         if (name == QLatin1String("frmRanking"))
-            return program().ranking();
+            return program().ranking(pm::ClockMode::Shown);
         if (name == QLatin1String("frmVersion"))
             return program().version();
         if (name == QLatin1String("frmHistory"))
@@ -160,9 +161,10 @@ private slots:
         QFETCH(QString, window);
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        QPointer<QWidget> w = window == QLatin1String("frmRanking")
-                                  ? static_cast<QWidget*>(program().ShowRanking())
-                                  : program().ShowVersion();
+        QPointer<QWidget> w =
+            window == QLatin1String("frmRanking")
+                ? static_cast<QWidget*>(program().ShowRanking(pm::ClockMode::Shown))
+                : program().ShowVersion();
         QVERIFY(QTest::qWaitForWindowActive(w));
         QPushButton* ok = test::FindButton(w, "cmdOK");
         QCOMPARE(QApplication::focusWidget(), ok);
@@ -220,7 +222,7 @@ private slots:
                         [&] { program().main()->findChild<QAction*>("mnuRanking")->trigger(); },
                         [&] { program().main()->close(); }, // the close box
                         [&] { afterMainClosed = test::OpenWindows(); },
-                        [&] { ClickButton(program().ranking(), "cmdOK"); }},
+                        [&] { ClickButton(program().ranking(pm::ClockMode::Shown), "cmdOK"); }},
                        &stepsRun);
         QCOMPARE(afterMainClosed, QStringList{"frmRanking"}); // still running
         QCOMPARE(stepsRun, 5);
@@ -268,7 +270,7 @@ private slots:
         Throwing thrower;
         QEvent event(QEvent::User);
         QCoreApplication::sendEvent(&thrower, &event);
-        app->setFailureHandler(ReportErrorAndExit);
+        app->setFailureHandler({});
         QCOMPARE(reports, QStringList{"オーバーフローしました。"});
     }
 
@@ -296,7 +298,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    Application app(argc, argv);
+    Application app(argc, argv, ApplicationWords());
     TestProgramLife test;
     return QTest::qExec(&test, argc, argv);
 }

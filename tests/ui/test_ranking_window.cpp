@@ -35,7 +35,7 @@ class TestRankingWindow : public pm::test::WindowTest {
 private slots:
 
     void window() {
-        QWidget* w = fake_->program.ShowRanking();
+        QWidget* w = fake_->program.ShowRanking(pm::ClockMode::Shown);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         pm::test::VerifyWindow(w, QStringLiteral("frmRanking"), QStringLiteral("ベスト５"),
                                QSize(408, 368));
@@ -80,14 +80,14 @@ private slots:
         QFETCH(qreal, pointSize);
         QFETCH(int, alignment);
 
-        QWidget* w = fake_->program.ShowRanking();
+        QWidget* w = fake_->program.ShowRanking(pm::ClockMode::Shown);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         pm::test::VerifyControl(w, QString::fromUtf8(QTest::currentDataTag()), className, text, box,
                                 pointSize, Qt::Alignment(alignment));
     }
 
     void emptyStoreShowsDefaultsAndWritesNothing() {
-        QWidget* w = fake_->program.ShowRanking();
+        QWidget* w = fake_->program.ShowRanking(pm::ClockMode::Shown);
         QCOMPARE(RankTexts(w), (QStringList{"280000", "270000", "260000", "250000", "240000"}));
         QVERIFY(fake_->store.stored.empty());
         QVERIFY(fake_->store.staged.empty());
@@ -154,7 +154,7 @@ private slots:
         table[std::size_t(place)] = stored.toStdString();
         fake_->store.SetRanking(table);
 
-        QWidget* w = fake_->program.ShowRanking();
+        QWidget* w = fake_->program.ShowRanking(pm::ClockMode::Shown);
         QCOMPARE(Rank(w, place)->text(), shown);
         QCOMPARE(fake_->store.Ranking(), table); // read, never written
     }
@@ -163,7 +163,7 @@ private slots:
     // place, 3660 for the others.
     void numbersFormOneRightAlignedColumn() {
         fake_->store.SetRanking({"7", " 1234567", "-98", "100000", "2147483647"});
-        QWidget* w = fake_->program.ShowRanking();
+        QWidget* w = fake_->program.ShowRanking(pm::ClockMode::Shown);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         const int rightEdges[5] = {246, 244, 244, 244, 244};
         QSet<int> widths;
@@ -193,7 +193,7 @@ private slots:
         std::vector<std::string> table{"280000", "270000", "260000", "250000", "240000"};
         table[std::size_t(place)] = stored.toStdString();
         fake_->store.SetRanking(table);
-        QWidget* w = fake_->program.ShowRanking();
+        QWidget* w = fake_->program.ShowRanking(pm::ClockMode::Shown);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QLabel* number = Rank(w, place);
         QCOMPARE(number->text(), stored);
@@ -232,9 +232,9 @@ private slots:
     }
 
     void reopenWhileOpenKeepsWindowAndNumbers() {
-        FrmRanking* first = fake_->program.ShowRanking();
+        FrmRanking* first = fake_->program.ShowRanking(pm::ClockMode::Shown);
         fake_->store.SetRanking({"1", "2", "3", "4", "5"});
-        FrmRanking* second = fake_->program.ShowRanking();
+        FrmRanking* second = fake_->program.ShowRanking(pm::ClockMode::Shown);
         QCOMPARE(second, first);
         QCOMPARE(RankTexts(second),
                  (QStringList{"280000", "270000", "260000", "250000", "240000"}));
@@ -242,12 +242,12 @@ private slots:
     }
 
     void closedAndReopenedShowsNewTable() {
-        QPointer<FrmRanking> first = fake_->program.ShowRanking();
+        QPointer<FrmRanking> first = fake_->program.ShowRanking(pm::ClockMode::Shown);
         fake_->store.SetRanking({"1", "2", "3", "4", "5"});
         first->close();
         pm::test::ProcessDeferredDeletes();
         QVERIFY(first.isNull());
-        FrmRanking* second = fake_->program.ShowRanking();
+        FrmRanking* second = fake_->program.ShowRanking(pm::ClockMode::Shown);
         QCOMPARE(RankTexts(second), (QStringList{"1", "2", "3", "4", "5"}));
     }
 };

@@ -62,11 +62,11 @@ private slots:
             totals.push_back(expected);
             player.click("cmdAgain");
             if (r % 10 == 0) {
-                FrmRanking* ranking = program.ShowRanking();
+                FrmRanking* ranking = program.ShowRanking(pm::ClockMode::Shown);
                 QVERIFY(QTest::qWaitForWindowExposed(ranking));
                 ranking->close();
                 test::ProcessDeferredDeletes();
-                QVERIFY(!program.ranking());
+                QVERIFY(!program.ranking(pm::ClockMode::Shown));
             }
             QCoreApplication::processEvents();
             if (r == kWarmUp)

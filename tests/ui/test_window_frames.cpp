@@ -185,7 +185,7 @@ private slots:
         pm::test::ClickButton(opening, "cmdStart");
         verifyPlaced(fake_.program.main());
 
-        verifyPlaced(fake_.program.ShowRanking());
+        verifyPlaced(fake_.program.ShowRanking(pm::ClockMode::Shown));
     }
 
     // A window the window manager minimised, chosen again from the menu,
@@ -203,7 +203,7 @@ private slots:
         QVERIFY(menuItem);
         menuItem->trigger();
         QWidget* w = item == QLatin1String("mnuRanking")
-                         ? static_cast<QWidget*>(fake_.program.ranking())
+                         ? static_cast<QWidget*>(fake_.program.ranking(pm::ClockMode::Shown))
                          : static_cast<QWidget*>(fake_.program.version());
         QVERIFY(w);
         QTRY_COMPARE(QApplication::activeWindow(), w);

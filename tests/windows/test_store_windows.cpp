@@ -158,7 +158,8 @@ private slots:
         QVERIFY(outcome.failure);
         QCOMPARE(outcome.failure->cause, Cause::OtherCopySaving);
         QCOMPARE(ReadAll(path()), before);
-        const QString message = QString::fromStdString(SaveFailedMessage(*outcome.failure));
+        const QString message =
+            QString::fromStdString(SaveFailedMessage(*outcome.failure, pm::ClockMode::Shown));
         QVERIFY2(message.contains("別に起動しているこのゲームが保存中です。"), qPrintable(message));
         QVERIFY2(message.contains(QDir::toNativeSeparators(path())), qPrintable(message));
     }
@@ -237,7 +238,8 @@ private slots:
         QCOMPARE(QFileInfo(at).isDir(), asFolder);
         if (!asFolder)
             QCOMPARE(ReadAll(at), before);
-        const QString message = QString::fromStdString(SaveFailedMessage(*outcome.failure));
+        const QString message =
+            QString::fromStdString(SaveFailedMessage(*outcome.failure, pm::ClockMode::Shown));
         QVERIFY2(!message.contains("予期しない"), qPrintable(message));
     }
 
@@ -369,7 +371,8 @@ private slots:
         QCOMPARE(ReadAll(path()), before);
         QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
                  (QStringList{"Pellimoran.ini", "Pellimoran.ini.writer-lock"}));
-        const QString message = QString::fromStdString(SaveFailedMessage(*outcome.failure));
+        const QString message =
+            QString::fromStdString(SaveFailedMessage(*outcome.failure, pm::ClockMode::Shown));
         QVERIFY2(message.contains("ほかのプログラムがファイルを使用中です。"), qPrintable(message));
         QCOMPARE(state.unsavedTotals[ClockMode::Shown], std::vector<std::int32_t>{295000});
 

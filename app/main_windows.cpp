@@ -1,14 +1,11 @@
 #include "app/run_game.h"
 
-#ifdef _WIN32
 #include <windows.h>
 
 #include <cstdio>
-#endif
 
 int main(int argc, char** argv) {
     const int status = pm::RunGame(argc, argv);
-#ifdef _WIN32
     // Every window is closed and everything the game keeps is written and
     // closed by now. Ending the process the usual way, Windows ends the other
     // threads first and then runs each DLL's clean-up; a lock a thread held
@@ -16,6 +13,5 @@ int main(int argc, char** argv) {
     // with no window (seen in the C++ runtime's DLL). So the game ends here.
     std::fflush(nullptr);
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
-#endif
     return status;
 }

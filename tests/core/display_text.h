@@ -1,10 +1,16 @@
-#include "core/display_text.h"
+#pragma once
+// The main window's display as text, for a test's failure to print.
+
+#include "core/main_display.h"
+#include "core/targets.h"
 
 #include <sstream>
+#include <string>
 
 namespace pm {
 
-std::string DisplayText(const MainDisplay& d) {
+// Every field of the display as "name=value" lines, in window order.
+inline std::string DisplayText(const MainDisplay& d) {
     std::ostringstream out;
     auto flag = [](bool on) { return on ? "1" : "0"; };
     out << "lblMokuhyou=" << d.lblMokuhyou << '\n' << "lblTime=" << d.lblTime << '\n';
