@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QTranslator>
 
 #include <exception>
 #include <functional>
@@ -38,10 +39,15 @@ public:
     // with a non-zero status.
     void ReportErrorAndExit(const QString& description) const;
 
+    // Whether Qt's own words are in Japanese: its translation was found in
+    // Qt's translations folder (the Windows zip's qt.conf names its own).
+    bool qtSpeaksJapanese() const { return !qtWords_.isEmpty(); }
+
 private:
     void Fail(const QString& description);
 
     Words words_;
+    QTranslator qtWords_;
     FailureHandler onFailure_;
     bool failing_ = false;
 };

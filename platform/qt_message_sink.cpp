@@ -1,6 +1,7 @@
 #include "platform/qt_message_sink.h"
 
 #include "platform/app_info.h"
+#include "platform/held_keys.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -14,6 +15,8 @@ void QtMessageSink::ShowMessage(const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, kAppName, QString::fromStdString(text), QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     FitToTitle(box);
+    // A key that stopped a try and is still held answers nothing here.
+    HeldKeys::HushHeld();
     box.exec();
 }
 

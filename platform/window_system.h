@@ -47,6 +47,13 @@ QMargins AnnouncedFrameMargins(QWidget* window);
 // Whether the program runs on a Wayland compositor, under any of the names
 // Qt's Wayland platform goes by ("wayland", "wayland-egl", ...).
 bool OnWayland();
+// Asks the window system to send a held key's repeats as presses alone. An
+// X server by default sends a release before each repeated press, which Qt
+// tells from a real release only when the press has already arrived with
+// the same time stamp: often it has not, and a held key then reaches a
+// button as several releases. Elsewhere nothing needs asking. Every press
+// after the first reaches the program unmarked then: HeldKeys marks it.
+void AskForRepeatsAsPresses();
 
 // How often the screen that `widget` is on shows a new frame, in hertz; 60
 // where the screen does not say.

@@ -11,4 +11,6 @@ std::optional<QMargins> ReportedFrameMargins(const QWidget* window) {
 
 QMargins AnnouncedFrameMargins(QWidget*) { return {}; }
 
+void AskForRepeatsAsPresses() {}
+
 } // namespace pm

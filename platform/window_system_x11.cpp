@@ -8,6 +8,10 @@
 #include <QApplication>
 
 #include <xcb/xcb.h>
+// The keyboard extension's header names a field `explicit`.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 
 #include <algorithm>
 #include <chrono>
@@ -81,6 +85,16 @@ std::optional<QMargins> ReportedFrameMargins(const QWidget* window) {
         return device ? std::optional(Logical(*device, window)) : std::nullopt;
     }
     return QtFrameMargins(window);
+}
+
+void AskForRepeatsAsPresses() {
+    xcb_connection_t* x = X11Connection();
+    if (!x)
+        return;
+    // Qt has already taken the keyboard extension into use on its connection.
+    const std::uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+    const auto reply = Own(xcb_xkb_per_client_flags_reply(
+        x, xcb_xkb_per_client_flags(x, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0), nullptr));
 }
 
 QMargins AnnouncedFrameMargins(QWidget* window) {

@@ -10,11 +10,12 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev libqt6sql6-sqlite
   libgtest-dev
   clang libclang-rt-dev
-  xvfb xauth openbox x11-utils libxcb1-dev libxtst-dev
+  xvfb xauth openbox x11-utils libxcb1-dev libxcb-xkb-dev libxtst-dev
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0
   fonts-ipafont-gothic fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev file lintian man-db groff-base
   weston qt6-wayland
+  qt6-translations-l10n
 )
 if [ "${1:-}" = "--windows" ]; then
   packages+=(

@@ -8,8 +8,18 @@
 namespace pm::test {
 
 // How long a test waits for an event before it gives up: long enough for a
-// loaded machine, as no test concludes anything from the wait itself.
-inline constexpr int kWaitMs = 60000;
+// loaded machine, as no test concludes anything from the wait itself. The
+// number is the scripts' too (tests/wait_budget.sh).
+#ifndef PELLIMORAN_WAIT_MS
+#error "PELLIMORAN_WAIT_MS comes from tests/wait_budget.sh through the CMake of the tests"
+#endif
+inline constexpr int kWaitMs = PELLIMORAN_WAIT_MS;
+
+// Qt's QTRY_* with the wait above in place of Qt's own five seconds.
+#define PM_TRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, ::pm::test::kWaitMs)
+#define PM_TRY_VERIFY2(expr, message) QTRY_VERIFY2_WITH_TIMEOUT(expr, message, ::pm::test::kWaitMs)
+#define PM_TRY_COMPARE(actual, expected)                                                           \
+    QTRY_COMPARE_WITH_TIMEOUT(actual, expected, ::pm::test::kWaitMs)
 
 // Runs every event posted so far, then those they posted in turn, for a few
 // generations: a queued call placed behind them has run each time. False

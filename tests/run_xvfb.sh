@@ -10,6 +10,7 @@
 # desktop. Exits 77 (test skipped) when Xvfb, or openbox with --wm, is not
 # installed, and 1 when one is installed but does not start.
 set -u
+. "$(dirname "$0")/wait_budget.sh"
 skip=77
 screen=1024x768x24
 wm=
@@ -60,7 +61,7 @@ Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset -auth "$dir/server-
   3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
 server_pid=$!
 display=
-for _ in $(seq 200); do # up to 20 s
+for _ in $(seq $((PELLIMORAN_WAIT_S * 10))); do
   if [ "$(wc -l <"$dir/display")" -ge 1 ]; then
     display=$(head -n 1 "$dir/display")
     break
@@ -82,7 +83,7 @@ if [ -n "$wm" ]; then
   wm_pid=$!
   # Ready once it has claimed the screen and named itself on the root window.
   ready=
-  for _ in $(seq 200); do
+  for _ in $(seq $((PELLIMORAN_WAIT_S * 10))); do
     if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
       ready=1
       break

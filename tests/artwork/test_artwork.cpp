@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QSet>
 #include <QTest>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -138,7 +139,18 @@ void ArtworkTest::titleIsPaletteImageWithOneClearColour() {
     QCOMPARE(title.size(), QSize(351, 67));
     QCOMPARE(title.format(), QImage::Format_Indexed8);
     const QList<QRgb> palette = title.colorTable();
-    QVERIFY(palette.size() <= 256);
+    // The file itself is a palette PNG (colour type 3, 8 bits) whose PLTE
+    // chunk, the first after the header, holds those colours: not a full
+    // colour picture that the reader reduced.
+    const QByteArray png = pm::ReadAll(committed("title.png"));
+    QCOMPARE(png.mid(12, 4), QByteArray("IHDR"));
+    QCOMPARE(int(png.at(24)), 8);
+    QCOMPARE(int(png.at(25)), 3);
+    const qsizetype plte = png.indexOf("PLTE");
+    QVERIFY(plte >= 4);
+    const auto length = qFromBigEndian<quint32>(png.constData() + plte - 4);
+    QCOMPARE(length % 3, 0u);
+    QCOMPARE(qsizetype(length / 3), palette.size());
     const auto clear =
         std::count_if(palette.begin(), palette.end(), [](QRgb c) { return qAlpha(c) == 0; });
     const auto solid =

@@ -12,9 +12,15 @@ using Texts = std::vector<std::string>;
 
 const Texts kDefaults{"280000", "270000", "260000", "250000", "240000"};
 
+// The table of each clock mode, in its section of the store.
+std::string SectionOf(ClockMode mode) {
+    return mode == ClockMode::Hidden ? "RankingHidden" : "Ranking";
+}
+
 struct MergeCase {
     const char* name;
-    Texts stored; // empty: nothing in the store yet
+    ClockMode mode; // of the round, whose table it is merged into
+    Texts stored;   // that table; empty: nothing in the store yet
     std::int32_t total;
     Texts after;              // what the store holds afterwards
     std::optional<int> place; // counted from 1
@@ -25,68 +31,107 @@ class Merge : public testing::TestWithParam<MergeCase> {};
 
 TEST_P(Merge, MergesSavesAndTellsThePlace) {
     const MergeCase& c = GetParam();
+    const ClockMode other = c.mode == ClockMode::Hidden ? ClockMode::Shown : ClockMode::Hidden;
     FakeStore store;
-    store.SetRanking(c.stored);
+    store.SetRanking(c.stored, SectionOf(c.mode));
     GameState state;
-    state.rank[ClockMode::Shown](0) = 999; // whatever rank held before is discarded
+    state.clockMode = c.mode;
+    state.rank[c.mode](0) = 999; // whatever rank held before is discarded
     state.totalPoint = c.total;
 
     const MergeOutcome outcome = MergeTotal(state, store);
 
     EXPECT_EQ(outcome, (MergeOutcome{c.place, std::nullopt}));
-    EXPECT_EQ(store.Ranking(), c.after);
+    EXPECT_EQ(store.Ranking(SectionOf(c.mode)), c.after);
+    EXPECT_EQ(store.Ranking(SectionOf(other)), Texts(5, "-")); // the other table untouched
     EXPECT_FALSE(store.committedUnlocked);
     EXPECT_FALSE(store.locked);
     for (int k = 0; k < 5; ++k) // the numbers the texts spell
-        EXPECT_EQ(state.rank[ClockMode::Shown](k), std::stoi(c.after[static_cast<std::size_t>(k)]));
+        EXPECT_EQ(state.rank[c.mode](k), std::stoi(c.after[static_cast<std::size_t>(k)]));
     EXPECT_EQ(store.commits, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Merge,
-    testing::Values(
-        MergeCase{"WorkedExample",
-                  kDefaults,
-                  265000,
-                  {" 280000", " 270000", " 265000", " 260000", " 250000"},
-                  3},
-        MergeCase{"EmptyStoreFirstPlace",
-                  {},
-                  280001,
-                  {" 280001", " 280000", " 270000", " 260000", " 250000"},
-                  1},
-        MergeCase{
-            "TieGoesBelow", {}, 280000, {" 280000", " 280000", " 270000", " 260000", " 250000"}, 2},
-        MergeCase{"PlaceFiveChangesOnlyTheLast",
-                  {},
-                  240001,
-                  {" 280000", " 270000", " 260000", " 250000", " 240001"},
-                  5},
-        MergeCase{"NoPlaceStillStoresTheDefaults",
-                  {},
-                  240000,
-                  {" 280000", " 270000", " 260000", " 250000", " 240000"},
-                  std::nullopt},
-        MergeCase{"EqualToAllFiveTakesNoPlace",
-                  {"100", "100", "100", "100", "100"},
-                  100,
-                  {" 100", " 100", " 100", " 100", " 100"},
-                  std::nullopt},
-        MergeCase{"ZeroTotalOnAnEmptyTable",
-                  {"0", "0", "0", "0", "0"},
-                  0,
-                  {" 0", " 0", " 0", " 0", " 0"},
-                  std::nullopt},
-        MergeCase{"LeadingSpacesReadBack",
-                  {" 300000", " 290000", " 10", "9", " 8"},
-                  11,
-                  {" 300000", " 290000", " 11", " 10", " 9"},
-                  3},
-        MergeCase{"TextWithoutNumberReadsZero",
-                  {"abc", "", "-5", "2.5", "3.5"},
-                  1,
-                  {" 1", " 0", " 0", "-5", " 2"},
-                  1}),
+    testing::Values(MergeCase{"WorkedExample",
+                              ClockMode::Shown,
+                              kDefaults,
+                              265000,
+                              {" 280000", " 270000", " 265000", " 260000", " 250000"},
+                              3},
+                    MergeCase{"EmptyStoreFirstPlace",
+                              ClockMode::Shown,
+                              {},
+                              280001,
+                              {" 280001", " 280000", " 270000", " 260000", " 250000"},
+                              1},
+                    MergeCase{"TieGoesBelow",
+                              ClockMode::Shown,
+                              {},
+                              280000,
+                              {" 280000", " 280000", " 270000", " 260000", " 250000"},
+                              2},
+                    MergeCase{"PlaceFiveChangesOnlyTheLast",
+                              ClockMode::Shown,
+                              {},
+                              240001,
+                              {" 280000", " 270000", " 260000", " 250000", " 240001"},
+                              5},
+                    MergeCase{"NoPlaceStillStoresTheDefaults",
+                              ClockMode::Shown,
+                              {},
+                              240000,
+                              {" 280000", " 270000", " 260000", " 250000", " 240000"},
+                              std::nullopt},
+                    MergeCase{"EqualToAllFiveTakesNoPlace",
+                              ClockMode::Shown,
+                              {"100", "100", "100", "100", "100"},
+                              100,
+                              {" 100", " 100", " 100", " 100", " 100"},
+                              std::nullopt},
+                    MergeCase{"ZeroTotalOnAnEmptyTable",
+                              ClockMode::Shown,
+                              {"0", "0", "0", "0", "0"},
+                              0,
+                              {" 0", " 0", " 0", " 0", " 0"},
+                              std::nullopt},
+                    MergeCase{"LeadingSpacesReadBack",
+                              ClockMode::Shown,
+                              {" 300000", " 290000", " 10", "9", " 8"},
+                              11,
+                              {" 300000", " 290000", " 11", " 10", " 9"},
+                              3},
+                    MergeCase{"TextWithoutNumberReadsZero",
+                              ClockMode::Shown,
+                              {"abc", "", "-5", "2.5", "3.5"},
+                              1,
+                              {" 1", " 0", " 0", "-5", " 2"},
+                              1},
+                    // Against the hidden table's defaults, which a first hidden round can beat.
+                    MergeCase{"HiddenFirst",
+                              ClockMode::Hidden,
+                              {},
+                              150001,
+                              {" 150001", " 150000", " 120000", " 90000", " 60000"},
+                              1},
+                    MergeCase{"HiddenTieGoesBelow",
+                              ClockMode::Hidden,
+                              {},
+                              90000,
+                              {" 150000", " 120000", " 90000", " 90000", " 60000"},
+                              4},
+                    MergeCase{"HiddenFifth",
+                              ClockMode::Hidden,
+                              {},
+                              30001,
+                              {" 150000", " 120000", " 90000", " 60000", " 30001"},
+                              5},
+                    MergeCase{"HiddenNoPlace",
+                              ClockMode::Hidden,
+                              {},
+                              30000,
+                              {" 150000", " 120000", " 90000", " 60000", " 30000"},
+                              std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadRanking, ReadsDefaultsWithoutWriting) {

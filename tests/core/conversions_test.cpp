@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 #include <ostream>
+#include <string>
+#include <string_view>
 
 namespace pm {
 namespace {
@@ -35,10 +37,16 @@ INSTANTIATE_TEST_SUITE_P(
     Table, TextConversions,
     testing::Values(TextCase{1234, " 1234", "1234", "1234"}, TextCase{0, " 0", "0", "0000"},
                     TextCase{-5, "-5", "-5", "-0005"}, TextCase{5000, " 5000", "5000", "5000"},
-                    TextCase{7, " 7", "7", "0007"}, TextCase{123456, " 123456", "123456", "123456"},
+                    TextCase{7, " 7", "7", "0007"}, TextCase{42, " 42", "42", "0042"},
+                    TextCase{123, " 123", "123", "0123"}, TextCase{-123, "-123", "-123", "-0123"},
+                    TextCase{123456, " 123456", "123456", "123456"},
                     TextCase{kMax, " 2147483647", "2147483647", "2147483647"},
                     TextCase{kMin, "-2147483648", "-2147483648", "-2147483648"},
                     TextCase{-12345, "-12345", "-12345", "-12345"}));
+
+// A thousand zeros after the point, then a 1, times 10^600: 1e-401, too
+// near zero for a double, however far the exponent alone would carry it.
+const std::string kManyZerosHugeExponent = "0." + std::string(1000, '0') + "1e600";
 
 struct LeadingCase {
     const char* text;
@@ -46,7 +54,11 @@ struct LeadingCase {
 };
 
 std::ostream& operator<<(std::ostream& out, const LeadingCase& c) {
-    return out << '"' << c.text << '"';
+    const std::string_view text = c.text;
+    if (text.size() > 40) // its ends, and how long it is
+        return out << '"' << text.substr(0, 10) << "..." << text.substr(text.size() - 10) << "\" ("
+                   << text.size() << " characters)";
+    return out << '"' << text << '"';
 }
 
 class LeadingNumberForms : public testing::TestWithParam<LeadingCase> {};
@@ -75,6 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LeadingCase{"1e999", kInfinity}, LeadingCase{"-1e999", -kInfinity},
                     LeadingCase{"1.8e308", kInfinity}, LeadingCase{"1000e306", kInfinity},
                     LeadingCase{"0.01e311", kInfinity},
+                    LeadingCase{kManyZerosHugeExponent.c_str(), 0.0},
                     LeadingCase{"1e99999999999999999999", kInfinity},
                     // Nearer 0 than the smallest double: 0, with its sign.
                     LeadingCase{"1e-400", 0.0}, LeadingCase{"-1e-400", -0.0},

@@ -79,9 +79,9 @@ struct FakeStore : SettingsStore {
         }
         return texts;
     }
-    void SetRanking(const std::vector<std::string>& texts) {
+    void SetRanking(const std::vector<std::string>& texts, const std::string& section = "Ranking") {
         for (std::size_t k = 0; k < texts.size(); ++k)
-            stored[{"Pellimoran", "Ranking", "ran" + std::to_string(k)}] = texts[k];
+            stored[{"Pellimoran", section, "ran" + std::to_string(k)}] = texts[k];
     }
 };
 

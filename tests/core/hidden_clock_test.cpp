@@ -105,41 +105,8 @@ TEST_F(Round, HiddenRoundGoesToItsOwnTableOnly) {
     EXPECT_FALSE(store.committedUnlocked);
 }
 
-struct HiddenMergeCase {
-    const char* name;
-    std::int32_t total;
-    Texts after;
-    std::optional<int> place;
-    friend void PrintTo(const HiddenMergeCase& c, std::ostream* out) { *out << c.name; }
-};
-
-class HiddenMerge : public testing::TestWithParam<HiddenMergeCase> {};
-
-// Against the hidden table's defaults, which a first hidden round can beat.
-TEST_P(HiddenMerge, MergesIntoTheDefaults) {
-    const HiddenMergeCase& c = GetParam();
-    FakeStore store;
-    GameState state;
-    state.clockMode = ClockMode::Hidden;
-    state.totalPoint = c.total;
-    EXPECT_EQ(MergeTotal(state, store), (MergeOutcome{c.place, std::nullopt}));
-    EXPECT_EQ(store.Ranking("RankingHidden"), c.after);
-    EXPECT_EQ(store.Ranking(), (Texts(5, "-")));
-    for (int k = 0; k < 5; ++k) // the numbers the texts spell
-        EXPECT_EQ(state.rank[ClockMode::Hidden](k),
-                  std::stoi(c.after[static_cast<std::size_t>(k)]));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, HiddenMerge,
-    testing::Values(
-        HiddenMergeCase{"First", 150001, {" 150001", " 150000", " 120000", " 90000", " 60000"}, 1},
-        HiddenMergeCase{
-            "TieGoesBelow", 90000, {" 150000", " 120000", " 90000", " 90000", " 60000"}, 4},
-        HiddenMergeCase{"Fifth", 30001, {" 150000", " 120000", " 90000", " 60000", " 30001"}, 5},
-        HiddenMergeCase{
-            "NoPlace", 30000, {" 150000", " 120000", " 90000", " 60000", " 30000"}, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+// Hidden rounds merged into the hidden table's defaults: rows of the merge
+// table, by the clock mode (best_five_test.cpp).
 
 TEST(HiddenTable, LoadReadsItsOwnSection) {
     FakeStore store;

@@ -90,6 +90,13 @@ Records EqualBests(bool withHidden) {
     return records;
 }
 
+// A round of three tries with one and the same error, 12 ms early.
+Records OneErrorThrice() {
+    return {{Try(1, 1, 4000, -12, At(61, 1)), Try(1, 2, 4000, -12, At(61, 2)),
+             Try(1, 3, 4000, -12, At(61, 3))},
+            {Round(1, 4000, 299640, Outcome::Finished, 1, At(61, 3))}};
+}
+
 Records OneTry() {
     return {{Try(1, 1, 5000, 12, At(60, 43200))},
             {Round(1, 5000, 99999, Outcome::Open, std::nullopt, std::nullopt)}};
@@ -144,6 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
         // An open round is no round yet and has no total to be best.
         SummaryCase{"OneTry", OneTry(), std::nullopt, 1, 0, 0, 12.0, 12.0, 12.0, 0.0, At(60, 43200),
                     std::nullopt},
+        // Three tries counted under one error; the first of equals is closest.
+        SummaryCase{"OneErrorThrice", OneErrorThrice(), 4000, 3, 1, 0, 12.0, 12.0, -12.0, 0.0,
+                    At(61, 1), 1},
         // Closest: +7 before -7; best: round 1 before round 2; median of
         // 7, 7, 20, 30 is the mean of the middle two.
         SummaryCase{"Ties", Ties(), std::nullopt, 4, 2, 0, 16.0, 13.5, -2.5, 18.527007313648905,
@@ -797,7 +807,7 @@ TEST_P(KeepingRounds, OnlyThoseTheLineShows) {
     EXPECT_EQ(s.abandonedRounds, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, KeepingRounds, testing::Values(false, ClockMode::Hidden),
+INSTANTIATE_TEST_SUITE_P(Table, KeepingRounds, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Followed" : "ReadAtOnce");
                          });

@@ -61,6 +61,13 @@ foreach(plain fonts-ipafont-gothic qt6-qpa-plugins libqt6sql6-sqlite)
     message(FATAL_ERROR "Depends lacks ${plain}: ${depends}")
   endif()
 endforeach()
+# Qt's Japanese words are recommended: the game starts without them.
+run(dpkg-deb -f ${deb} Recommends)
+string(STRIP "${RUN_OUTPUT}" recommends)
+string(REPLACE ", " ";" recommends "${recommends}")
+if(NOT "qt6-translations-l10n" IN_LIST recommends)
+  message(FATAL_ERROR "Recommends lacks qt6-translations-l10n: ${recommends}")
+endif()
 
 # The files of an install under /usr with the program in /usr/games, as
 # Debian's policy has games, and what only the package has: the Debian

@@ -10,32 +10,6 @@
 
 using namespace pm;
 
-namespace {
-
-// The lines of a section, from its heading to the next heading or the end,
-// without the blank lines that part it from the next.
-QByteArray SectionBytes(const QByteArray& file, const QByteArray& name) {
-    const QByteArray heading = '[' + name + "]\n";
-    const qsizetype start = file.indexOf(heading);
-    if (start < 0)
-        return {};
-    const qsizetype next = file.indexOf("\n[", start);
-    QByteArray section = file.mid(start, next < 0 ? -1 : next + 1 - start);
-    while (section.endsWith("\n\n"))
-        section.chop(1);
-    return section;
-}
-
-QStringList Texts(const QByteArray& file, const QString& section) {
-    const IniSection values = ParseIni(file).value(section);
-    QStringList texts;
-    for (int k = 0; k < 5; ++k)
-        texts << values.value(QStringLiteral("ran%1").arg(k), "-");
-    return texts;
-}
-
-} // namespace
-
 class TestHiddenRankingFile : public StoreTest {
     Q_OBJECT
 
@@ -69,40 +43,9 @@ private slots:
         QCOMPARE(Texts(ReadAll(path()), "RankingHidden")[0], QStringLiteral(" 295000"));
     }
 
-    void aHiddenRoundEndReadsOnceAndWritesOnce() {
-        IniSettingsStore store(root());
-        GameState state;
-        state.clockMode = pm::ClockMode::Hidden;
-        state.totalPoint = 100000;
-        QCOMPARE(MergeTotal(state, store), (MergeOutcome{3, std::nullopt}));
-        QCOMPARE(store.fileReads(), 2);
-        QCOMPARE(store.fileWrites(), 1);
-        QVERIFY(SectionBytes(ReadAll(path()), "Ranking").isEmpty()); // never written
-    }
-
-    // Another copy holding the lock: the total waits in memory and the file
-    // is untouched; the next hidden round end saves both.
-    void aHeldLockKeepsTheHiddenTotal() {
-        QProcess holder;
-        StartProbe(holder, root(), {"hold"});
-        QVERIFY(holder.waitForReadyRead(120000)); // the probe says when it holds the lock
-        IniSettingsStore store(root(), 50);
-        GameState state;
-        state.clockMode = pm::ClockMode::Hidden;
-        state.totalPoint = 250000;
-        const MergeOutcome held = MergeTotal(state, store);
-        QVERIFY(held.failure);
-        QCOMPARE(held.failure->cause, StoreFailure::Cause::OtherCopySaving);
-        QVERIFY(!QFile::exists(path()));
-        QCOMPARE(state.unsavedTotals[ClockMode::Hidden], std::vector<std::int32_t>{250000});
-        holder.kill();
-        holder.waitForFinished();
-
-        state.totalPoint = 5;
-        QCOMPARE(MergeTotal(state, store), (MergeOutcome{std::nullopt, std::nullopt}));
-        QCOMPARE(Texts(ReadAll(path()), "RankingHidden"),
-                 (QStringList{" 250000", " 150000", " 120000", " 90000", " 60000"}));
-    }
+    // A hidden round end's single read and write, and a hidden round end
+    // while another copy holds the lock: rows of the tables of
+    // test_settings_store and test_store_concurrency, by the clock mode.
 };
 
 QTEST_GUILESS_MAIN(TestHiddenRankingFile)

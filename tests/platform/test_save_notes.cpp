@@ -4,6 +4,7 @@
 
 #include "platform/file_system.h"
 #include "platform/save_notes.h"
+#include "tests/events.h"
 #include "tests/guiless_main.h"
 #include "tests/platform/store_fixture.h"
 
@@ -55,7 +56,7 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             QProcess exporter;
             StartProbe(exporter, root(), {"exportloop", notes(), file});
-            QVERIFY(exporter.waitForReadyRead(60000));
+            QVERIFY(exporter.waitForReadyRead(pm::test::kWaitMs));
             QThread::msleep(QRandomGenerator::global()->bounded(0, 50));
             exporter.kill();
             QVERIFY(exporter.waitForFinished());

@@ -90,16 +90,43 @@ private slots:
     }
 
     // A round end reads the file once under the lock, writes it once and
-    // reads it back once.
+    // reads it back once, into its clock mode's table alone.
+    void aRoundEndReadsOnceAndWritesOnce_data() {
+        QTest::addColumn<ClockMode>("mode");
+        QTest::addColumn<bool>("withFile"); // a table of " 5" to " 1" first
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("place");
+        QTest::addColumn<QStringList>("after"); // the mode's table
+        QTest::newRow("clock in view")
+            << ClockMode::Shown << true << 3 << 4 << QStringList{" 5", " 4", " 3", " 3", " 2"};
+        QTest::newRow("clock hidden, no file yet")
+            << ClockMode::Hidden << false << 100000 << 3
+            << QStringList{" 150000", " 120000", " 100000", " 90000", " 60000"};
+        QTest::newRow("clock hidden, beside the designed table")
+            << ClockMode::Hidden << true << 100000 << 3
+            << QStringList{" 150000", " 120000", " 100000", " 90000", " 60000"};
+    }
     void aRoundEndReadsOnceAndWritesOnce() {
-        RunProbe(root(), {"write", " 5", " 4", " 3", " 2", " 1"});
+        QFETCH(ClockMode, mode);
+        QFETCH(bool, withFile);
+        QFETCH(int, total);
+        QFETCH(int, place);
+        QFETCH(QStringList, after);
+        if (withFile)
+            RunProbe(root(), {"write", " 5", " 4", " 3", " 2", " 1"});
+        const QByteArray before = withFile ? ReadAll(path()) : QByteArray();
+        const ClockMode other = mode == ClockMode::Hidden ? ClockMode::Shown : ClockMode::Hidden;
         IniSettingsStore store(root());
         GameState state;
-        state.totalPoint = 3;
-        QCOMPARE(MergeTotal(state, store), (MergeOutcome{4, std::nullopt}));
+        state.clockMode = mode;
+        state.totalPoint = total;
+        QCOMPARE(MergeTotal(state, store), (MergeOutcome{place, std::nullopt}));
         QCOMPARE(store.fileReads(), 2);
         QCOMPARE(store.fileWrites(), 1);
-        QCOMPARE(StoredRanking(), (QStringList{" 5", " 4", " 3", " 3", " 2"}));
+        const QByteArray now = ReadAll(path());
+        QCOMPARE(Texts(now, QString::fromLatin1(SectionOf(mode))), after);
+        // The other table never written, or every byte of it as it was.
+        QCOMPARE(SectionBytes(now, SectionOf(other)), SectionBytes(before, SectionOf(other)));
     }
 
     // A file too long for the read-back to take whole was still written in

@@ -77,9 +77,10 @@ private slots:
         QCOMPARE(StoredRanking(), best);
     }
 
-    // Whenever a holder dies, the next save takes the lock at once: a lock
-    // that outlived its holder would make it fail after the whole wait. It
-    // leaves nothing but the table and the lock file.
+    // Whenever a holder dies, the next save takes the lock at once: with no
+    // wait at all, its first try must get it, so a lock that outlived its
+    // holder makes the save fail however fast or slow the machine. It leaves
+    // nothing but the table and the lock file.
     void aHolderKilledAtAnyStepDoesNotBlock_data() {
         QTest::addColumn<QString>("step");
         QTest::newRow("right after creating the lock file") << "created";
@@ -107,7 +108,7 @@ private slots:
             WriteBytes(folder() + u'/' + kLockName + ".rmlock", "2147483646\n");
         }
 
-        IniSettingsStore store(root(), 2000);
+        IniSettingsStore store(root(), 0);
         GameState state;
         state.totalPoint = 290000;
         QCOMPARE(MergeTotal(state, store), (MergeOutcome{1, std::nullopt}));
@@ -116,43 +117,30 @@ private slots:
     }
 
     // A live holder is waited for (1 s by default), then the save gives up:
-    // told, nothing written, the total kept for the next round end.
+    // told, nothing written, the total kept for the next round end of its
+    // clock mode (liveHolderBlocks).
     void aLiveHolderMakesTheSaveFailAndDamagesNothing_data() {
+        QTest::addColumn<ClockMode>("mode");
+        QTest::addColumn<bool>("withFile");
         QTest::addColumn<int>("lockWaitMs"); // 0: the store's default
         QTest::addColumn<int>("waitsAtLeastMs");
-        QTest::newRow("a wait of 300 ms") << 300 << 300;
-        QTest::newRow("the default wait") << 0 << 1000;
+        QTest::addColumn<QStringList>("after");
+        const QStringList shownAfter{" 290000", " 5", " 4", " 3", " 2"};
+        const QStringList hiddenAfter{" 290000", " 150000", " 120000", " 90000", " 60000"};
+        QTest::newRow("a wait of 300 ms") << ClockMode::Shown << true << 300 << 300 << shownAfter;
+        QTest::newRow("the default wait") << ClockMode::Shown << true << 0 << 1000 << shownAfter;
+        QTest::newRow("clock hidden, no file yet")
+            << ClockMode::Hidden << false << 50 << 50 << hiddenAfter;
+        QTest::newRow("clock hidden, beside the designed table")
+            << ClockMode::Hidden << true << 300 << 300 << hiddenAfter;
     }
     void aLiveHolderMakesTheSaveFailAndDamagesNothing() {
+        QFETCH(ClockMode, mode);
+        QFETCH(bool, withFile);
         QFETCH(int, lockWaitMs);
         QFETCH(int, waitsAtLeastMs);
-        RunProbe(root(), {"write", " 5", " 4", " 3", " 2", " 1"});
-        const QByteArray before = ReadAll(path());
-        QProcess holder;
-        startHolder(holder);
-
-        IniSettingsStore store =
-            lockWaitMs ? IniSettingsStore(root(), lockWaitMs) : IniSettingsStore(root());
-        if (!lockWaitMs)
-            QCOMPARE(store.lockWaitMs(), 1000);
-        GameState state;
-        state.totalPoint = 290000;
-        QElapsedTimer waited;
-        waited.start();
-        const MergeOutcome told = MergeTotal(state, store);
-        const qint64 waitedMs = waited.elapsed();
-        QCOMPARE(told.place, 1);
-        QVERIFY(told.failure);
-        QCOMPARE(told.failure->cause, StoreFailure::Cause::OtherCopySaving);
-        QCOMPARE(QString::fromStdString(told.failure->path), path());
-        QVERIFY2(waitedMs >= waitsAtLeastMs, qPrintable(QString::number(waitedMs)));
-        QCOMPARE(ReadAll(path()), before);
-        QCOMPARE(state.unsavedTotals[ClockMode::Shown], std::vector<std::int32_t>{290000});
-
-        Kill(holder);
-        state.totalPoint = 0; // the next round end stores the kept total
-        QCOMPARE(MergeTotal(state, store), MergeOutcome{});
-        QCOMPARE(StoredRanking(), (QStringList{" 290000", " 5", " 4", " 3", " 2"}));
+        QFETCH(QStringList, after);
+        liveHolderBlocks(mode, withFile, lockWaitMs, waitsAtLeastMs, after);
     }
 
     // Table n holds ran(k) = 10n + k: a file mixing two tables, or an empty

@@ -2,6 +2,7 @@
 
 #include "platform/periodic_timer.h"
 #include "platform/qt_tick_counter.h"
+#include "tests/events.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -63,13 +64,13 @@ private slots:
             yardstick.setFrameRate(hz);
             QSignalSpy ticks(&yardstick, &PeriodicTimer::timeout);
             yardstick.setInterval(1);
-            return QTest::qWaitFor([&ticks] { return ticks.count() >= 3; }, 60000);
+            return QTest::qWaitFor([&ticks] { return ticks.count() >= 3; }, pm::test::kWaitMs);
         };
         QVERIFY(aWhile());
         QCOMPARE(spy.count(), 0); // stopped at creation
 
         timer.setInterval(1);
-        QTRY_VERIFY(spy.count() >= 3);
+        PM_TRY_VERIFY(spy.count() >= 3);
         timer.setInterval(0);
         QCoreApplication::processEvents();
         const int stoppedAt = spy.count();

@@ -2,6 +2,7 @@
 the opening window's names, then a press of スタート through AT-SPI, then the
 main window's names. Exits 77 (skipped) where AT-SPI cannot be read."""
 
+import os
 import subprocess
 import sys
 import time
@@ -15,7 +16,9 @@ except (ImportError, ValueError) as error:
     print(f"skipped: no AT-SPI for Python ({error})")
     sys.exit(77)
 
-WAIT_S = 20  # for the game to start and to show a window; not a measure
+# For the game to start and to show a window; not a measure. The suite's
+# wait (tests/wait_budget.sh), set by run_xvfb.sh.
+WAIT_S = int(os.environ["PELLIMORAN_WAIT_S"])
 
 
 def names(node, found):

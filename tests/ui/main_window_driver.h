@@ -80,7 +80,8 @@ public:
         QCoreApplication::processEvents();
         auto* frame = child<ClockLabel>(QStringLiteral("lblTime"))
                           ->findChild<QTimer*>(QStringLiteral("frameTimer"));
-        return frame && QTest::qWaitFor([frame] { return !frame->isActive(); }, 60000) &&
+        return frame &&
+               QTest::qWaitFor([frame] { return !frame->isActive(); }, pm::test::kWaitMs) &&
                RunPostedEvents();
     }
 
@@ -113,7 +114,7 @@ protected:
 
     void setUp() override {
         window_ = fake_->program.ShowMain();
-        QVERIFY(QTest::qWaitForWindowExposed(window_));
+        QVERIFY(QTest::qWaitForWindowExposed(window_, pm::test::kWaitMs));
         attach(window_, fake_->ticks);
     }
 };

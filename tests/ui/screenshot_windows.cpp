@@ -7,6 +7,7 @@
 #include "tests/ui/history_seed.h"
 #include "tests/ui/ink.h"
 #include "tests/ui/main_window_driver.h"
+#include "tests/ui/sheet_lines.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_history.h"
 #include "ui/frm_main.h"
@@ -78,7 +79,7 @@ Shot TakeShot(QWidget* window, const QString& name) {
         const QRect client(shot.client, window->size() * shot.scale);
         return pm::test::Commonest(shot.image, client) == ground;
     };
-    if (!QTest::qWaitFor(read, 60000))
+    if (!QTest::qWaitFor(read, pm::test::kWaitMs))
         qWarning("%s is not on the screen", qPrintable(window->objectName()));
     QDir().mkpath(QStringLiteral(PELLIMORAN_SCREENSHOT_DIR));
     shot.image.save(QStringLiteral(PELLIMORAN_SCREENSHOT_DIR "/%1%2.png").arg(name, Suffix()));
@@ -124,24 +125,31 @@ void SeedHistory() {
 
 } // namespace
 
-// One program for the whole run, the windows opened as a player would.
+// A fresh program for every picture, on the same seeded history, the
+// windows opened as a player would: each function runs alone or in any order.
 class ScreenshotWindows : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    void initTestCase() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb")); }
+
+    void init() {
         // Before anything opens the history: a file replaced under an open
         // history would not be the one it reads.
         SeedHistory();
+        fake_ = std::make_unique<FakeProgram>();
     }
 
-    // First of all, while the history holds the seeded rounds alone: the
-    // tries played for the other pictures go into the same history.
+    void cleanup() {
+        pm::test::CloseAllWindows();
+        fake_.reset();
+    }
+
+    // The seeded rounds alone.
     void history() {
-        auto* w = fake_.program.ShowHistory();
-        QVERIFY(QTest::qWaitFor([w] { return w->isLoaded(); }, pm::test::kWaitMs));
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        pm::FrmHistory* w = pm::test::OpenHistory(fake_->program);
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         const Shot shot = TakeShot(w, QStringLiteral("frmHistory"));
 
         // The bars of the errors, the red target line, the blue line of the
@@ -166,8 +174,8 @@ private slots:
     }
 
     void opening() {
-        QWidget* w = fake_.program.Start();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QWidget* w = fake_->program.Start();
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         const Shot shot = TakeShot(w, QStringLiteral("frmOpening"));
 
         // The title's orange face, drawn at natural size.
@@ -185,12 +193,8 @@ private slots:
     }
 
     void mainWindow() {
-        QWidget* opening = fake_.program.opening();
-        QVERIFY(opening);
-        pm::test::ClickButton(opening, "cmdStart");
-        QWidget* w = fake_.program.main();
+        QWidget* w = StartMain();
         QVERIFY(w);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
         const Shot shot = TakeShot(w, QStringLiteral("frmMain"));
 
         const int red = CountPixels(shot.image, shot.Of(w, Child(w, "lblMokuhyou")), [](QColor c) {
@@ -202,15 +206,12 @@ private slots:
         // (twips / 15, both ends included). The window system may place the
         // client area up to a device pixel off where Qt's rounding says.
         QWidget* client = static_cast<QMainWindow*>(w)->centralWidget();
-        const std::pair<QPoint, QPoint> lines[] = {
-            {{8, 184}, {352, 184}},   {{8, 208}, {352, 208}},   {{8, 240}, {352, 240}},
-            {{8, 272}, {352, 272}},   {{8, 184}, {8, 272}},     {{56, 184}, {56, 272}},
-            {{128, 184}, {128, 272}}, {{200, 184}, {200, 272}}, {{272, 184}, {272, 272}},
-            {{352, 184}, {352, 272}}, {{280, 224}, {344, 224}}};
-        for (const auto& [from, to] : lines) {
+        for (const auto& [name, x1, y1, x2, y2] : pm::test::kSheetLines) {
+            const QPoint from(x1 / 15, y1 / 15), to(x2 / 15, y2 / 15);
             const QList<int> gaps =
                 pm::test::LineGaps(shot.image, shot.Device(w, client), shot.scale, from, to, 1);
-            QVERIFY2(gaps.isEmpty(), qPrintable(QStringLiteral("%1,%2 to %3,%4: %5 missing")
+            QVERIFY2(gaps.isEmpty(), qPrintable(QStringLiteral("%1 %2,%3 to %4,%5: %6 missing")
+                                                    .arg(QString::fromLatin1(name))
                                                     .arg(from.x())
                                                     .arg(from.y())
                                                     .arg(to.x())
@@ -223,9 +224,9 @@ private slots:
     // every digit on the screen, inside the client area, and in its column
     // of the sheet.
     void clockAtTenDigits() {
-        auto* w = fake_.program.main();
+        auto* w = StartMain();
         QVERIFY(w);
-        pm::test::PlayTry(w, fake_.ticks, 0, 2147483647);
+        pm::test::PlayTry(w, fake_->ticks, 0, 2147483647);
         QWidget* clock = Child(w, "lblTime");
         QCOMPARE(static_cast<QLabel*>(clock)->text(), QStringLiteral(" 2147483647"));
         const Shot shot = TakeShot(w, QStringLiteral("frmMain-clock"));
@@ -264,18 +265,20 @@ private slots:
                  w->palette().color(QPalette::WindowText));
     }
 
-    // A try with the clock hidden: the mark in the clock's place and font.
+    // A try with the clock hidden, after the longest: the mark in the
+    // clock's place and font.
     void hiddenTry() {
-        auto* w = fake_.program.main();
+        auto* w = StartMain();
         QVERIFY(w);
+        pm::test::PlayTry(w, fake_->ticks, 0, 2147483647);
         auto* hide = w->findChild<QAction*>(QStringLiteral("mnuHideClock"));
         hide->trigger();
-        fake_.ticks.now = 0;
+        fake_->ticks.now = 0;
         QTest::mouseClick(Child<QPushButton>(w, "cmdAction"), Qt::LeftButton);
-        fake_.ticks.now = 3210;
+        fake_->ticks.now = 3210;
         emit w->timer1()->timeout();
         auto* clock = Child<QLabel>(w, "lblTime");
-        QTRY_COMPARE(clock->text(), QStringLiteral("？？？"));
+        PM_TRY_COMPARE(clock->text(), QStringLiteral("？？？"));
         const Shot shot = TakeShot(w, QStringLiteral("frmMain-hidden"));
 
         // The mark drawn whole at the clock's size, left of the unit.
@@ -291,16 +294,15 @@ private slots:
                                 .arg(whole.height())));
         QVERIFY(ink.right() < shot.Of(w, Child(w, "Label8")).left());
 
-        fake_.ticks.now = 5003;
+        fake_->ticks.now = 5003;
         emit w->timer1()->timeout();
         QTest::mouseClick(Child<QPushButton>(w, "cmdStop"), Qt::LeftButton);
         QCOMPARE(clock->text(), QStringLiteral(" 5003"));
-        hide->trigger(); // in view again for what follows
     }
 
     void hiddenRanking() {
-        QWidget* w = fake_.program.ShowRanking(pm::ClockMode::Hidden);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QWidget* w = fake_->program.ShowRanking(pm::ClockMode::Hidden);
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         const Shot shot = TakeShot(w, QStringLiteral("frmRankingHidden"));
         const int red = CountPixels(shot.image, shot.Of(w, Child(w, "lblMode")), [](QColor c) {
             return c.red() > 200 && c.green() < 60 && c.blue() < 60;
@@ -309,8 +311,8 @@ private slots:
     }
 
     void ranking() {
-        QWidget* w = fake_.program.ShowRanking(pm::ClockMode::Shown);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QWidget* w = fake_->program.ShowRanking(pm::ClockMode::Shown);
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         const Shot shot = TakeShot(w, QStringLiteral("frmRanking"));
 
         const int dark = CountPixels(shot.image, shot.Of(w, Child(w, "lblRank(0)")), [](QColor c) {
@@ -320,8 +322,8 @@ private slots:
     }
 
     void version() {
-        QWidget* w = fake_.program.ShowVersion();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QWidget* w = fake_->program.ShowVersion();
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         const Shot shot = TakeShot(w, QStringLiteral("frmVersion"));
 
         // Stretched, the face is still orange; the border is in the text colour.
@@ -333,13 +335,18 @@ private slots:
         QCOMPARE(shot.At(w, image1, QPoint(0, 25)), w->palette().color(QPalette::WindowText));
     }
 
-    void cleanupTestCase() {
-        QApplication::closeAllWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
 private:
-    FakeProgram fake_;
+    std::unique_ptr<FakeProgram> fake_;
+
+    // The game window, reached from the opening window by スタート.
+    pm::FrmMain* StartMain() {
+        QWidget* opening = fake_->program.Start();
+        if (!QTest::qWaitForWindowExposed(opening, pm::test::kWaitMs))
+            return nullptr;
+        pm::test::ClickButton(opening, "cmdStart");
+        pm::FrmMain* w = fake_->program.main();
+        return w && QTest::qWaitForWindowExposed(w, pm::test::kWaitMs) ? w : nullptr;
+    }
 };
 
 QTEST_MAIN(ScreenshotWindows)

@@ -30,7 +30,7 @@ endforeach()
 
 # The windows under a window manager (openbox): centred frame and all, and a
 # message box's title bar. Skipped (77) where openbox is not installed.
-add_executable(test_window_frames test_window_frames.cpp)
+add_executable(test_window_frames test_window_frames.cpp ui_fixture.h)
 target_include_directories(test_window_frames PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
                                                       ${PROJECT_SOURCE_DIR}/tests/core)
 target_link_libraries(test_window_frames PRIVATE pellimoran_ui Qt6::Test xcb)
@@ -40,3 +40,15 @@ pellimoran_qt_test(NAME window_frames COMMAND ${run_xvfb} --wm --screen 1024x768
                                               $<TARGET_FILE:test_window_frames>)
 pellimoran_test_env(window_frames)
 set_tests_properties(window_frames PROPERTIES ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:xcb")
+
+# Keys held down through the X server with its auto-repeat on, under a
+# window manager. Skipped (77) where openbox is not installed.
+find_package(X11 COMPONENTS Xtst)
+if(X11_FOUND AND X11_Xtst_FOUND)
+  add_executable(test_held_keys test_held_keys.cpp)
+  target_link_libraries(test_held_keys PRIVATE pellimoran_ui Qt6::Test xcb X11::X11 X11::Xtst)
+  pellimoran_qt_test(NAME held_keys COMMAND ${run_xvfb} --wm --screen 1024x768x24
+                                            $<TARGET_FILE:test_held_keys>)
+  pellimoran_test_env(held_keys)
+  set_tests_properties(held_keys PROPERTIES ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:xcb")
+endif()

@@ -3,6 +3,7 @@
 // after a played try, the menus, and a clock that costs no event per tick.
 
 #include "platform/periodic_timer.h"
+#include "tests/events.h"
 #include "tests/ui/main_window_driver.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/clock_label.h"
@@ -191,11 +192,11 @@ private slots:
         // Qt sends accessibility events only where a bridge is on: under X
         // with AT-SPI (the atspi run of this test), not offscreen.
         if (QGuiApplication::platformName() == QLatin1String("xcb"))
-            (void)QTest::qWaitFor([] { return QAccessible::isActive(); }, 60000);
+            (void)QTest::qWaitFor([] { return QAccessible::isActive(); }, pm::test::kWaitMs);
         if (!QAccessible::isActive())
             QSKIP("accessibility is not active on this platform");
         pm::FrmMain* w = fake_->program.ShowMain();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         auto* clock = w->findChild<pm::ClockLabel*>(QStringLiteral("lblTime"));
         QAccessibleInterface* iface = Accessible(clock);
         QVERIFY(iface);
@@ -212,7 +213,7 @@ private slots:
             fake_->ticks.now = ms;
             emit w->timer1()->timeout();
         }
-        QTRY_COMPARE(clock->text(), QStringLiteral(" 1000"));
+        PM_TRY_COMPARE(clock->text(), QStringLiteral(" 1000"));
         const qint64 burstNs = burst.nsecsElapsed();
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("1000"));
         const QMap<QString, int> whileTiming = gChanges;

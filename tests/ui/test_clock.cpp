@@ -18,8 +18,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 using namespace pm;
 
@@ -101,7 +104,7 @@ private slots:
         for (int ms : {1234, 1239, 1299, 1300, 9999, 10000, 10001, 123456, 123457, 2147483647}) {
             QTest::qWait(25); // a frame apart: each tick is a frame of its own
             frameAt(ms);
-            QTRY_COMPARE(clock->text().trimmed(), QString::number(ms));
+            PM_TRY_COMPARE(clock->text().trimmed(), QString::number(ms));
             QCoreApplication::processEvents(); // a resized label's own paint
             const QRect box(clock->mapTo(window_, QPoint(0, 0)), clock->size());
             const QImage onScreen =
@@ -140,7 +143,14 @@ private slots:
         QVERIFY(hz > 0);
         startAt(0);
         QCOMPARE(window_->timer1()->interval(), 1);
-        QCOMPARE(window_->timer1()->periodNs(), std::llround(1e9 / hz));
+        // The frame periods of the rates a screen reports, worked out by hand.
+        const std::pair<qreal, long long> periods[] = {
+            {60.0, 16666667}, {59.94, 16683350}, {75.0, 13333333}, {120.0, 8333333},
+            {144.0, 6944444}, {165.0, 6060606},  {240.0, 4166667}};
+        const auto* row = std::find_if(std::begin(periods), std::end(periods),
+                                       [hz](const auto& p) { return qFuzzyCompare(p.first, hz); });
+        QVERIFY2(row != std::end(periods), qPrintable(QStringLiteral("no row for %1 Hz").arg(hz)));
+        QCOMPARE(window_->timer1()->periodNs(), row->second);
         stopAt(100);
     }
 };
@@ -320,9 +330,9 @@ private slots:
                                                                  InputClock::Stamps::Events},
                                                     messages_);
         window_ = program_->ShowMain();
-        QVERIFY(QTest::qWaitForWindowExposed(window_));
+        QVERIFY(QTest::qWaitForWindowExposed(window_, pm::test::kWaitMs));
         window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_));
+        QVERIFY(QTest::qWaitForWindowActive(window_, pm::test::kWaitMs));
     }
     void cleanup() {
         test::CloseAllWindows();

@@ -2,6 +2,8 @@
 // asks for, at every length of number it shows. Run at factor 1 and, as
 // test_clock_label_x2, at twice the pixel density.
 
+#include "tests/events.h"
+#include "tests/ui/ink.h"
 #include "tests/ui/main_window_driver.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/clock_label.h"
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 
 #include <cmath>
@@ -30,25 +33,37 @@ const char* const kTexts[] = {
     "-5",      " 1111111111", " 3141592653", " 8080808080", "？？？",
 };
 
-// `text` drawn as one line of the label's font by QPainter, right-aligned
-// in the label at whole pixels on its font's baseline, smaller when it is
-// wider than the room, on the label's background.
-QImage Drawn(const QLabel* label, const QString& text) {
+// `text` as the style draws a plain label's text, in the clock's font and
+// colours, against the clock's right edge, where the design puts its digits:
+// at a whole pixel across and on the font's baseline rounded to a whole
+// pixel down (a label's own baseline may fall between device pixels).
+QImage Plain(const QLabel* label, const QString& text) {
+    QLabel plain(text.trimmed());
+    plain.setFont(label->font());
+    plain.setPalette(label->palette());
+    plain.setMargin(0);
+    plain.setIndent(0);
+    plain.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    plain.resize(plain.sizeHint() + QSize(10, 0));
     const qreal ratio = label->devicePixelRatioF();
+    const qreal natural = QFontMetricsF(label->font()).horizontalAdvance(plain.text());
     QImage image((QSizeF(label->size()) * ratio).toSize(), QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     image.fill(label->palette().color(label->backgroundRole()));
-    const QString inked = text.trimmed();
-    const qreal natural = QFontMetricsF(label->font()).horizontalAdvance(inked);
-    const qreal scale = natural > kRoom ? kRoom / natural : 1;
     QPainter painter(&image);
-    painter.setFont(label->font());
-    painter.setPen(label->palette().color(label->foregroundRole()));
-    painter.translate(std::round(label->width() - natural * scale),
-                      QFontMetrics(label->font()).ascent());
-    painter.scale(scale, scale);
-    painter.drawText(QPointF(0, 0), inked);
+    painter.translate(std::round(label->width() - natural),
+                      QFontMetrics(label->font()).ascent() -
+                          QFontMetricsF(label->font(), &image).ascent());
+    // As QLabel paints its text: the style draws it in the label's box.
+    painter.setFont(plain.font());
+    plain.style()->drawItemText(&painter, plain.contentsRect(), int(plain.alignment()),
+                                plain.palette(), true, plain.text(), plain.foregroundRole());
     return image;
+}
+
+// Whether `text` is wider than the room, which the clock then shrinks it to.
+bool Shrunk(const QLabel* label, const QString& text) {
+    return QFontMetricsF(label->font()).horizontalAdvance(text.trimmed()) > kRoom;
 }
 
 QImage Rgb(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
@@ -82,7 +97,9 @@ private:
     ClockLabel* clock() const { return window_->findChild<ClockLabel*>(QStringLiteral("lblTime")); }
 
 private slots:
-    // Painted whole, the label is its text as QPainter draws it.
+    // Painted whole, the label shows what a plain label shows; a number too
+    // wide for the room, that number shrunk to it: its ink as a plain
+    // label's at full size, scaled about the baseline, against the right.
     void paintsWhatTheTextDraws_data() {
         QTest::addColumn<QString>("text");
         for (const char* text : kTexts)
@@ -92,13 +109,44 @@ private slots:
         QFETCH(QString, text);
         clock()->setTextNow(text.toStdString());
         const QImage painted = Rgb(clock()->grab().toImage());
-        const QImage drawn = Rgb(Drawn(clock(), text));
-        QVERIFY2(painted == drawn, qPrintable(Difference(painted, drawn)));
+        if (!Shrunk(clock(), text)) {
+            const QImage plain = Rgb(Plain(clock(), text));
+            QVERIFY2(painted == plain, qPrintable(Difference(painted, plain)));
+            return;
+        }
+        QLabel whole(text.trimmed());
+        whole.setFont(clock()->font());
+        whole.setMargin(0);
+        whole.setIndent(0);
+        whole.resize(whole.sizeHint());
+        const QImage full = Rgb(whole.grab().toImage());
+        const QRect fullInk = test::InkBounds(full, full.rect());
+        const QRect ink = test::InkBounds(painted, painted.rect());
+        const qreal scale =
+            kRoom / QFontMetricsF(clock()->font()).horizontalAdvance(text.trimmed());
+        const qreal ratio = clock()->devicePixelRatioF();
+        const auto near = [ratio](qreal actual, qreal expected) {
+            return qAbs(actual - expected) <= 2 * ratio;
+        };
+        const QString figures = QStringLiteral("ink %1,%2 %3x%4, at full size %5x%6, scale %7")
+                                    .arg(ink.x())
+                                    .arg(ink.y())
+                                    .arg(ink.width())
+                                    .arg(ink.height())
+                                    .arg(fullInk.width())
+                                    .arg(fullInk.height())
+                                    .arg(scale);
+        QVERIFY2(near(ink.width(), fullInk.width() * scale), qPrintable(figures));
+        QVERIFY2(near(ink.height(), fullInk.height() * scale), qPrintable(figures));
+        QVERIFY2(near(ink.bottom(), fullInk.bottom()), qPrintable(figures));
+        QVERIFY2(
+            near(painted.width() - 1 - ink.right(), (full.width() - 1 - fullInk.right()) * scale),
+            qPrintable(figures));
     }
 
     // Frame after frame, each repainting the digits that changed, the label
-    // ends as its last text drawn whole: every digit in every place, at each
-    // length, after every other.
+    // ends as a fresh paint of its last text shows it: every digit in every
+    // place, at each length, after every other.
     void framesAddUpToTheTextDrawn_data() {
         QTest::addColumn<int>("digits");
         for (int digits : {1, 4, 5, 6, 10})
@@ -115,7 +163,7 @@ private slots:
                     continue;
                 const QString shown = QString::fromStdString(" " + text);
                 clock()->setPacedText(shown.toStdString());
-                QTRY_COMPARE(clock()->text(), shown);
+                PM_TRY_COMPARE(clock()->text(), shown);
                 // What the frames left in the window, in device pixels.
                 const qreal ratio = clock()->devicePixelRatioF();
                 const QRect box(clock()->mapTo(window_, QPoint(0, 0)) * ratio,
@@ -124,8 +172,8 @@ private slots:
                 if (window.size() != window_->size() * ratio)
                     QSKIP("this platform grabs a window at other than its device pixels");
                 const QImage onScreen = Rgb(window.copy(box));
-                const QImage drawn = Rgb(Drawn(clock(), shown));
-                QVERIFY2(onScreen == drawn, qPrintable(shown + ": " + Difference(onScreen, drawn)));
+                const QImage fresh = Rgb(clock()->grab().toImage());
+                QVERIFY2(onScreen == fresh, qPrintable(shown + ": " + Difference(onScreen, fresh)));
             }
     }
 

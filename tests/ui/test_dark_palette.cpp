@@ -3,6 +3,7 @@
 // charts' axes, bars and line. The target's red is the design's own colour,
 // kept on any ground.
 
+#include "tests/events.h"
 #include "tests/ui/history_seed.h"
 #include "tests/ui/ink.h"
 #include "tests/ui/main_window_driver.h"
@@ -65,11 +66,8 @@ QWidget* Open(FakeProgram& fake, const QString& name) {
         return fake.program.ShowRanking(pm::ClockMode::Hidden);
     if (name == QLatin1String("frmVersion"))
         return fake.program.ShowVersion();
-    if (name == QLatin1String("frmHistory")) {
-        pm::FrmHistory* history = fake.program.ShowHistory();
-        return QTest::qWaitFor([history] { return history->isLoaded(); }, 60000) ? history
-                                                                                 : nullptr;
-    }
+    if (name == QLatin1String("frmHistory"))
+        return pm::test::OpenHistory(fake.program);
     pm::FrmMain* main = fake.program.ShowMain();
     pm::test::PlayTry(main, fake.ticks, 1000, 5987);
     return main;
@@ -102,7 +100,7 @@ private slots:
         QFETCH(QString, window);
         QWidget* w = Open(*fake_, window);
         QVERIFY(w);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         QVERIFY(w->palette().color(QPalette::Window).lightness() < 80); // the theme is dark
 
         int read = 0;
@@ -165,7 +163,7 @@ private slots:
     // and shapes should (3 to 1).
     void chartsStandOut() {
         auto* w = static_cast<pm::FrmHistory*>(Open(*fake_, QStringLiteral("frmHistory")));
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         auto* errors = w->findChild<pm::ErrorHistogramView*>(QStringLiteral("picErrors"));
         auto* rounds = w->findChild<pm::RoundLineView*>(QStringLiteral("picRounds"));
         QVERIFY(errors && rounds);

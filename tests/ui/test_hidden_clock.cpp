@@ -102,7 +102,7 @@ private slots:
         fake_->ticks.now = 3000;
         click("cmdAction");
         tickAt(3000 + elapsed);
-        QTRY_COMPARE(clock()->text(), shown);
+        PM_TRY_COMPARE(clock()->text(), shown);
         QCOMPARE(Spoken(clock()), shown.trimmed());
         // The mark stands in the clock's place, in its font.
         QCOMPARE(clock()->font(), visibleFont);
@@ -116,9 +116,9 @@ private slots:
         fake_->ticks.now = 1000;
         click("cmdAction");
         tickAt(1200);
-        QTRY_COMPARE(clock()->text(), QStringLiteral(" 200"));
+        PM_TRY_COMPARE(clock()->text(), QStringLiteral(" 200"));
         tickAt(1700);
-        QTRY_COMPARE(clock()->text(), kMark);
+        PM_TRY_COMPARE(clock()->text(), kMark);
         QVERIFY(clockSettled());
         const int paints = window_->findChild<ClockLabel*>(QStringLiteral("lblTime"))->paintCount();
         for (int ms = 1800; ms <= 6000; ms += 17) // frames of a steady mark paint nothing
@@ -133,44 +133,8 @@ private slots:
         QCOMPARE(sheet(), (QStringList{"5004", "", "", "100000", "", "", "100000"}));
     }
 
-    // Space, Enter, keypad Enter, and the mouse.
-    void wholeHiddenRound_data() {
-        test::ButtonKeyRows();
-        QTest::newRow("mouse") << 0 << 0;
-    }
-
-    void wholeHiddenRound() {
-        QFETCH(int, key);
-        QFETCH(int, modifiers);
-        const std::vector<std::string> ranking = {"1", "2", "3", "4", "5"};
-        fake_->store.SetRanking(ranking);
-        QVERIFY(QTest::qWaitForWindowActive(window_));
-        hideClock();
-        const std::int32_t stops[] = {5000, 5100, 4700}; // 100000 + 99000 + 73000
-        for (int k = 0; k < 3; ++k) {
-            fake_->ticks.now = 10000 * k;
-            if (key)
-                test::PressOnFocus(key, modifiers);
-            else
-                click("cmdAction");
-            QCOMPARE(visibleButton(), QStringLiteral("cmdStop"));
-            tickAt(10000 * k + 800);
-            QTRY_COMPARE(clock()->text(), kMark);
-            tickAt(10000 * k + stops[k]);
-            if (key)
-                test::PressOnFocus(key, modifiers);
-            else
-                click("cmdStop");
-            checkClockMatchesRecord(k + 1);
-        }
-        QCOMPARE(sheet(),
-                 (QStringList{"5000", "5100", "4700", "100000", "99000", "73000", "272000"}));
-        QCOMPARE(fake_->messages.shown, std::vector<std::string>{"時計なし 1位です！"});
-        QCOMPARE(fake_->store.Ranking("RankingHidden"),
-                 (std::vector<std::string>{" 272000", " 150000", " 120000", " 90000", " 60000"}));
-        QCOMPARE(fake_->store.Ranking(), ranking); // untouched
-        QCOMPARE(visibleButton(), QStringLiteral("cmdAgain"));
-    }
+    // A whole hidden round by each key and by the mouse: rows of the table
+    // of rounds by one key or the mouse, by the clock mode (test_main_play.cpp).
 
     void designedRoundAfterAHiddenOneGoesToRanking() {
         hideClock();
@@ -188,21 +152,8 @@ private slots:
         QCOMPARE(fake_->store.Ranking("RankingHidden").at(0), std::string(" 300000"));
     }
 
-    void failureNamesTheHiddenTable() {
-        fake_->store.failure = StoreFailure{StoreFailure::Cause::NoSpace, "/x/Pellimoran.ini", ""};
-        hideClock();
-        for (int k = 0; k < 3; ++k)
-            playTry(0, 5000);
-        // The place against the table as read, then why it was not kept.
-        QCOMPARE(fake_->messages.shown,
-                 (std::vector<std::string>{"時計なし 1位です！",
-                                           "時計なしのベスト５を保存できませんでした。\n"
-                                           "理由: ディスクに空きがありません。\n"
-                                           "ファイル: /x/Pellimoran.ini"}));
-        QCOMPARE(fake_->program.state().unsavedTotals[ClockMode::Hidden],
-                 std::vector<std::int32_t>{300000});
-        QVERIFY(fake_->program.state().unsavedTotals[ClockMode::Shown].empty());
-    }
+    // A hidden round end that cannot be saved: rows of the failing round
+    // ends' table, by the clock mode (test_main_play.cpp).
 
     void hiddenTableWindow() {
         QAction* item = action(QStringLiteral("mnuRankingHidden"));
@@ -210,7 +161,7 @@ private slots:
         item->trigger();
         FrmRanking* w = fake_->program.ranking(pm::ClockMode::Hidden);
         QVERIFY(w);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         test::VerifyWindow(w, QStringLiteral("frmRankingHidden"),
                            QStringLiteral("ベスト５（時計なし）"), QSize(408, 368));
         QCOMPARE(w->findChild<QLabel*>(QStringLiteral("lblMode"))->text(),
@@ -318,8 +269,8 @@ private slots:
              ClockMode::Hidden},
             {"hidden 1 s", 1000, {-100}, std::nullopt, std::nullopt, at + 6000, ClockMode::Hidden},
         });
-        FrmHistory* w = fake_->program.ShowHistory();
-        QTRY_VERIFY_WITH_TIMEOUT(w->isLoaded(), test::kWaitMs);
+        FrmHistory* w = test::OpenHistory(fake_->program);
+        QVERIFY(w);
         QCOMPARE(w->clock(), history::ClockChoice{}); // すべて first
         if (target)
             w->setTarget(1000 * target);
@@ -350,7 +301,7 @@ private slots:
 
     void historyWindowChoicesSitSideBySide() {
         FrmHistory* w = fake_->program.ShowHistory();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         auto* targets = w->findChild<QWidget*>(QStringLiteral("fraTarget"));
         auto* clocks = w->findChild<QWidget*>(QStringLiteral("fraClock"));
         QVERIFY(clocks);

@@ -5,8 +5,10 @@
 // enlarged pixel by pixel.
 
 #include "platform/periodic_timer.h"
+#include "tests/events.h"
 #include "tests/ui/ink.h"
 #include "tests/ui/main_window_driver.h"
+#include "tests/ui/sheet_lines.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_main.h"
 #include "ui/frm_opening.h"
@@ -115,7 +117,7 @@ private slots:
     void layout() {
         QFETCH(QString, window);
         QWidget* w = Open(*fake_, window);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         QCOMPARE(w->devicePixelRatio(), qApp->devicePixelRatio());
         QCOMPARE(Layout(w), reference_.value(window));
         const QPixmap picture = w->grab();
@@ -135,17 +137,8 @@ private slots:
             QTest::newRow(name) << "frmMain"
                                 << "client" << QPoint(x1 / 15, y1 / 15) << QPoint(x2 / 15, y2 / 15);
         };
-        sheet("Line6", 120, 2760, 5280, 2760);
-        sheet("Line1", 120, 3120, 5280, 3120);
-        sheet("Line2", 120, 3600, 5280, 3600);
-        sheet("Line3", 120, 4080, 5280, 4080);
-        sheet("Line4", 120, 2760, 120, 4080);
-        sheet("Line7", 840, 2760, 840, 4080);
-        sheet("Line8", 1920, 2760, 1920, 4080);
-        sheet("Line9", 3000, 2760, 3000, 4080);
-        sheet("Line10", 4080, 2760, 4080, 4080);
-        sheet("Line5", 5280, 2760, 5280, 4080);
-        sheet("Line11", 4200, 3360, 5160, 3360);
+        for (const auto& [name, x1, y1, x2, y2] : pm::test::kSheetLines)
+            sheet(name, x1, y1, x2, y2);
         // Image1: 8, 8, 367 x 51.
         auto border = [](const char* side, QPoint from, QPoint to) {
             QTest::newRow(side) << "frmVersion"
@@ -162,7 +155,7 @@ private slots:
     // digits' widths.
     void sheetNumbersStayInTheirColumns() {
         auto* w = fake_->program.ShowMain();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         pm::test::PlayTry(w, fake_->ticks, 0, 5000);
         pm::test::PlayTry(w, fake_->ticks, 0, 111425);
         pm::test::PlayTry(w, fake_->ticks, 0, 5000);
@@ -193,7 +186,7 @@ private slots:
         QFETCH(QPoint, from);
         QFETCH(QPoint, to);
         QWidget* w = Open(*fake_, window);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         const QWidget* on = widget == window ? w : w->findChild<QWidget*>(widget);
         QVERIFY(on);
         const QImage picture = w->grab().toImage();
@@ -241,7 +234,7 @@ private slots:
     void titleIsSmooth() {
         QFETCH(QString, window);
         QWidget* w = Open(*fake_, window);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         auto* image1 = w->findChild<QLabel*>(QStringLiteral("Image1"));
         QVERIFY(image1);
         std::set<QRgb> plain{w->palette().color(QPalette::Window).rgb(),

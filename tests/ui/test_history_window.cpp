@@ -28,14 +28,16 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTimeZone>
 #include <QtTest>
 
+#include <cstdlib>
+#include <ctime>
 #include <numeric>
 
 using pm::FrmHistory;
@@ -58,11 +60,13 @@ const std::vector<SeedRound> kMixed = {
 
 void Seed(const std::vector<SeedRound>& rounds) { pm::test::SeedHistory(rounds); }
 
-QString Local(const char* utc, int seconds = 0) {
-    return QDateTime::fromMSecsSinceEpoch(UtcMs(utc) + 1000 * seconds, QTimeZone::utc())
-        .toLocalTime()
-        .toString(QStringLiteral("yyyy/MM/dd HH:mm"));
-}
+// The local times below are Tokyo's, nine hours ahead of UTC all year: the
+// program runs in that zone whatever the machine's.
+const bool kInTokyo = [] {
+    qputenv("TZ", "JST-9");
+    tzset();
+    return true;
+}();
 
 struct FakeDialogs : pm::HistoryDialogs {
     QString path;
@@ -121,12 +125,7 @@ private:
     }
     static QString Folder() { return QFileInfo(HistoryStore::DefaultPath()).absolutePath(); }
 
-    FrmHistory* Open() {
-        FrmHistory* w = program().ShowHistory();
-        if (!QTest::qWaitFor([w] { return w->isLoaded(); }, pm::test::kWaitMs))
-            return nullptr;
-        return w;
-    }
+    FrmHistory* Open() { return pm::test::OpenHistory(program()); }
     static QString Text(QWidget* w, const char* name) {
         auto* label = w->findChild<QLabel*>(QString::fromLatin1(name));
         return label ? label->text() : QStringLiteral("(none)");
@@ -211,6 +210,9 @@ private:
     // reads the file afresh at its next write rather than from its cache.
     static void SpoilTheOpenFile() {
         const QString path = HistoryStore::DefaultPath();
+        // Gone however this ends, a failed check included.
+        const auto forget =
+            qScopeGuard([] { QSqlDatabase::removeDatabase(QStringLiteral("spoiler")); });
         {
             QSqlDatabase other =
                 QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("spoiler"));
@@ -222,7 +224,6 @@ private:
             query.finish();
             other.close();
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("spoiler"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite));
         const qint64 size = file.size();
@@ -257,10 +258,10 @@ private slots:
         Seed(kMixed);
         FrmHistory* w = Open();
         QVERIFY(w);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         pm::test::VerifyWindow(w, QStringLiteral("frmHistory"), QStringLiteral("成績"),
                                QSize(740, 650));
-        QCOMPARE(w->font().family(), pm::JapaneseFamily());
+        QCOMPARE(w->font().family(), pm::test::DesignFamily());
         QCOMPARE(pm::test::OpenWindows(), QStringList{"frmHistory"});
         // Every control inside the window.
         for (QWidget* child : w->findChildren<QWidget*>())
@@ -294,10 +295,8 @@ private slots:
         QCOMPARE(Text(w, "lblMedianDistance"), QStringLiteral("20.0 ミリ秒"));
         QCOMPARE(Text(w, "lblTendency"), QStringLiteral("早め 10.0 ミリ秒"));
         QCOMPARE(Text(w, "lblSpread"), QStringLiteral("43.8 ミリ秒"));
-        QCOMPARE(Text(w, "lblClosest"),
-                 QStringLiteral("5 ミリ秒 早め (%1)").arg(Local("2026-01-02T00:00:01.000Z")));
-        QCOMPARE(Text(w, "lblBestRound"),
-                 QStringLiteral("299984 点 (%1)").arg(Local("2026-01-02T00:00:01.000Z", 2)));
+        QCOMPARE(Text(w, "lblClosest"), QStringLiteral("5 ミリ秒 早め (2026/01/02 09:00)"));
+        QCOMPARE(Text(w, "lblBestRound"), QStringLiteral("299984 点 (2026/01/02 09:00)"));
 
         QCOMPARE(Row(w, 0), (QStringList{"3", "30.0", "遅め 10.0", "299847"}));
         QCOMPARE(Row(w, 1), (QStringList{"0", "―", "―", "―"}));
@@ -400,8 +399,7 @@ private slots:
         for (const char* figure :
              {"lblMeanDistance", "lblMedianDistance", "lblTendency", "lblSpread", "lblClosest"})
             QCOMPARE(Text(w, figure), QStringLiteral("―"));
-        QCOMPARE(Text(w, "lblBestRound"),
-                 QStringLiteral("0 点 (%1)").arg(Local("2026-02-01T00:00:01.000Z", 2)));
+        QCOMPARE(Text(w, "lblBestRound"), QStringLiteral("0 点 (2026/02/01 09:00)"));
         QCOMPARE(Text(w, "lblStatus"), QString()); // a history, not an empty one
 
         QCOMPARE(Row(w, 0), (QStringList{"1", "―", "―", "―"}));
@@ -427,7 +425,7 @@ private slots:
     void everyNumberIsWhole() {
         FrmHistory* w = Open();
         QVERIFY(w);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         constexpr std::int32_t kMost = 2147483647;
         const std::int64_t at = UtcMs("2026-12-28T23:58:00.000Z");
         pm::history::Figures f;
@@ -507,7 +505,7 @@ private slots:
             Seed(kMixed);
         FrmHistory* w = Open();
         QVERIFY(w);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         const QList<QWidget*> charts = {
             w->findChild<pm::ErrorHistogramView*>(QStringLiteral("picErrors")),
             w->findChild<pm::RoundLineView*>(QStringLiteral("picRounds"))};
@@ -527,6 +525,58 @@ private slots:
                                                         .arg(gaps.size())));
             }
         }
+    }
+
+    // Each chart covers every pixel it is given, whatever was there (it
+    // paints them all itself), on a style's translucent ground too: Qt 6.8's
+    // Windows 11 style has Base white at 70 % over a window of F3F3F3, which
+    // shows as FBFBFB. Painted over black and over magenta, empty and not,
+    // the two pictures are the same, and the plot's ground is that grey.
+    void chartsCoverWhatWasThere_data() {
+        QTest::addColumn<QString>("chart");
+        QTest::addColumn<bool>("seeded");
+        for (const char* chart : {"picErrors", "picRounds"}) {
+            QTest::addRow("%s empty", chart) << QString::fromLatin1(chart) << false;
+            QTest::addRow("%s seeded", chart) << QString::fromLatin1(chart) << true;
+        }
+    }
+    void chartsCoverWhatWasThere() {
+        QFETCH(QString, chart);
+        QFETCH(bool, seeded);
+        if (seeded)
+            Seed(kMixed);
+        FrmHistory* w = Open();
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto* view = w->findChild<QWidget*>(chart);
+        QVERIFY(view);
+        QPalette translucent = view->palette();
+        for (auto group : {QPalette::Active, QPalette::Inactive}) {
+            translucent.setColor(group, QPalette::Base, QColor(0xFF, 0xFF, 0xFF, 0xB3));
+            translucent.setColor(group, QPalette::Window, QColor(0xF3, 0xF3, 0xF3));
+        }
+        view->setPalette(translucent);
+
+        auto paintOver = [view](QColor before) {
+            QImage picture(view->size(), QImage::Format_ARGB32_Premultiplied);
+            picture.fill(before);
+            view->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+            return picture;
+        };
+        const QImage overBlack = paintOver(Qt::black);
+        const QImage overMagenta = paintOver(Qt::magenta);
+        int differing = 0;
+        for (int y = 0; y < overBlack.height(); ++y)
+            for (int x = 0; x < overBlack.width(); ++x)
+                differing += overBlack.pixel(x, y) != overMagenta.pixel(x, y);
+        QCOMPARE(differing, 0);
+        const QRect plot = chart == QLatin1String("picErrors")
+                               ? static_cast<pm::ErrorHistogramView*>(view)->plotArea()
+                               : static_cast<pm::RoundLineView*>(view)->plotArea();
+        const QColor ground = pm::test::Commonest(overBlack, plot.adjusted(1, 1, -1, -1));
+        QCOMPARE(ground.alpha(), 255);
+        for (int channel : {ground.red(), ground.green(), ground.blue()})
+            QVERIFY2(std::abs(channel - 0xFB) <= 1, qPrintable(ground.name()));
     }
 
     void targetChoice_data() {
@@ -597,8 +647,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Text(w, "lblRounds"), QStringLiteral("3 (途中でやめたもの 1)"),
                                   pm::test::kWaitMs);
         QCOMPARE(Text(w, "lblTries"), QStringLiteral("10 回"));
-        QCOMPARE(fake_->messages.shown,
-                 std::vector<std::string>{pm::PlaceMessage(1, pm::ClockMode::Shown)});
+        QCOMPARE(fake_->messages.shown, std::vector<std::string>{"1位です！"});
         const pm::history::RoundRecord& last = Followed().recent.rounds.back();
         QCOMPARE(last.outcome, RoundOutcome::Finished);
         QCOMPARE(last.place, 1);
@@ -1057,6 +1106,19 @@ private slots:
         Play(0, 5000);
         Play(0, 5000);
         QVERIFY(program().history().WaitDone(pm::test::kWaitMs));
+        // The other copy lets go of the file however this ends, a failed
+        // check included, and no message runs this function's code after it.
+        const auto letGo = qScopeGuard([this] {
+            fake_->messages.onShow = nullptr;
+            {
+                QSqlDatabase other = QSqlDatabase::database(QStringLiteral("another copy"), false);
+                if (other.isOpen()) {
+                    other.rollback();
+                    other.close();
+                }
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("another copy"));
+        });
         {
             QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
                                                            QStringLiteral("another copy"));
@@ -1103,9 +1165,6 @@ private slots:
         QVERIFY(program().history().WaitDone(pm::test::kWaitMs));
         QVERIFY(pm::test::RunPostedEvents());
         QCOMPARE(shown.size(), 2u); // once
-        QSqlDatabase::database(QStringLiteral("another copy")).rollback();
-        QSqlDatabase::database(QStringLiteral("another copy")).close();
-        QSqlDatabase::removeDatabase(QStringLiteral("another copy"));
     }
 
     void aLeftTryLetsTheWaitingMessageOpen_data() { LeaveData(); }
@@ -1163,15 +1222,16 @@ private slots:
         FrmHistory* w = Open();
         QVERIFY(w);
         QCOMPARE(Text(w, "lblTries"), QStringLiteral("7 回"));
-        QVERIFY(program().history().WaitDone(60000)); // the file open, nothing under way
+        QVERIFY(
+            program().history().WaitDone(pm::test::kWaitMs)); // the file open, nothing under way
         SpoilTheOpenFile();
         Play(0, 5004);
-        QTRY_COMPARE(fake_->messages.shown.size(), 1u);
+        PM_TRY_COMPARE(fake_->messages.shown.size(), 1u);
         QVERIFY2(QString::fromStdString(fake_->messages.shown[0])
                      .startsWith(QStringLiteral("成績の記録のファイルが壊れていたので")),
                  fake_->messages.shown[0].c_str());
-        QTRY_COMPARE(Text(w, "lblTries"), QStringLiteral("1 回"));
-        QVERIFY(program().history().WaitDone(60000));
+        PM_TRY_COMPARE(Text(w, "lblTries"), QStringLiteral("1 回"));
+        QVERIFY(program().history().WaitDone(pm::test::kWaitMs));
         QVERIFY(pm::test::RunPostedEvents()); // and it stays so
         QCOMPARE(Text(w, "lblTries"), QStringLiteral("1 回"));
         QCOMPARE(Text(w, "lblRounds"), QStringLiteral("0"));
@@ -1180,7 +1240,7 @@ private slots:
         QCOMPARE(Row(w, 4), (QStringList{"1", "4.0", "遅め 4.0", "―"}));
 
         Play(0, 4990); // what comes next is added to the new file's counts
-        QTRY_COMPARE(Text(w, "lblTries"), QStringLiteral("2 回"));
+        PM_TRY_COMPARE(Text(w, "lblTries"), QStringLiteral("2 回"));
         QCOMPARE(Stored().tries.size(), 2u);
     }
 };

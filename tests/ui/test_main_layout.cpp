@@ -3,8 +3,10 @@
 
 #include "platform/fonts.h"
 #include "platform/periodic_timer.h"
+#include "tests/events.h"
 #include "tests/ui/ink.h"
 #include "tests/ui/main_window_driver.h"
+#include "tests/ui/sheet_lines.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/clock_label.h"
 #include "ui/frm_main.h"
@@ -34,7 +36,7 @@ private slots:
         test::VerifyWindow(window_, QStringLiteral("frmMain"),
                            QStringLiteral("Ｐｅｌｌｉｍｏｒａｎ！"), QSize(364, 367 + menuBar));
         QCOMPARE(window_->centralWidget()->geometry(), QRect(0, menuBar, 364, 367));
-        QCOMPARE(window_->font().family(), JapaneseFamily());
+        QCOMPARE(window_->font().family(), test::DesignFamily());
         QCOMPARE(window_->font().pointSizeF(), 9.0);
     }
 
@@ -113,7 +115,7 @@ private slots:
     }
 
     void focusStartsOnTheStartButton() {
-        QVERIFY(QTest::qWaitForWindowActive(window_));
+        QVERIFY(QTest::qWaitForWindowActive(window_, pm::test::kWaitMs));
         QCOMPARE(QApplication::focusWidget(), button(QStringLiteral("cmdAction")));
     }
 
@@ -124,17 +126,8 @@ private slots:
             QTest::newRow(name) << QRect(QPoint(x1 / 15, y1 / 15), QPoint(x2 / 15, y2 / 15))
                                 << (y1 == y2);
         };
-        row("Line6", 120, 2760, 5280, 2760);
-        row("Line1", 120, 3120, 5280, 3120);
-        row("Line2", 120, 3600, 5280, 3600);
-        row("Line3", 120, 4080, 5280, 4080);
-        row("Line4", 120, 2760, 120, 4080);
-        row("Line7", 840, 2760, 840, 4080);
-        row("Line8", 1920, 2760, 1920, 4080);
-        row("Line9", 3000, 2760, 3000, 4080);
-        row("Line10", 4080, 2760, 4080, 4080);
-        row("Line5", 5280, 2760, 5280, 4080);
-        row("Line11", 4200, 3360, 5160, 3360);
+        for (const auto& [name, x1, y1, x2, y2] : test::kSheetLines)
+            row(name, x1, y1, x2, y2);
     }
 
     void lines() {
@@ -238,7 +231,7 @@ private slots:
         QVERIFY(!cell.intersects(label(QStringLiteral("Label12"))->geometry()));
         QVERIFY(cell.width() >= past->fontMetrics().horizontalAdvance(digits));
         QCOMPARE(cell.top() + past->fontMetrics().ascent(),
-                 3240 / 15 + QFontMetrics(JapaneseFont(12)).ascent());
+                 3240 / 15 + QFontMetrics(test::DesignFont(12)).ascent());
         if (ms < 1000000) // room enough at the design's size
             QCOMPARE(past->font().pointSizeF(), 12.0);
 
@@ -254,7 +247,7 @@ private slots:
         QVERIFY(box.contains(ink));
         // ...and the whole number: its ink has the proportions of the number
         // drawn whole, which a lost digit would narrow by a tenth or more.
-        const QRect whole = test::InkOfText(digits, JapaneseFont(48));
+        const QRect whole = test::InkOfText(digits, test::DesignFont(48));
         QVERIFY2(qAbs(test::Aspect(ink) / test::Aspect(whole) - 1) < 0.04,
                  qPrintable(QStringLiteral("ink %1x%2, whole %3x%4")
                                 .arg(ink.width())

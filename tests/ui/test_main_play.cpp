@@ -4,6 +4,7 @@
 
 #include "platform/fonts.h"
 #include "platform/periodic_timer.h"
+#include "tests/events.h"
 #include "tests/ui/ink.h"
 #include "tests/ui/main_window_driver.h"
 #include "tests/ui/ui_fixture.h"
@@ -100,30 +101,47 @@ private slots:
     }
 
     // A round end whose table cannot be saved, or not even read: the place
-    // comes only from a table that was read, then the failure and why. A
-    // table replaced but not read back is told as saved but unchecked, and
-    // its total is not kept for the next round end.
+    // comes only from a table that was read, then the failure and why, both
+    // naming the clock mode's table. A table replaced but not read back is
+    // told as saved but unchecked, and its total is not kept for the next
+    // round end; a total kept waits for its own mode's table alone.
     void roundEndThatCannotStoreTellsWhy_data() {
+        QTest::addColumn<ClockMode>("mode");
         QTest::addColumn<QString>("step"); // which step of the store fails
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<std::vector<std::int32_t>>("unsaved");
         const QString why = QStringLiteral("\n理由: ディスクに空きがありません。\n"
                                            "ファイル: /c/Pellimoran/Pellimoran.ini");
         const QString failed = QStringLiteral("ベスト５を保存できませんでした。") + why;
-        QTest::newRow("save fails") << "save" << QStringList{QStringLiteral("1位です！"), failed}
+        const QString unchecked =
+            QStringLiteral("ベスト５を保存しましたが、正しく保存できたかを確かめ"
+                           "られませんでした。") +
+            why;
+        QTest::newRow("save fails")
+            << ClockMode::Shown << "save" << QStringList{QStringLiteral("1位です！"), failed}
+            << std::vector<std::int32_t>{300000};
+        QTest::newRow("read fails") << ClockMode::Shown << "read" << QStringList{failed}
                                     << std::vector<std::int32_t>{300000};
-        QTest::newRow("read fails")
-            << "read" << QStringList{failed} << std::vector<std::int32_t>{300000};
         QTest::newRow("read-back fails")
-            << "read-back"
-            << QStringList{QStringLiteral("1位です！"),
-                           QStringLiteral("ベスト５を保存しましたが、正しく保存できたかを確かめ"
-                                          "られませんでした。") +
-                               why}
+            << ClockMode::Shown << "read-back"
+            << QStringList{QStringLiteral("1位です！"), unchecked} << std::vector<std::int32_t>{};
+        QTest::newRow("clock hidden, save fails")
+            << ClockMode::Hidden << "save"
+            << QStringList{QStringLiteral("時計なし 1位です！"),
+                           QStringLiteral("時計なしの") + failed}
+            << std::vector<std::int32_t>{300000};
+        QTest::newRow("clock hidden, read fails")
+            << ClockMode::Hidden << "read" << QStringList{QStringLiteral("時計なしの") + failed}
+            << std::vector<std::int32_t>{300000};
+        QTest::newRow("clock hidden, read-back fails")
+            << ClockMode::Hidden << "read-back"
+            << QStringList{QStringLiteral("時計なし 1位です！"),
+                           QStringLiteral("時計なしの") + unchecked}
             << std::vector<std::int32_t>{};
     }
 
     void roundEndThatCannotStoreTellsWhy() {
+        QFETCH(ClockMode, mode);
         QFETCH(QString, step);
         QFETCH(QStringList, shown);
         QFETCH(std::vector<std::int32_t>, unsaved);
@@ -132,6 +150,8 @@ private slots:
         (step == "read"        ? fake_->store.readFailure
          : step == "read-back" ? fake_->store.unverified
                                : fake_->store.failure) = full;
+        if (mode == ClockMode::Hidden)
+            action(QStringLiteral("mnuHideClock"))->trigger();
         for (int k = 0; k < 3; ++k)
             playTry(10000 * k, 10000 * k + 5000);
         QStringList told;
@@ -139,7 +159,9 @@ private slots:
             told << QString::fromStdString(text);
         QCOMPARE(told, shown);
         QCOMPARE(visibleButton(), QStringLiteral("cmdAgain"));
-        QCOMPARE(fake_->program.state().unsavedTotals[ClockMode::Shown], unsaved);
+        const ClockMode other = mode == ClockMode::Hidden ? ClockMode::Shown : ClockMode::Hidden;
+        QCOMPARE(fake_->program.state().unsavedTotals[mode], unsaved);
+        QVERIFY(fake_->program.state().unsavedTotals[other].empty());
     }
 
     // ファイル → もう一度: usable only outside a round, where it starts a new
@@ -196,7 +218,7 @@ private slots:
             QCOMPARE(action(QStringLiteral("mnuByou(%1)").arg(n))->isChecked(), n == 2);
 
         tickAt(1700); // the abandoned try's clock goes on
-        QTRY_COMPARE(label(QStringLiteral("lblTime"))->text(), QStringLiteral(" 700"));
+        PM_TRY_COMPARE(label(QStringLiteral("lblTime"))->text(), QStringLiteral(" 700"));
 
         fake_->ticks.now = 5000; // the next start counts from 0 as try 1
         QTest::mouseClick(button(QStringLiteral("cmdAction")), Qt::LeftButton);
@@ -222,27 +244,77 @@ private slots:
     }
 
     // The focus follows the button on show, so one key alone plays a round:
-    // Space, Enter or the keypad's Enter.
-    void keyboardOnlyRound_data() { test::ButtonKeyRows(); }
+    // Space, Enter or the keypad's Enter; and so does the mouse. With the
+    // clock in view or hidden (a mark from half a second on), the round goes
+    // to its mode's table, and the other table stays as it was.
+    void roundByOneKeyOrTheMouse_data() {
+        QTest::addColumn<ClockMode>("mode");
+        QTest::addColumn<int>("key"); // 0: the mouse
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("clockMidTry"); // 800 ms into a try
+        QTest::addColumn<std::string>("told");
+        QTest::addColumn<std::vector<std::string>>("table"); // the mode's, afterwards
+        struct Input {
+            const char* name;
+            int key, modifiers;
+        };
+        const Input inputs[] = {{"Space", Qt::Key_Space, Qt::NoModifier},
+                                {"Enter", Qt::Key_Return, Qt::NoModifier},
+                                {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
+                                {"mouse", 0, 0}};
+        for (const Input& in : inputs) {
+            QTest::addRow("%s, clock in view", in.name)
+                << ClockMode::Shown << in.key << in.modifiers << QStringLiteral(" 800")
+                << std::string("2位です！")
+                << std::vector<std::string>{" 280000", " 272000", " 270000", " 260000", " 250000"};
+            QTest::addRow("%s, clock hidden", in.name)
+                << ClockMode::Hidden << in.key << in.modifiers << QStringLiteral("？？？")
+                << std::string("時計なし 1位です！")
+                << std::vector<std::string>{" 272000", " 150000", " 120000", " 90000", " 60000"};
+        }
+    }
 
-    void keyboardOnlyRound() {
+    void roundByOneKeyOrTheMouse() {
+        QFETCH(ClockMode, mode);
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        QVERIFY(QTest::qWaitForWindowActive(window_));
+        QFETCH(QString, clockMidTry);
+        QFETCH(std::string, told);
+        QFETCH(std::vector<std::string>, table);
+        const bool hidden = mode == ClockMode::Hidden;
+        const std::vector<std::string> otherTable = {"1", "2", "3", "4", "5"};
+        fake_->store.SetRanking(otherTable, hidden ? "Ranking" : "RankingHidden");
+        QVERIFY(QTest::qWaitForWindowActive(window_, pm::test::kWaitMs));
+        if (hidden)
+            action(QStringLiteral("mnuHideClock"))->trigger();
+        const auto press = [&](const char* buttonName) {
+            if (key)
+                test::PressOnFocus(key, modifiers);
+            else
+                click(buttonName);
+        };
+        const std::int32_t stops[] = {5000, 5100, 4700}; // 100000 + 99000 + 73000
         for (int k = 0; k < 3; ++k) {
             fake_->ticks.now = 10000 * k;
-            test::PressOnFocus(key, modifiers);
+            press("cmdAction");
+            QCOMPARE(visibleButton(), QStringLiteral("cmdStop"));
             QCOMPARE(QApplication::focusWidget(), button(QStringLiteral("cmdStop")));
             QCOMPARE(window_->timer1()->interval(), 1);
-            tickAt(10000 * k + 5000);
-            test::PressOnFocus(key, modifiers);
+            tickAt(10000 * k + 800);
+            PM_TRY_COMPARE(label(QStringLiteral("lblTime"))->text(), clockMidTry);
+            tickAt(10000 * k + stops[k]);
+            press("cmdStop");
+            checkClockMatchesRecord(k + 1);
             QCOMPARE(QApplication::focusWidget(),
                      button(QString::fromLatin1(k < 2 ? "cmdAction" : "cmdAgain")));
         }
         QCOMPARE(sheet(),
-                 (QStringList{"5000", "5000", "5000", "100000", "100000", "100000", "300000"}));
-        QCOMPARE(fake_->messages.shown, std::vector<std::string>{"1位です！"});
-        test::PressOnFocus(key, modifiers);
+                 (QStringList{"5000", "5100", "4700", "100000", "99000", "73000", "272000"}));
+        QCOMPARE(fake_->messages.shown, std::vector<std::string>{told});
+        QCOMPARE(fake_->store.Ranking(hidden ? "RankingHidden" : "Ranking"), table);
+        QCOMPARE(fake_->store.Ranking(hidden ? "Ranking" : "RankingHidden"), otherTable);
+        QCOMPARE(visibleButton(), QStringLiteral("cmdAgain"));
+        press("cmdAgain");
         QCOMPARE(QApplication::focusWidget(), button(QStringLiteral("cmdAction")));
         QCOMPARE(sheet(), QStringList(7, QString()));
         for (const char* name : {"cmdAction", "cmdStop", "cmdAgain"}) {
@@ -254,7 +326,7 @@ private slots:
     // A key held down repeats: the repeats press nothing, so holding Enter
     // on the start button does not stop the try it started.
     void heldEnterStartsOnly() {
-        QVERIFY(QTest::qWaitForWindowActive(window_));
+        QVERIFY(QTest::qWaitForWindowActive(window_, pm::test::kWaitMs));
         fake_->ticks.now = 0;
         QTest::keyPress(button(QStringLiteral("cmdAction")), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), button(QStringLiteral("cmdStop")));
@@ -278,10 +350,10 @@ private slots:
         burst.start();
         for (int ms = 1; ms <= 1000; ++ms)
             tickAt(ms);
-        QTRY_COMPARE(clock->text(), QStringLiteral(" 1000"));
+        PM_TRY_COMPARE(clock->text(), QStringLiteral(" 1000"));
         // No frame is waiting any more (its timer has stopped): none can
         // bring an older number back.
-        QTRY_VERIFY(!clock->findChild<QTimer*>(QStringLiteral("frameTimer"))->isActive());
+        PM_TRY_VERIFY(!clock->findChild<QTimer*>(QStringLiteral("frameTimer"))->isActive());
         const qint64 burstNs = burst.nsecsElapsed();
         QCOMPARE(clock->text(), QStringLiteral(" 1000"));
         // A thousand ticks in a burst: a few paints, not one a tick. A new

@@ -2,6 +2,7 @@
 // into the game and the one that opens the version window.
 
 #include "platform/fonts.h"
+#include "tests/events.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_main.h"
 #include "ui/frm_opening.h"
@@ -47,12 +48,12 @@ private slots:
 
     void window() {
         QWidget* w = fake_->program.Start();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         QCOMPARE(pm::test::OpenWindows(), QStringList{"frmOpening"});
         pm::test::VerifyWindow(w, QStringLiteral("frmOpening"),
                                QStringLiteral("Ｐｅｌｌｉｍｏｒａｎ！"), QSize(413, 276));
-        QCOMPARE(QFontInfo(w->font()).family(), pm::JapaneseFamily());
-        QCOMPARE(w->font().pointSizeF(), pm::kDefaultPointSize);
+        QCOMPARE(QFontInfo(w->font()).family(), pm::test::DesignFamily());
+        QCOMPARE(w->font().pointSizeF(), 9.0);
         QVERIFY(fake_->store.stored.empty()); // the start reads nothing
     }
 
@@ -67,15 +68,15 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QRect, box);
         QWidget* w = fake_->program.Start();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         auto* button = pm::test::FindButton(w, QTest::currentDataTag());
         QVERIFY(button);
         QCOMPARE(QByteArray(button->metaObject()->className()), QByteArray("QPushButton"));
         QCOMPARE(button->text(), text);
         QCOMPARE(button->geometry(), box);
-        QCOMPARE(button->font().family(), pm::JapaneseFamily());
-        QCOMPARE(QFontInfo(button->font()).family(), pm::JapaneseFamily());
-        QCOMPARE(button->font().pointSizeF(), pm::kDefaultPointSize);
+        QCOMPARE(button->font().family(), pm::test::DesignFamily());
+        QCOMPARE(QFontInfo(button->font()).family(), pm::test::DesignFamily());
+        QCOMPARE(button->font().pointSizeF(), 9.0);
         QVERIFY(!button->font().bold());
         QVERIFY(!button->isDefault());
         QVERIFY(!button->autoDefault());
@@ -99,7 +100,7 @@ private slots:
 
     void focusStartsOnStartThenTabsToVersion() {
         QWidget* w = fake_->program.Start();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(QTest::qWaitForWindowActive(w, pm::test::kWaitMs));
         QCOMPARE(QApplication::focusWidget(), pm::test::FindButton(w, "cmdStart"));
         QTest::keyClick(w, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), pm::test::FindButton(w, "cmdVersion"));
@@ -114,14 +115,14 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QWidget* w = fake_->program.Start();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(QTest::qWaitForWindowActive(w, pm::test::kWaitMs));
         QTest::keyClick(w, Qt::Key_Tab);
         pm::test::PressOnFocus(key, modifiers);
         QVERIFY(fake_->program.version());
         QVERIFY(!fake_->program.main());
 
         w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(QTest::qWaitForWindowActive(w, pm::test::kWaitMs));
         QTest::keyClick(w, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), pm::test::FindButton(w, "cmdStart"));
         pm::test::PressOnFocus(key, modifiers);
@@ -136,7 +137,7 @@ private slots:
     // window opened from the title stays open into the game.
     void startLeadsIntoGame() {
         FrmOpening* w = fake_->program.Start();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         pm::test::ClickButton(w, "cmdVersion");
         QPointer<pm::FrmVersion> version = fake_->program.version();
         QPointer<FrmOpening> opening = w;

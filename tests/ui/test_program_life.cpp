@@ -4,6 +4,7 @@
 
 #include "core/checked.h"
 #include "platform/application.h"
+#include "tests/events.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_history.h"
 #include "ui/frm_main.h"
@@ -107,7 +108,7 @@ private slots:
         QWidget* asker = from == QLatin1String("frmMain")
                              ? static_cast<QWidget*>(program().ShowMain())
                              : program().Start();
-        QVERIFY(QTest::qWaitForWindowActive(asker));
+        QVERIFY(QTest::qWaitForWindowActive(asker, pm::test::kWaitMs));
         auto ask = [&] {
             if (auto* item = asker->findChild<QAction*>(command))
                 item->trigger();
@@ -118,18 +119,18 @@ private slots:
         ask();
         QPointer<QWidget> first = loaded(window);
         QVERIFY(first);
-        QVERIFY(QTest::qWaitForWindowActive(first));
+        QVERIFY(QTest::qWaitForWindowActive(first, pm::test::kWaitMs));
         // Modeless: nothing is blocked, and the asking window takes the
         // focus back while it stays open.
         QCOMPARE(first->windowModality(), Qt::NonModal);
         QVERIFY(!QApplication::activeModalWidget());
         asker->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(asker));
+        QVERIFY(QTest::qWaitForWindowActive(asker, pm::test::kWaitMs));
         QVERIFY(first->isVisible());
 
         ask();
         QCOMPARE(loaded(window), first.data());
-        QVERIFY(QTest::qWaitForWindowActive(first));
+        QVERIFY(QTest::qWaitForWindowActive(first, pm::test::kWaitMs));
         QCOMPARE(QApplication::activeWindow(), first.data());
         QCOMPARE(test::OpenWindows().count(window), 1);
         int named = 0;
@@ -161,11 +162,10 @@ private slots:
         QFETCH(QString, window);
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        QPointer<QWidget> w =
-            window == QLatin1String("frmRanking")
-                ? static_cast<QWidget*>(program().ShowRanking(pm::ClockMode::Shown))
-                : program().ShowVersion();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QPointer<QWidget> w = window == QLatin1String("frmRanking")
+                                  ? static_cast<QWidget*>(program().ShowRanking(pm::ClockMode::Shown))
+                                  : program().ShowVersion();
+        QVERIFY(QTest::qWaitForWindowActive(w, pm::test::kWaitMs));
         QPushButton* ok = test::FindButton(w, "cmdOK");
         QCOMPARE(QApplication::focusWidget(), ok);
         QTest::keyClick(w, Qt::Key_Tab);
@@ -186,7 +186,7 @@ private slots:
 
     void startsAtTheOpeningWindowAlone() {
         FrmOpening* opening = program().Start();
-        QVERIFY(QTest::qWaitForWindowActive(opening));
+        QVERIFY(QTest::qWaitForWindowActive(opening, pm::test::kWaitMs));
         QCOMPARE(test::OpenWindows(), QStringList{"frmOpening"});
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmdStart"));
         QVERIFY(!program().main());
@@ -210,7 +210,7 @@ private slots:
 
         program().main()->findChild<QAction*>(QStringLiteral("mnuVersion"))->trigger();
         QCOMPARE(program().version(), version.data());
-        QVERIFY(QTest::qWaitForWindowActive(version));
+        QVERIFY(QTest::qWaitForWindowActive(version, pm::test::kWaitMs));
         QCOMPARE(test::OpenWindows(), (QStringList{"frmMain", "frmVersion"}));
     }
 
@@ -288,7 +288,11 @@ private slots:
             box.accept();
             return false;
         });
-        QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(99); }); // only if it hangs
+        // Only if it hangs; stopped with this function, so nothing after it meets it.
+        QTimer hang;
+        hang.setSingleShot(true);
+        QObject::connect(&hang, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+        hang.start(pm::test::kWaitMs);
         const int status = QApplication::exec();
         QCOMPARE(status, 1);
         QVERIFY2(reported.contains(QStringLiteral("オーバーフローしました。")),

@@ -2,6 +2,7 @@
 // as a single-instance modeless window is tested with the program's.
 
 #include "platform/fonts.h"
+#include "tests/events.h"
 #include "tests/ui/ink.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_ranking.h"
@@ -36,7 +37,7 @@ private slots:
 
     void window() {
         QWidget* w = fake_->program.ShowRanking(pm::ClockMode::Shown);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         pm::test::VerifyWindow(w, QStringLiteral("frmRanking"), QStringLiteral("ベスト５"),
                                QSize(408, 368));
     }
@@ -81,7 +82,7 @@ private slots:
         QFETCH(int, alignment);
 
         QWidget* w = fake_->program.ShowRanking(pm::ClockMode::Shown);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         pm::test::VerifyControl(w, QString::fromUtf8(QTest::currentDataTag()), className, text, box,
                                 pointSize, Qt::Alignment(alignment));
     }
@@ -164,7 +165,7 @@ private slots:
     void numbersFormOneRightAlignedColumn() {
         fake_->store.SetRanking({"7", " 1234567", "-98", "100000", "2147483647"});
         QWidget* w = fake_->program.ShowRanking(pm::ClockMode::Shown);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         const int rightEdges[5] = {246, 244, 244, 244, 244};
         QSet<int> widths;
         for (int i = 0; i < 5; ++i) {
@@ -194,7 +195,7 @@ private slots:
         table[std::size_t(place)] = stored.toStdString();
         fake_->store.SetRanking(table);
         QWidget* w = fake_->program.ShowRanking(pm::ClockMode::Shown);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         QLabel* number = Rank(w, place);
         QCOMPARE(number->text(), stored);
         const QRect g = number->geometry();
@@ -206,7 +207,7 @@ private slots:
                 QStringLiteral("number from %1, title to %2").arg(g.left()).arg(title.right())));
         QCOMPARE(g.x() + g.width(), place == 0 ? 246 : 244);
         QVERIFY(g.width() >= number->fontMetrics().horizontalAdvance(number->text()));
-        const QFont design = pm::JapaneseFont(place == 0 ? 27.75 : 12);
+        const QFont design = pm::test::DesignFont(place == 0 ? 27.75 : 12);
         QCOMPARE(g.top() + number->fontMetrics().ascent(),
                  title.top() + QFontMetrics(design).ascent());
         // Its ink, as the window draws it between the title and "点", is

@@ -6,6 +6,7 @@
 #include "platform/ini_codec.h"
 #include "platform/ini_settings_store.h"
 #include "tests/core/expected_points.h"
+#include "tests/events.h"
 #include "tests/files.h"
 #include "tests/ui/main_window_driver.h"
 #include "tests/ui/ui_fixture.h"
@@ -41,7 +42,7 @@ private slots:
         ProgramWindows program{OutsideWorld{ticks, store, PeriodicTimer::Source::QtTimer},
                                messages};
         FrmMain* window = program.ShowMain();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, pm::test::kWaitMs));
         const test::MainWindowDriver player(window, ticks);
         QLabel* total = player.label(QStringLiteral("lblPoint(4)"));
 
@@ -63,7 +64,7 @@ private slots:
             player.click("cmdAgain");
             if (r % 10 == 0) {
                 FrmRanking* ranking = program.ShowRanking(pm::ClockMode::Shown);
-                QVERIFY(QTest::qWaitForWindowExposed(ranking));
+                QVERIFY(QTest::qWaitForWindowExposed(ranking, pm::test::kWaitMs));
                 ranking->close();
                 test::ProcessDeferredDeletes();
                 QVERIFY(!program.ranking(pm::ClockMode::Shown));

@@ -3,6 +3,7 @@
 // single-instance modeless window is tested with the program's.
 
 #include "platform/fonts.h"
+#include "tests/events.h"
 #include "tests/ui/ink.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_ranking.h"
@@ -23,7 +24,7 @@ private slots:
 
     void window() {
         QWidget* w = fake_->program.ShowVersion();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         pm::test::VerifyWindow(w, QStringLiteral("frmVersion"), QStringLiteral("バージョン情報"),
                                QSize(385, 389));
     }
@@ -55,7 +56,7 @@ private slots:
         QFETCH(qreal, pointSize);
 
         QWidget* w = fake_->program.ShowVersion();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         pm::test::VerifyControl(w, QString::fromUtf8(QTest::currentDataTag()), className, text, box,
                                 pointSize, Qt::AlignLeft); // every label here is left-aligned
     }
@@ -63,7 +64,7 @@ private slots:
     // Stretched to fill the inside of a one-pixel border, proportions given up.
     void titlePicture() {
         QWidget* w = fake_->program.ShowVersion();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         auto* image = w->findChild<QLabel*>("Image1");
         QVERIFY(image);
         QCOMPARE(image->geometry(), QRect(8, 8, 367, 51)); // 120, 120, 5505, 765 twips
@@ -86,7 +87,7 @@ private slots:
 
     void reopenedIsCentredAgain() {
         QPointer<FrmVersion> first = fake_->program.ShowVersion();
-        QVERIFY(QTest::qWaitForWindowExposed(first));
+        QVERIFY(QTest::qWaitForWindowExposed(first, pm::test::kWaitMs));
         first->move(3, 5);
         QVERIFY(!pm::test::IsCentred(first));
         first->close();
@@ -94,7 +95,7 @@ private slots:
         QVERIFY(first.isNull());
 
         FrmVersion* second = fake_->program.ShowVersion();
-        QVERIFY(QTest::qWaitForWindowExposed(second));
+        QVERIFY(QTest::qWaitForWindowExposed(second, pm::test::kWaitMs));
         QVERIFY(pm::test::IsCentred(second));
     }
 };

@@ -4,6 +4,7 @@
 // from the X server itself.
 
 #include "platform/qt_message_sink.h"
+#include "tests/events.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_main.h"
 #include "ui/frm_opening.h"
@@ -24,8 +25,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
-
-using pm::test::FakeProgram;
+#include <utility>
 
 namespace {
 
@@ -140,23 +140,25 @@ protected:
 
 } // namespace
 
-class TestWindowFrames : public QObject {
+// A fresh program for every test function (WindowTest): no function meets
+// the windows of another.
+class TestWindowFrames : public pm::test::WindowTest {
     Q_OBJECT
 
 private:
-    FakeProgram fake_;
     FirstPaints firstPaints_;
+    void setUp() override { firstPaints_.frameAt.clear(); }
 
     // Framed, centred by its frame, and where it was when it first painted.
     void verifyPlaced(QWidget* w) {
         QVERIFY(w);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-        QTRY_VERIFY2(Framed(w), qPrintable(w->objectName()));
-        QTRY_VERIFY(firstPaints_.frameAt.contains(w->objectName()));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
+        PM_TRY_VERIFY2(Framed(w), qPrintable(w->objectName()));
+        PM_TRY_VERIFY(firstPaints_.frameAt.contains(w->objectName()));
         // Placed for good: the watch that would correct the place is gone.
         QTRY_VERIFY_WITH_TIMEOUT(
             !w->findChild<QObject*>(QStringLiteral("frameWatch"), Qt::FindDirectChildrenOnly),
-            60000);
+            pm::test::kWaitMs);
         const QRect frame = FrameOnScreen(w);
         const QPoint off = frame.center() - w->screen()->availableGeometry().center();
         QVERIFY2(
@@ -176,16 +178,16 @@ private slots:
     // The first window asks the window manager for its frame; the later ones
     // know it from the first.
     void windowsOpenCentredByTheirFrames() {
-        QWidget* opening = fake_.program.Start();
+        QWidget* opening = fake_->program.Start();
         verifyPlaced(opening);
 
         pm::test::ClickButton(opening, "cmdVersion");
-        verifyPlaced(fake_.program.version());
+        verifyPlaced(fake_->program.version());
 
         pm::test::ClickButton(opening, "cmdStart");
-        verifyPlaced(fake_.program.main());
+        verifyPlaced(fake_->program.main());
 
-        verifyPlaced(fake_.program.ShowRanking(pm::ClockMode::Shown));
+        verifyPlaced(fake_->program.ShowRanking(pm::ClockMode::Shown));
     }
 
     // A window the window manager minimised, chosen again from the menu,
@@ -197,33 +199,33 @@ private slots:
     }
     void minimisedWindowComesBack() {
         QFETCH(QString, item);
-        QWidget* main = fake_.program.ShowMain();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QWidget* main = fake_->program.ShowMain();
+        QVERIFY(QTest::qWaitForWindowExposed(main, pm::test::kWaitMs));
         auto* menuItem = main->findChild<QAction*>(item);
         QVERIFY(menuItem);
         menuItem->trigger();
         QWidget* w = item == QLatin1String("mnuRanking")
-                         ? static_cast<QWidget*>(fake_.program.ranking(pm::ClockMode::Shown))
-                         : static_cast<QWidget*>(fake_.program.version());
+                         ? static_cast<QWidget*>(fake_->program.ranking(pm::ClockMode::Shown))
+                         : static_cast<QWidget*>(fake_->program.version());
         QVERIFY(w);
-        QTRY_COMPARE(QApplication::activeWindow(), w);
-        QTRY_VERIFY(Framed(w));
+        PM_TRY_COMPARE(QApplication::activeWindow(), w);
+        PM_TRY_VERIFY(Framed(w));
 
         MinimiseByWindowManager(w);
-        QTRY_VERIFY(!Viewable(w));
-        QTRY_VERIFY(w->windowState() & Qt::WindowMinimized);
+        PM_TRY_VERIFY(!Viewable(w));
+        PM_TRY_VERIFY(w->windowState() & Qt::WindowMinimized);
         main->activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), main);
+        PM_TRY_COMPARE(QApplication::activeWindow(), main);
 
         menuItem->trigger();
         // The program itself takes the window out of the minimised state,
         // before any answer from the window manager: asking to activate a
         // minimised window is not enough.
         QVERIFY(!(w->windowState() & Qt::WindowMinimized));
-        QTRY_VERIFY(Viewable(w));
-        QTRY_COMPARE(QApplication::activeWindow(), w);
+        PM_TRY_VERIFY(Viewable(w));
+        PM_TRY_COMPARE(QApplication::activeWindow(), w);
         QVERIFY(!(w->windowState() & Qt::WindowMinimized));
-        QTRY_VERIFY(Above(w, main));
+        PM_TRY_VERIFY(Above(w, main));
         w->close();
     }
 
@@ -235,15 +237,30 @@ private slots:
         waited.start();
         const pm::test::MessageBoxWatch watch([&](QMessageBox& shown) {
             QMessageBox* box = &shown;
-            if (!Framed(box) && waited.elapsed() < 60000)
+            if (!Framed(box) && waited.elapsed() < pm::test::kWaitMs)
                 return false;
-            QTest::qWait(100);
             frame = FrameOnScreen(box);
             client = box->geometry();
-            const QImage shot =
-                box->screen()
+            // Taken once painted: the box active, on the screen as it paints
+            // itself, and its frame the same in two pictures running.
+            const auto grab = [&] {
+                return box->screen()
                     ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
                     .toImage();
+            };
+            QImage shot = grab();
+            const auto painted = [&] {
+                const QImage last = std::exchange(shot, grab());
+                const QPoint inside =
+                    (client.topLeft() - frame.topLeft()) * box->devicePixelRatio();
+                const QImage ownPaint = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                const QImage onScreen =
+                    shot.copy(QRect(inside, client.size() * box->devicePixelRatio()))
+                        .convertToFormat(QImage::Format_RGB32);
+                return box->isActiveWindow() && shot == last && onScreen == ownPaint;
+            };
+            if (!QTest::qWaitFor(painted, pm::test::kWaitMs))
+                qWarning("the box did not finish painting");
             QDir().mkpath(QStringLiteral(PELLIMORAN_SCREENSHOT_DIR));
             shot.save(QStringLiteral(PELLIMORAN_SCREENSHOT_DIR "/message-box.png"));
             box->button(QMessageBox::Ok)->click();

@@ -4,6 +4,8 @@
 
 #include "platform/message_sink.h"
 #include "tests/core/fakes.h"
+#include "tests/events.h"
+#include "ui/frm_history.h"
 #include "ui/program_windows.h"
 
 #include "platform/fonts.h"
@@ -42,6 +44,27 @@ struct FakeMessages : MessageSink {
 
 namespace pm::test {
 
+// The face every window's text should be in: the design's face, under its
+// Japanese or its English name, else the stand-ins in their order of
+// preference, the first of them installed here. Empty when none is, which
+// no font matches.
+inline QString DesignFamily() {
+    const QStringList installed = QFontDatabase::families();
+    for (const char* name :
+         {"ＭＳ Ｐゴシック", "MS PGothic", "IPAPGothic", "Yu Gothic UI", "Meiryo UI"})
+        if (installed.contains(QString::fromUtf8(name)))
+            return QString::fromUtf8(name);
+    return {};
+}
+
+// That face at `pointSize`, for what the design's text measures.
+inline QFont DesignFont(qreal pointSize, bool bold = false) {
+    QFont font(DesignFamily());
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
 // While it lives, looks from the event loop (every 10 ms) for a message box
 // on screen and hands it to `handle`, which says whether it is done with
 // boxes. The look pauses while `handle` runs, so it may wait for events.
@@ -71,6 +94,13 @@ struct FakeProgram {
     FakeMessages messages;
     ProgramWindows program{OutsideWorld{ticks, store, PeriodicTimer::Source::QtTimer}, messages};
 };
+
+// The history window of `program`, once it has read the history; null when
+// it never has.
+inline FrmHistory* OpenHistory(ProgramWindows& program) {
+    FrmHistory* w = program.ShowHistory();
+    return QTest::qWaitFor([w] { return w->isLoaded(); }, pm::test::kWaitMs) ? w : nullptr;
+}
 
 // A button of a window by its objectName; the test ends when there is none.
 inline QPushButton* FindButton(const QWidget* window, const char* name) {
@@ -149,8 +179,8 @@ inline void VerifyControl(const QWidget* window, const QString& name, const QByt
     QVERIFY2(control, qPrintable(name));
     QCOMPARE(QByteArray(control->metaObject()->className()), className);
     const QFont font = control->font();
-    QCOMPARE(font.family(), JapaneseFamily());
-    QCOMPARE(QFontInfo(font).family(), JapaneseFamily());
+    QCOMPARE(font.family(), DesignFamily());
+    QCOMPARE(QFontInfo(font).family(), DesignFamily());
     QCOMPARE(font.pointSizeF(), pointSize);
     QCOMPARE(font.bold(), bold);
 

@@ -2,6 +2,7 @@
 # Runs a program as a client of a headless weston on a private socket, with
 # QT_QPA_PLATFORM=wayland. Exits 77 (test skipped) when weston cannot start.
 set -u
+. "$(dirname "$0")/../wait_budget.sh"
 skip=77
 command -v weston >/dev/null || { echo "skipped: weston is not installed"; exit $skip; }
 
@@ -17,8 +18,8 @@ weston --backend=headless-backend.so ${WESTON_RENDERER:+--use-$WESTON_RENDERER} 
 weston_pid=$!
 trap 'kill "$weston_pid" 2>/dev/null; wait "$weston_pid" 2>/dev/null; rm -rf "$runtime"' EXIT
 
-# Up to 10 s for the socket to appear; weston may also give up at once.
-for _ in $(seq 100); do
+# The suite's wait for the socket to appear; weston may also give up at once.
+for _ in $(seq $((PELLIMORAN_WAIT_S * 10))); do
     [ -S "$runtime/$socket" ] && break
     kill -0 "$weston_pid" 2>/dev/null || break
     sleep 0.1

@@ -4,6 +4,7 @@
 // counts as skipped, when Qt is not on Wayland.
 
 #include "platform/periodic_timer.h"
+#include "tests/events.h"
 #include "tests/ui/main_window_driver.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/clock_label.h"
@@ -27,11 +28,11 @@ namespace {
 // The main window of `fake`'s program, opened from the opening window.
 FrmMain* OpenMain(test::FakeProgram& fake) {
     FrmOpening* opening = fake.program.Start();
-    if (!QTest::qWaitForWindowExposed(opening))
+    if (!QTest::qWaitForWindowExposed(opening, pm::test::kWaitMs))
         return nullptr;
     QTest::mouseClick(opening->findChild<QPushButton*>(QStringLiteral("cmdStart")), Qt::LeftButton);
     FrmMain* window = fake.program.main();
-    return window && QTest::qWaitForWindowExposed(window) ? window : nullptr;
+    return window && QTest::qWaitForWindowExposed(window, pm::test::kWaitMs) ? window : nullptr;
 }
 
 // Where a widget was pressed.
@@ -117,7 +118,7 @@ private slots:
         player.click("cmdAction");
         // The first frame makes the surface; it shows once the window has it.
         player.tickAt(1);
-        QTRY_VERIFY(clock->surface() && clock->surface()->isExposed());
+        PM_TRY_VERIFY(clock->surface() && clock->surface()->isExposed());
         for (int tick : ticks) {
             QVERIFY(player.clockSettled()); // each tick a frame of its own
             player.tickAt(tick);
@@ -195,7 +196,7 @@ private slots:
         fake.ticks.now = 0;
         player.click("cmdAction");
         player.tickAt(1);
-        QTRY_VERIFY(clock->surface() && clock->surface()->isExposed());
+        PM_TRY_VERIFY(clock->surface() && clock->surface()->isExposed());
 
         PressLog presses;
         clock->installEventFilter(&presses);

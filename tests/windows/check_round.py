@@ -13,6 +13,7 @@ total is the sum of its three tries; the table is the five best of the
 starting table play_round.sh writes and the totals so far, written " <number>".
 """
 import configparser
+import os
 import sqlite3
 import sys
 import time
@@ -23,6 +24,8 @@ if ended:
     args = args[1:]
 table_path, history_path, rounds = args[0], args[1], int(args[2])
 START = [5, 4, 3, 2, 1]
+# The suite's wait for the history (tests/wait_budget.sh), set by run_xvfb.sh.
+WAIT_S = int(os.environ["PELLIMORAN_WAIT_S"])
 
 
 def points(recorded, target):
@@ -31,7 +34,7 @@ def points(recorded, target):
 
 
 def tries_by_round():
-    db = sqlite3.connect(f"file:{history_path}?mode=ro", uri=True, timeout=5)
+    db = sqlite3.connect(f"file:{history_path}?mode=ro", uri=True, timeout=WAIT_S)
     try:
         rows = db.execute(
             "SELECT round_id, number, target_ms, recorded_ms, points FROM tries "
@@ -46,7 +49,7 @@ def tries_by_round():
 
 # The history is written on a thread of its own: wait for the round's tries,
 # unless the game has ended.
-deadline = time.monotonic() + (0 if ended else 30)
+deadline = time.monotonic() + (0 if ended else WAIT_S)
 while True:
     try:
         played = tries_by_round()

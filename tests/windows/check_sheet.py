@@ -9,17 +9,20 @@ it), at DPI dots per inch: DPI / 96 device pixels to the design's pixel, a
 pixel being 15 twips. Every line of the sheet must be there from end to end:
 at each device pixel along it, a dark pixel across it.
 """
+import pathlib
+import re
 import sys
 
-# The sheet's lines in twips, both ends included.
+# The sheet's lines in twips, both ends included: the table the game's own
+# tests read (tests/ui/sheet_lines.h).
+SHEET = pathlib.Path(__file__).resolve().parent.parent / "ui" / "sheet_lines.h"
 LINES = {
-    "Line6": (120, 2760, 5280, 2760), "Line1": (120, 3120, 5280, 3120),
-    "Line2": (120, 3600, 5280, 3600), "Line3": (120, 4080, 5280, 4080),
-    "Line4": (120, 2760, 120, 4080), "Line7": (840, 2760, 840, 4080),
-    "Line8": (1920, 2760, 1920, 4080), "Line9": (3000, 2760, 3000, 4080),
-    "Line10": (4080, 2760, 4080, 4080), "Line5": (5280, 2760, 5280, 4080),
-    "Line11": (4200, 3360, 5160, 3360),
+    name: tuple(int(v) for v in values)
+    for name, *values in re.findall(
+        r'\{"(Line\d+)", (\d+), (\d+), (\d+), (\d+)\}', SHEET.read_text())
 }
+if len(LINES) != 11:
+    sys.exit(f"{SHEET}: {len(LINES)} lines of the sheet, not 11")
 CLIENT_HEIGHT = 5505 // 15  # the game's area below the menu bar, in pixels
 
 

@@ -1,5 +1,6 @@
 # The zip as a player unpacks it: one folder holding the program, the
-# licence, the notices and the players' readme お読みください.txt, which
+# licence, the notices, Qt's Japanese words (translations/qtbase_ja.qm, found
+# through qt.conf) and the players' readme お読みください.txt, which
 # Notepad reads on every Windows: UTF-8 with a byte-order mark, CR LF.
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -P check_zip.cmake
 file(GLOB zips "${BUILD_DIR}/pellimoran-*-windows-x64.zip")
@@ -12,7 +13,8 @@ file(ARCHIVE_EXTRACT INPUT "${zips}" DESTINATION "${WORK_DIR}")
 get_filename_component(name "${zips}" NAME)
 string(REGEX REPLACE "\\.zip$" "" name "${name}")
 set(folder "${WORK_DIR}/${name}")
-foreach(file pellimoran.exe LICENSE.txt NOTICES.txt "お読みください.txt")
+foreach(file pellimoran.exe LICENSE.txt NOTICES.txt "お読みください.txt" qt.conf
+             translations/qtbase_ja.qm)
   if(NOT EXISTS "${folder}/${file}")
     message(FATAL_ERROR "no ${file} in the zip's folder ${name}")
   endif()

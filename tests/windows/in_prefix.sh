@@ -20,3 +20,5 @@ fi
 (cd "$root" && ctest --preset windows)
 "$root/tests/windows/play_round.sh" "$zip" "$root/build-windows/screenshots"
 "$root/tests/windows/play_at_dpi.sh" "$zip" "$root/build-windows/screenshots"
+"$root/tests/windows/hold_keys.sh" "$zip" "$root/build-windows/screenshots"
+"$root/tests/windows/qt_words.sh" "$zip" "$root/build-windows/screenshots"

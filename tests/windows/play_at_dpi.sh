@@ -41,11 +41,13 @@ for dpi in 120 144 168 192; do
       sleep 0.5
     done
     box=$(window Pellimoran)
+    painted "$box"
     shot "dpi$dpi-3-place-message"
     python3 "$here/check_round.py" "$table" "$history" 1 || fail "the round at $dpi dpi as stored"
     focus "$box"
     xdotool key Return
     gone Pellimoran
+    painted "$game"
     shot "dpi$dpi-4-round-over"
   fi
 
@@ -55,7 +57,7 @@ for dpi in 120 144 168 192; do
   box=$(window Pellimoran)
   focus "$box"
   xdotool key Return
-  for _ in $(seq 300); do
+  for _ in $(seq $polls); do
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.1
   done

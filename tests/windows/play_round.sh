@@ -67,11 +67,13 @@ check_round() {
 
 play_round key
 box=$(window Pellimoran)
+painted "$box"
 shot 3-place-message
 check_round 1 # on disk before the message is read
 focus "$box"
 xdotool key Return
 gone Pellimoran
+painted "$game"
 shot 4-round-over
 
 # もう一度 stands where スタート！ stood: a round by the mouse.
@@ -86,8 +88,7 @@ gone Pellimoran
 
 focus "$game"
 xdotool key alt+v Return
-window 'ベスト５' >/dev/null
-sleep 1
+painted "$(window 'ベスト５')"
 shot 5-best-five
 # The rest of 表示: its menu, the hidden clock's table, then 成績.
 focus "$game"
@@ -95,8 +96,7 @@ xdotool key alt+v
 sleep 1
 shot 5a-view-menu
 xdotool key Down Return
-window 'ベスト５（時計なし）' >/dev/null
-sleep 1
+painted "$(window 'ベスト５（時計なし）')"
 shot 5b-best-five-hidden
 focus "$game"
 xdotool key alt+v Down Down Return
@@ -105,8 +105,7 @@ sleep 1
 shot 5c-history
 focus "$game"
 xdotool key alt+h Return
-window 'バージョン情報' >/dev/null
-sleep 1
+painted "$(window 'バージョン情報')"
 shot 6-version
 
 # A try, then at once おわり, the second item of ファイル, and the farewell.
@@ -116,11 +115,11 @@ focus "$game"
 xdotool mousemove --window "$game" 177 342 click --delay 0 1 sleep 1 click --delay 0 1
 xdotool key alt+f Down Return
 box=$(window Pellimoran)
-sleep 0.5
+painted "$box"
 shot 7-farewell
 focus "$box"
 xdotool key Return
-for _ in $(seq 300); do
+for _ in $(seq $polls); do
   kill -0 "$game_pid" 2>/dev/null || break
   sleep 0.1
 done

@@ -4,6 +4,7 @@
 
 #include "services/message_stamps.h"
 #include "tests/core/fakes.h"
+#include "tests/events.h"
 
 #include <QKeyEvent>
 #include <QTest>
@@ -111,14 +112,15 @@ private slots:
         window.setFocusPolicy(Qt::StrongFocus);
         window.resize(200, 100);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, pm::test::kWaitMs));
         CountingTicks ticks;
         MessageStamps stamps(ticks);
         QCoreApplication::instance()->installNativeEventFilter(&stamps);
         // Space down: scan code 0x39, repeat count 1, not held before.
         QVERIFY(
             PostMessageW(reinterpret_cast<HWND>(window.winId()), WM_KEYDOWN, VK_SPACE, 0x00390001));
-        const bool pressed = QTest::qWaitFor([&window] { return window.presses > 0; }, 10000);
+        const bool pressed =
+            QTest::qWaitFor([&window] { return window.presses > 0; }, pm::test::kWaitMs);
         QCoreApplication::instance()->removeNativeEventFilter(&stamps);
         QVERIFY(pressed);
         QCOMPARE(window.presses, 1);

@@ -86,7 +86,7 @@ private:
                          const QString& hold) {
         holder.start(QCoreApplication::applicationDirPath() + "/file_holder",
                      {QDir::toNativeSeparators(file), share, hold});
-        QVERIFY(holder.waitForReadyRead(60000));
+        QVERIFY(holder.waitForReadyRead(pm::test::kWaitMs));
         QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
     }
 
@@ -147,19 +147,15 @@ private slots:
         QCOMPARE(HistoryStore::DefaultPath(), local + "/Pellimoran/history.sqlite3");
     }
 
+    // As on every platform (liveHolderBlocks), and told in the player's words
+    // with the table's Windows path.
     void aLiveHolderMakesTheSaveFailAndTheFileStays() {
-        WriteTable(root(), kOldTable);
-        const QByteArray before = ReadAll(path());
-        QProcess holder;
-        startHolder(holder);
-        const MergeOutcome outcome = EndRound(root(), 295000);
-        holder.kill();
-        holder.waitForFinished();
-        QVERIFY(outcome.failure);
-        QCOMPARE(outcome.failure->cause, Cause::OtherCopySaving);
-        QCOMPARE(ReadAll(path()), before);
-        const QString message =
-            QString::fromStdString(SaveFailedMessage(*outcome.failure, pm::ClockMode::Shown));
+        StoreFailure told;
+        liveHolderBlocks(ClockMode::Shown, true, 1000, kAtLeastASecondMs,
+                         {" 290000", " 5", " 4", " 3", " 2"}, &told);
+        if (QTest::currentTestFailed())
+            return;
+        const QString message = QString::fromStdString(SaveFailedMessage(told, ClockMode::Shown));
         QVERIFY2(message.contains("別に起動しているこのゲームが保存中です。"), qPrintable(message));
         QVERIFY2(message.contains(QDir::toNativeSeparators(path())), qPrintable(message));
     }
@@ -188,7 +184,7 @@ private slots:
         for (int i = 0; i < 5; ++i) {
             QProcess saver;
             StartProbe(saver, root(), {"saveloop"});
-            QVERIFY(saver.waitForReadyRead(60000));
+            QVERIFY(saver.waitForReadyRead(pm::test::kWaitMs));
             QThread::msleep(QRandomGenerator::global()->bounded(0, 50));
             saver.kill();
             QVERIFY(saver.waitForFinished());

@@ -1,6 +1,9 @@
 # Finding and using the game's windows under Wine through X, for the scripts
 # that play the game from its zip. Sourced; the caller sets `shots` (where
-# screenshots go) and runs with `set -euo pipefail`.
+# screenshots go) and `here` (its own folder) and runs with `set -euo pipefail`.
+# Every wait is the suite's (tests/wait_budget.sh).
+. "$here/../wait_budget.sh"
+polls=$((PELLIMORAN_WAIT_S * 10)) # of 0.1 s
 
 fail() {
   echo "FAIL: $*" >&2
@@ -13,7 +16,8 @@ shot() { import -window root "$shots/$1.png"; }
 # vanishes mid-search, as Wine's menus and tooltips do all the time: that is
 # no answer, so it searches again.
 errors=$(mktemp)
-trap 'rm -f "$errors"' EXIT
+pictures=$(mktemp -d)
+trap 'rm -rf "$errors" "$pictures"' EXIT
 visible() {
   local ids
   for _ in $(seq 100); do
@@ -29,7 +33,7 @@ visible() {
 # Waits for a visible window titled exactly $1; prints its id.
 window() {
   local id
-  for _ in $(seq 600); do
+  for _ in $(seq $polls); do
     id=$(visible "$1" | tail -1)
     [ -n "$id" ] && echo "$id" && return 0
     sleep 0.1
@@ -37,11 +41,27 @@ window() {
   fail "no window \"$1\""
 }
 gone() { # waits until no visible window is titled $1
-  for _ in $(seq 600); do
+  for _ in $(seq $polls); do
     [ -z "$(visible "$1")" ] && return 0
     sleep 0.1
   done
   fail "the window \"$1\" did not close"
+}
+# Waits until the window $1 has painted: two pictures of it in a row alike,
+# and of more than one colour (before its first paint a window is its
+# background only).
+painted() {
+  rm -f "$pictures/last.ppm"
+  for _ in $(seq $polls); do
+    if import -window "$1" -depth 8 "$pictures/now.ppm" 2>/dev/null &&
+      [ "$(identify -format %k "$pictures/now.ppm")" -gt 1 ] &&
+      cmp -s "$pictures/now.ppm" "$pictures/last.ppm"; then
+      return 0
+    fi
+    mv -f "$pictures/now.ppm" "$pictures/last.ppm" 2>/dev/null || true
+    sleep 0.1
+  done
+  fail "the window $1 did not finish painting"
 }
 focus() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }
 
@@ -76,17 +96,18 @@ unpack_game() {
 
 # Starts the unpacked game (unpack_game) and goes from its opening window into
 # the game by スタート, Space on the focused button, with a screenshot named
-# $1 of the opening window. Sets `game_pid` and `game`, the game window's id.
+# $1 of the opening window; the program's arguments follow. Sets `game_pid`
+# and `game`, the game window's id.
 start_game() {
-  (cd "$folder" && exec wine pellimoran.exe) &
+  (cd "$folder" && exec wine pellimoran.exe "${@:2}") &
   game_pid=$!
   local opening left=0
   opening=$(window 'Ｐｅｌｌｉｍｏｒａｎ！')
-  sleep 1 # its first paint
+  painted "$opening"
   shot "$1"
   focus "$opening"
   xdotool key space
-  for _ in $(seq 300); do
+  for _ in $(seq $polls); do
     visible 'Ｐｅｌｌｉｍｏｒａｎ！' | grep -qx "$opening" || {
       left=1
       break
@@ -95,5 +116,5 @@ start_game() {
   done
   [ $left = 1 ] || fail "スタート did not leave the opening window"
   game=$(window 'Ｐｅｌｌｉｍｏｒａｎ！')
-  sleep 1
+  painted "$game"
 }
