@@ -4,6 +4,20 @@
 
 get_filename_component(PELLIMORAN_QT_PREFIX "${Qt6_DIR}/../../.." ABSOLUTE)
 
+# The Qt plugins the game loads, as Qt's own layout names them. Qt 6.7 moved
+# the Windows styles into one plugin, qmodernwindowsstyle (Debian 12 has 6.4,
+# Debian 13 has 6.8).
+if(Qt6_VERSION VERSION_LESS 6.7)
+  set(style_plugin styles/qwindowsvistastyle.dll)
+else()
+  set(style_plugin styles/qmodernwindowsstyle.dll)
+endif()
+set(PELLIMORAN_QT_PLUGINS platforms/qwindows.dll ${style_plugin} sqldrivers/qsqlite.dll)
+# As NOTICES.txt names them: Windows' separators, and Qt's release series.
+list(JOIN PELLIMORAN_QT_PLUGINS ", " PELLIMORAN_QT_PLUGINS_TEXT)
+string(REPLACE "/" "\\" PELLIMORAN_QT_PLUGINS_TEXT "${PELLIMORAN_QT_PLUGINS_TEXT}")
+set(PELLIMORAN_QT_SERIES "${Qt6_VERSION_MAJOR}.${Qt6_VERSION_MINOR}")
+
 # The C++ runtime and the threads library, from the compiler that links them.
 set(PELLIMORAN_MINGW_RUNTIME_DIRS)
 foreach(dll libstdc++-6.dll libwinpthread-1.dll)

@@ -9,6 +9,7 @@
 
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QStyle>
 
 namespace pm {
 
@@ -38,6 +39,11 @@ Application::Application(int& argc, char** argv, Words words)
     // through the desktop entry that this app id names.
     setDesktopFileName(kAppId);
     setFont(JapaneseFont(kDefaultPointSize));
+    // Qt 6.7 and later draw Windows 11 in a style of their own, with other
+    // metrics, flat buttons and translucent grounds: the windows are laid out
+    // in the one every other Windows gets, which Qt 6.4 gives Windows 11 too.
+    if (style()->name().compare(QLatin1String("windows11"), Qt::CaseInsensitive) == 0)
+        setStyle(QStringLiteral("windowsvista"));
     // Every word Qt itself draws (its own file dialog, the menu of a text)
     // in Japanese; without the file, in English, and the game plays on.
     if (qtWords_.load(QStringLiteral("qtbase_ja"),

@@ -13,9 +13,30 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-qt_version=6.4.2
-sqlite_version=3.40.1
 toolchain="$root/cmake/mingw-w64-x86_64.cmake"
+
+# The upstream version of the source package a binary package comes from: as
+# installed here, else as this machine's suite offers it ("6.4.2+dfsg-10" and
+# "1:6.4.2+dfsg-10" give 6.4.2).
+upstream_version() {
+  local package version
+  for package in "$@"; do
+    version=$(dpkg-query -W -f='${db:Status-Abbrev}${source:Upstream-Version}' "$package" \
+      2>/dev/null | sed -n 's/^ii *//p')
+    [ -n "$version" ] || version=$(apt-cache policy "$package" 2>/dev/null |
+      sed -n 's/^ *Candidate: \([0-9]*:\)\{0,1\}\([^-]*\).*/\2/p' | grep -v '(none)')
+    if [ -n "$version" ]; then
+      echo "${version%%+*}"
+      return
+    fi
+  done
+  echo "Neither installed nor offered by this machine's suite: $*" >&2
+  exit 1
+}
+# The suite's own: the cross-built qtbase is the version of the host's Qt tools
+# (moc, rcc, uic run here for it and must match it), SQLite that of libsqlite3.
+qt_version=$(upstream_version qt6-base-dev-tools qt6-base-dev)
+sqlite_version=$(upstream_version libsqlite3-0 libsqlite3-dev)
 
 # Only what the game and its tests use: Core, Gui, Widgets, Sql with SQLite,
 # Test, the windows platform plugin and the vista style. Debian's tarball lacks
@@ -39,6 +60,9 @@ qt_options=(
   -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
   -DFEATURE_system_doubleconversion=OFF
 )
+# Debian 12's qtbase 6.4 and Debian 13's 6.8 build with the same options;
+# where the two differ for the zip (the style plugin's name),
+# cmake/WindowsCross.cmake says so.
 sqlite_flags=(-O2 -DSQLITE_THREADSAFE=1 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_ENABLE_COLUMN_METADATA)
 
 # The cache's key: what makes the build, not how this script words it.
@@ -81,6 +105,13 @@ EOF
 fi
 cd "$work"
 apt-get source --download-only qt6-base sqlite3
+for tarball in "qt6-base_$qt_version" "sqlite3_$sqlite_version"; do
+  if ! compgen -G "$tarball*.orig.tar.xz" >/dev/null; then
+    echo "The suite's source is not the version installed here (${tarball/_/ }):" \
+      ./*.orig.tar.xz "(apt-get upgrade, then try again)" >&2
+    exit 1
+  fi
+done
 tar xf qt6-base_"$qt_version"*.orig.tar.xz
 tar xf sqlite3_"$sqlite_version".orig.tar.xz
 

@@ -6,6 +6,7 @@
 # EMULATOR is the command that runs the build's programs ("|" between its
 # words), LOG a file for Qt Test's log (-o LOG,txt) where its output goes
 # nowhere else.
+cmake_policy(SET CMP0057 NEW) # IN_LIST
 set(rows
     "passes=0"
     "skips=77"
@@ -13,7 +14,11 @@ set(rows
     "skips-then-another-fails=failed"
     "fails-then-another-skips=failed"
     "skips-then-exits-23=23"
-    "skips-then-aborts=failed")
+    "skips-then-aborts=failed"
+    "exits-0-without-totals=failed"
+    "absent-exits-77=77")
+# Rows whose program ends before Qt Test runs.
+set(no_totals "exits-0-without-totals" "absent-exits-77")
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 set(log)
 if(LOG)
@@ -41,7 +46,7 @@ foreach(row IN LISTS rows)
     set(right FALSE)
   endif()
   # Its output passes through, totals and all.
-  if(NOT output MATCHES "Totals: ")
+  if(NOT output MATCHES "Totals: " AND NOT mode IN_LIST no_totals)
     set(right FALSE)
   endif()
   if(right)

@@ -69,6 +69,15 @@ int main(int argc, char** argv) {
              std::exit(23);
              return 0;
          }},
+        // A program that ends before Qt Test runs: exits 0 with no totals
+        // (under Wine, a log never written), or 77 as a wrapper does whose
+        // tool is not installed.
+        {"exits-0-without-totals", [] { return 0; }},
+        {"absent-exits-77",
+         [] {
+             std::printf("skipped: the tool is not installed\n");
+             return 77;
+         }},
         {"skips-then-aborts",
          [&] {
              run({"skips"});

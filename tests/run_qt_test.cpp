@@ -10,7 +10,9 @@
 // report after the totals stays a failure. Every "Totals:" line counts: one
 // program may run several test classes, and a failure in any of them is a
 // failure, whatever the program returned. A program killed by a signal takes
-// this one with it by the same signal.
+// this one with it by the same signal. A program that exits 0 without a
+// "Totals:" line ran no test, and fails; one that exits 77 without running
+// Qt Test (a wrapper that found its tool not installed) is skipped.
 //
 // Where Qt Test writes its log to a file ("-o FILE,txt", as the Windows
 // tests do under Wine, where a program without a console writes its output
@@ -57,6 +59,7 @@ public:
         line_.clear();
     }
 
+    long lines() const { return lines_; }
     long skipped() const { return skipped_; }
     long failed() const { return failed_; }
 
@@ -70,6 +73,7 @@ private:
         if (!line.starts_with(kHead))
             return;
         line.remove_prefix(kHead.size());
+        ++lines_;
         while (!line.empty()) {
             const std::size_t comma = line.find(", ");
             const std::string_view part = line.substr(0, comma);
@@ -87,6 +91,7 @@ private:
     }
 
     std::string line_;
+    long lines_ = 0;
     long skipped_ = 0;
     long failed_ = 0;
 };
@@ -102,6 +107,12 @@ int Verdict(int status, const Totals& totals) {
     if (totals.failed() > 0 && (status == 0 || status == kSkipped)) {
         std::printf("run_qt_test: Qt Test reported %ld failed, the program exited %d\n",
                     totals.failed(), status);
+        return 1;
+    }
+    if (status == 0 && totals.lines() == 0) {
+        // Every Qt Test run ends with its totals: none is a test that never
+        // ran (a log that was not written, a program that ended early).
+        std::printf("run_qt_test: the program exited 0 with no Qt Test totals: no test ran\n");
         return 1;
     }
     if (status == 0 && totals.skipped() > 0)

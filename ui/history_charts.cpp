@@ -18,10 +18,24 @@ namespace words = history_words;
 
 QString Text(const char* words) { return QString::fromUtf8(words); }
 
+// The plots' ground. The views paint every pixel themselves
+// (WA_OpaquePaintEvent), so the ground must cover what was there: a style's
+// translucent Base (Qt 6.8's Windows 11 style gives white at 70 %, meant to
+// show over the window) is laid over the window's colour, as it would show.
+QColor Ground(const QPalette& palette) {
+    const QColor base = palette.color(QPalette::Base);
+    if (base.alpha() == 255)
+        return base;
+    const QColor window = palette.color(QPalette::Window);
+    const float a = base.alphaF();
+    auto over = [a](float top, float under) { return top * a + under * (1 - a); };
+    return QColor::fromRgbF(over(base.redF(), window.redF()), over(base.greenF(), window.greenF()),
+                            over(base.blueF(), window.blueF()));
+}
+
 // Blue bars and line; a lighter blue where the theme's background is dark.
 QColor BarColour(const QPalette& palette) {
-    return palette.color(QPalette::Base).lightness() < 128 ? QColor(90, 160, 255)
-                                                           : QColor(0, 102, 204);
+    return Ground(palette).lightness() < 128 ? QColor(90, 160, 255) : QColor(0, 102, 204);
 }
 const QColor kTarget(255, 0, 0); // the target is red in the game window too
 const QColor kGrid(200, 200, 200);
@@ -98,7 +112,7 @@ void ErrorHistogramView::setHistogram(history::Histogram histogram) {
 
 void ErrorHistogramView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), palette().color(QPalette::Base));
+    p.fillRect(rect(), Ground(palette()));
     const int largest = histogram_.Largest();
     const double top = ScaleTop(largest);
     const QRect plot = plotArea();
@@ -165,7 +179,7 @@ void RoundLineView::setPoints(std::vector<history::RoundPoint> points) {
 
 void RoundLineView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), palette().color(QPalette::Base));
+    p.fillRect(rect(), Ground(palette()));
     const double top = ScaleTop(LargestMean(points_));
     const QRect plot = plotArea();
     DrawFrame(p, plot, top, Text(words::kMsUnit), palette().color(QPalette::WindowText));

@@ -190,11 +190,13 @@ private slots:
     // never once a tick. The stop tells them the sheet's new cells.
     void clockIsToldAtMostOnceAFrame() {
         // Qt sends accessibility events only where a bridge is on: under X
-        // with AT-SPI (the atspi run of this test), not offscreen.
-        if (QGuiApplication::platformName() == QLatin1String("xcb"))
-            (void)QTest::qWaitFor([] { return QAccessible::isActive(); }, pm::test::kWaitMs);
-        if (!QAccessible::isActive())
-            QSKIP("accessibility is not active on this platform");
+        // with AT-SPI (test_accessibility_atspi), where a bridge that never
+        // comes on is a fault. Offscreen has no bridge at all, and the
+        // offscreen entry leaves this function out.
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("no accessibility bridge on this platform: run it under X with AT-SPI");
+        QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, pm::test::kWaitMs),
+                 "the accessibility bridge never came on under AT-SPI");
         pm::FrmMain* w = fake_->program.ShowMain();
         QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         auto* clock = w->findChild<pm::ClockLabel*>(QStringLiteral("lblTime"));

@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstdlib>
 
 using namespace pm;
 
@@ -86,6 +87,24 @@ QString Difference(const QImage& a, const QImage& b) {
         .arg(count)
         .arg(first.x())
         .arg(first.y());
+}
+
+// Whether two pictures of one size are alike to within `levels` in every
+// channel of every pixel: what a window's pixels hold after its own paints,
+// read back from the X server, may round an edge's shade otherwise than the
+// label painted whole into a picture of its own (by up to 3 of 255 at ×2);
+// a digit out of place or ink left of another differs by far more.
+bool Alike(const QImage& a, const QImage& b, int levels) {
+    if (a.size() != b.size())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > levels || std::abs(qGreen(p) - qGreen(q)) > levels ||
+                std::abs(qBlue(p) - qBlue(q)) > levels)
+                return false;
+        }
+    return true;
 }
 
 } // namespace
@@ -169,11 +188,13 @@ private slots:
                 const QRect box(clock()->mapTo(window_, QPoint(0, 0)) * ratio,
                                 clock()->size() * ratio);
                 const QImage window = window_->screen()->grabWindow(window_->winId()).toImage();
-                if (window.size() != window_->size() * ratio)
-                    QSKIP("this platform grabs a window at other than its device pixels");
+                // Every run of this function is on a platform that grabs a
+                // window at its device pixels (at other scales than 1, X).
+                QCOMPARE(window.size(), window_->size() * ratio);
                 const QImage onScreen = Rgb(window.copy(box));
                 const QImage fresh = Rgb(clock()->grab().toImage());
-                QVERIFY2(onScreen == fresh, qPrintable(shown + ": " + Difference(onScreen, fresh)));
+                QVERIFY2(Alike(onScreen, fresh, 4),
+                         qPrintable(shown + ": " + Difference(onScreen, fresh)));
             }
     }
 

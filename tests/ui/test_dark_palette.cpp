@@ -87,6 +87,10 @@ class TestDarkPalette : public pm::test::WindowTest {
 private slots:
     void initTestCase() {
         QApplication::setPalette(DarkPalette());
+        // Each run starts with no history: what an earlier run seeded is
+        // not read by this one.
+        const pm::history::Records before = pm::HistoryStore().Load();
+        QVERIFY(before.tries.empty() && before.rounds.empty());
         pm::test::SeedHistory(kRounds);
     }
 

@@ -36,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdlib>
 #include <ctime>
 #include <numeric>
 
@@ -524,6 +525,58 @@ private slots:
                                                         .arg(gaps.size())));
             }
         }
+    }
+
+    // Each chart covers every pixel it is given, whatever was there (it
+    // paints them all itself), on a style's translucent ground too: Qt 6.8's
+    // Windows 11 style has Base white at 70 % over a window of F3F3F3, which
+    // shows as FBFBFB. Painted over black and over magenta, empty and not,
+    // the two pictures are the same, and the plot's ground is that grey.
+    void chartsCoverWhatWasThere_data() {
+        QTest::addColumn<QString>("chart");
+        QTest::addColumn<bool>("seeded");
+        for (const char* chart : {"picErrors", "picRounds"}) {
+            QTest::addRow("%s empty", chart) << QString::fromLatin1(chart) << false;
+            QTest::addRow("%s seeded", chart) << QString::fromLatin1(chart) << true;
+        }
+    }
+    void chartsCoverWhatWasThere() {
+        QFETCH(QString, chart);
+        QFETCH(bool, seeded);
+        if (seeded)
+            Seed(kMixed);
+        FrmHistory* w = Open();
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto* view = w->findChild<QWidget*>(chart);
+        QVERIFY(view);
+        QPalette translucent = view->palette();
+        for (auto group : {QPalette::Active, QPalette::Inactive}) {
+            translucent.setColor(group, QPalette::Base, QColor(0xFF, 0xFF, 0xFF, 0xB3));
+            translucent.setColor(group, QPalette::Window, QColor(0xF3, 0xF3, 0xF3));
+        }
+        view->setPalette(translucent);
+
+        auto paintOver = [view](QColor before) {
+            QImage picture(view->size(), QImage::Format_ARGB32_Premultiplied);
+            picture.fill(before);
+            view->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+            return picture;
+        };
+        const QImage overBlack = paintOver(Qt::black);
+        const QImage overMagenta = paintOver(Qt::magenta);
+        int differing = 0;
+        for (int y = 0; y < overBlack.height(); ++y)
+            for (int x = 0; x < overBlack.width(); ++x)
+                differing += overBlack.pixel(x, y) != overMagenta.pixel(x, y);
+        QCOMPARE(differing, 0);
+        const QRect plot = chart == QLatin1String("picErrors")
+                               ? static_cast<pm::ErrorHistogramView*>(view)->plotArea()
+                               : static_cast<pm::RoundLineView*>(view)->plotArea();
+        const QColor ground = pm::test::Commonest(overBlack, plot.adjusted(1, 1, -1, -1));
+        QCOMPARE(ground.alpha(), 255);
+        for (int channel : {ground.red(), ground.green(), ground.blue()})
+            QVERIFY2(std::abs(channel - 0xFB) <= 1, qPrintable(ground.name()));
     }
 
     void targetChoice_data() {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a program as a client of a headless weston on a private socket, with
-# QT_QPA_PLATFORM=wayland. Exits 77 (test skipped) when weston cannot start.
+# QT_QPA_PLATFORM=wayland. Exits 77 (test skipped) when weston is not
+# installed, and 1 when it is but does not start.
 set -u
 . "$(dirname "$0")/../wait_budget.sh"
 skip=77
@@ -25,12 +26,13 @@ for _ in $(seq $((PELLIMORAN_WAIT_S * 10))); do
     sleep 0.1
 done
 if [ ! -S "$runtime/$socket" ]; then
-    echo "skipped: weston did not start"
+    echo "weston is installed but did not start:"
     cat "$runtime/weston.log"
-    exit $skip
+    exit 1
 fi
 
-# Qt falls back to offscreen when its Wayland plugin is missing; the test
-# program then skips.
+# Qt falls back to offscreen when its Wayland plugin is missing or cannot
+# connect; the test program then skips where the plugin is not installed,
+# and fails where it is.
 # SERVER_PID lets a benchmark count the compositor's CPU.
 WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM="wayland;offscreen" SERVER_PID="$weston_pid" "$@"

@@ -1,7 +1,8 @@
 // A round on Wayland: the windows are clients of a real compositor (a
 // headless weston, started by run_weston.sh) and a round is played by clicks;
 // the clock's own surface shows what its label shows. Exits 77, which CTest
-// counts as skipped, when Qt is not on Wayland.
+// counts as skipped, where Qt's Wayland plugin is not installed, and fails
+// where it is and Qt is not on Wayland.
 
 #include "platform/periodic_timer.h"
 #include "tests/events.h"
@@ -12,14 +13,21 @@
 #include "ui/frm_main.h"
 #include "ui/frm_opening.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 using namespace pm;
 
@@ -206,15 +214,46 @@ private slots:
     }
 };
 
+// Whether a Wayland platform plugin of Qt's is installed, where Qt looks
+// for its plugins.
+bool WaylandPluginInstalled() {
+    QStringList folders =
+        qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath);
+    for (const QString& folder : folders)
+        if (!QDir(folder + QStringLiteral("/platforms"))
+                 .entryList({QStringLiteral("*qwayland*")}, QDir::Files, QDir::Unsorted)
+                 .isEmpty())
+            return true;
+    return false;
+}
+
 int main(int argc, char** argv) {
+    // Asked for Wayland, Qt falls back to offscreen where its plugin cannot
+    // run: a skip only where the plugin is not installed.
     QApplication app(argc, argv);
     if (QGuiApplication::platformName() != QStringLiteral("wayland")) {
-        std::printf("skipped: Qt runs on %s, not on Wayland\n",
+        if (!WaylandPluginInstalled()) {
+            std::printf("skipped: Qt's Wayland platform plugin is not installed (in %s)\n",
+                        qPrintable(QLibraryInfo::path(QLibraryInfo::PluginsPath)));
+            return 77;
+        }
+        std::printf("Qt runs on %s, not on Wayland, though its Wayland plugin is installed\n",
                     qPrintable(QGuiApplication::platformName()));
-        return 77;
+        return 1;
     }
     TestWaylandRound test;
-    return QTest::qExec(&test, argc, argv);
+    const int status = QTest::qExec(&test, argc, argv);
+    // Qt 6.4's Wayland client has hung in its teardown here (once in about
+    // sixty runs on a loaded machine: ~QWaylandDisplay waiting for its event
+    // thread, left waiting in wl_display_read_events). The outcome is known
+    // once the results are written: the program ends there, the platform
+    // left as it is, after LeakSanitizer's check where it runs.
+    std::fflush(nullptr);
+#ifdef __SANITIZE_ADDRESS__
+    __lsan_do_leak_check();
+#endif
+    std::_Exit(status);
 }
 
 #include "test_wayland_round.moc"
