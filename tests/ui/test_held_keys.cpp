@@ -125,6 +125,20 @@ public:
     bool waitForPresses(unsigned long keysym, int count) {
         return QTest::qWaitFor([&] { return presses(keysym) >= count; }, test::kWaitMs);
     }
+    // Waits until the server sends the keys to `window`: the program may
+    // take a window for active before the window manager has given it the
+    // keyboard.
+    bool waitForFocus(const QWidget* window) {
+        const auto id = static_cast<Window>(window->winId());
+        return QTest::qWaitFor(
+            [&] {
+                Window focus = 0;
+                int revert = 0;
+                XGetInputFocus(x_, &focus, &revert);
+                return focus == id;
+            },
+            test::kWaitMs);
+    }
     // Sends a mark to `window` through the server and waits until the
     // program has taken it, and then until what the input before it posted
     // has run: everything sent before it has been handled.
@@ -384,6 +398,7 @@ private slots:
         other->show();
         other->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(other.get(), test::kWaitMs));
+        QVERIFY(keys.waitForFocus(other.get()));
         keys.down(key.keysym);
         QVERIFY(keys.mark(other.get()));
         // The server sends the release to the window, which is gone before
@@ -393,6 +408,7 @@ private slots:
 
         game.main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(game.main, test::kWaitMs));
+        QVERIFY(keys.waitForFocus(game.main));
         QVERIFY(keys.mark(game.main));
         QCOMPARE(starts, 0);
         keys.tap(key.keysym);
