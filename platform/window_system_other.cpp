@@ -11,7 +11,7 @@ std::optional<QMargins> ReportedFrameMargins(const QWidget* window) {
 
 QMargins AnnouncedFrameMargins(QWidget*) { return {}; }
 
-void AskForRepeatsAsPresses() {}
+bool AskForRepeatsAsPresses() { return false; }
 
 std::optional<std::bitset<256>> KeysDownNow() { return std::nullopt; }
 

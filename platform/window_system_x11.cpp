@@ -87,14 +87,15 @@ std::optional<QMargins> ReportedFrameMargins(const QWidget* window) {
     return QtFrameMargins(window);
 }
 
-void AskForRepeatsAsPresses() {
+bool AskForRepeatsAsPresses() {
     xcb_connection_t* x = X11Connection();
     if (!x)
-        return;
+        return false;
     // Qt has already taken the keyboard extension into use on its connection.
     const std::uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
     const auto reply = Own(xcb_xkb_per_client_flags_reply(
         x, xcb_xkb_per_client_flags(x, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0), nullptr));
+    return reply && (reply->value & flag);
 }
 
 std::optional<std::bitset<256>> KeysDownNow() {
