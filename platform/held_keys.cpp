@@ -68,7 +68,7 @@ bool HeldKeys::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void HeldKeys::ForgetReleased() {
-    const std::optional<std::bitset<256>> held = KeysDownNow();
+    const std::optional<KeysDown> held = KeysDownNow();
     if (!held)
         return;
     const auto released = [&](const Id& id) {

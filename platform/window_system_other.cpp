@@ -13,6 +13,4 @@ QMargins AnnouncedFrameMargins(QWidget*) { return {}; }
 
 bool AskForRepeatsAsPresses() { return false; }
 
-std::optional<std::bitset<256>> KeysDownNow() { return std::nullopt; }
-
 } // namespace pm
