@@ -19,12 +19,12 @@ template <typename T> bool Contains(const std::vector<T>& v, const T& x) {
 
 } // namespace
 
-HeldKeys::HeldKeys(QObject* application) : QObject(application) {
+// Without a release before each repeated press, a key is down from its press
+// to its release, and never up between.
+HeldKeys::HeldKeys(QObject* application)
+    : QObject(application), repeatsUnmarked_(AskForRepeatsAsPresses()) {
     application->installEventFilter(this);
     installed = this;
-    // Without a release before each repeated press, a key is down from its
-    // press to its release, and never up between.
-    AskForRepeatsAsPresses();
 }
 
 HeldKeys::~HeldKeys() {
@@ -68,7 +68,7 @@ bool HeldKeys::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void HeldKeys::ForgetReleased() {
-    const std::optional<std::bitset<256>> held = KeysDownNow();
+    const std::optional<KeysDown> held = KeysDownNow();
     if (!held)
         return;
     const auto released = [&](const Id& id) {
@@ -91,6 +91,11 @@ bool HeldKeys::keyEvent(QObject* window, QKeyEvent& key) {
     }
     if (!Contains(down_, id)) {
         down_.push_back(id);
+        return false;
+    }
+    if (!repeatsUnmarked_ && !key.isAutoRepeat()) {
+        // Pressed again: its release reached no window of the program.
+        std::erase(hushed_, id);
         return false;
     }
     if (Contains(hushed_, id))

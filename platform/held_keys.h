@@ -14,8 +14,10 @@ namespace pm {
 // the window system said: buttons and boxes then act once for a held key.
 // A release can miss every window (sent while the keyboard moved between
 // them, or to a window being destroyed): whenever a window gets the
-// keyboard, the keys the window system says are up are forgotten. One lives
-// with the application, watching every window.
+// keyboard, the keys the window system says are up are forgotten; and where
+// the window system marks a repeat itself (Windows, Wayland), a press it does
+// not mark is a fresh one whatever was missed before it. One lives with the
+// application, watching every window.
 class HeldKeys : public QObject {
 public:
     explicit HeldKeys(QObject* application);
@@ -42,6 +44,7 @@ private:
     // Forgets the keys the window system says are up, where it says.
     void ForgetReleased();
 
+    bool repeatsUnmarked_; // the window system sends repeats as plain presses
     std::vector<Id> down_;
     std::vector<Id> hushed_; // down, and kept from every window until released
 };

@@ -52,13 +52,16 @@ bool OnWayland();
 // X server by default sends a release before each repeated press, which Qt
 // tells from a real release only when the press has already arrived with
 // the same time stamp: often it has not, and a held key then reaches a
-// button as several releases. Elsewhere nothing needs asking. Every press
-// after the first reaches the program unmarked then: HeldKeys marks it.
-void AskForRepeatsAsPresses();
+// button as several releases. Elsewhere nothing needs asking. Returns
+// whether the server agreed: every press after the first then reaches the
+// program unmarked, and HeldKeys marks it; elsewhere Qt marks repeats itself.
+bool AskForRepeatsAsPresses();
 // The keys down at the keyboard now, by the window system's code for each
-// (a key event's nativeScanCode): on X11 the server's own state, which no
-// lost event can make wrong. Nothing where the window system does not say.
-std::optional<std::bitset<256>> KeysDownNow();
+// (a key event's nativeScanCode: on Windows the scan code with its extended
+// bit, 0x100): on X11 the server's own state, on Windows the system's, which
+// no lost event can make wrong. Nothing where the window system does not say.
+using KeysDown = std::bitset<512>;
+std::optional<KeysDown> KeysDownNow();
 
 // How often the screen that `widget` is on shows a new frame, in hertz; 60
 // where the screen does not say.

@@ -11,8 +11,6 @@ std::optional<QMargins> ReportedFrameMargins(const QWidget* window) {
 
 QMargins AnnouncedFrameMargins(QWidget*) { return {}; }
 
-void AskForRepeatsAsPresses() {}
-
-std::optional<std::bitset<256>> KeysDownNow() { return std::nullopt; }
+bool AskForRepeatsAsPresses() { return false; }
 
 } // namespace pm

@@ -87,26 +87,27 @@ std::optional<QMargins> ReportedFrameMargins(const QWidget* window) {
     return QtFrameMargins(window);
 }
 
-void AskForRepeatsAsPresses() {
+bool AskForRepeatsAsPresses() {
     xcb_connection_t* x = X11Connection();
     if (!x)
-        return;
+        return false;
     // Qt has already taken the keyboard extension into use on its connection.
     const std::uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
     const auto reply = Own(xcb_xkb_per_client_flags_reply(
         x, xcb_xkb_per_client_flags(x, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0), nullptr));
+    return reply && (reply->value & flag);
 }
 
-std::optional<std::bitset<256>> KeysDownNow() {
+std::optional<KeysDown> KeysDownNow() {
     xcb_connection_t* x = X11Connection();
     if (!x)
         return std::nullopt;
     const auto reply = Own(xcb_query_keymap_reply(x, xcb_query_keymap(x), nullptr));
     if (!reply)
         return std::nullopt;
-    // One bit a key code, the lowest bit of the first byte for code 0.
-    std::bitset<256> down;
-    for (std::size_t code = 0; code < down.size(); ++code)
+    // One bit a key code (0 to 255), the lowest bit of the first byte for 0.
+    KeysDown down;
+    for (std::size_t code = 0; code < sizeof reply->keys * 8; ++code)
         down[code] = (reply->keys[code / 8] >> (code % 8)) & 1;
     return down;
 }
