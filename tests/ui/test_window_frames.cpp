@@ -232,6 +232,9 @@ private slots:
     // A place message: wide enough for "Pellimoran" in its title bar. Kept
     // as a picture, frame included, for a look.
     void messageBoxHasRoomForItsTitle() {
+        // Over the game window that has the keyboard, as a stop opens it.
+        QWidget* main = fake_->program.ShowMain();
+        QVERIFY(QTest::qWaitForWindowActive(main, pm::test::kWaitMs));
         QRect frame, client;
         QElapsedTimer waited;
         waited.start();
