@@ -47,6 +47,13 @@ bool HeldKeys::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyRelease:
         // Once, as the event reaches the window: the widgets are next.
         return watched->isWindowType() && keyEvent(watched, *static_cast<QKeyEvent*>(event));
+    case QEvent::FocusIn:
+        // The keyboard comes to one of the windows. A release sent while it
+        // moved, or sent to a window already gone, never reached any of
+        // them: what the keyboard itself holds down now is the truth.
+        if (watched->isWindowType())
+            ForgetReleased();
+        return false;
     case QEvent::ApplicationStateChange:
         // A key released while another program has the keyboard is never
         // seen released here.
@@ -58,6 +65,17 @@ bool HeldKeys::eventFilter(QObject* watched, QEvent* event) {
     default:
         return false;
     }
+}
+
+void HeldKeys::ForgetReleased() {
+    const std::optional<std::bitset<256>> held = KeysDownNow();
+    if (!held)
+        return;
+    const auto released = [&](const Id& id) {
+        return id.scanCode != 0 && id.scanCode < held->size() && !(*held)[id.scanCode];
+    };
+    std::erase_if(down_, released);
+    std::erase_if(hushed_, released);
 }
 
 // Returns whether the event goes no further.

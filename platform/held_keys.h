@@ -12,7 +12,10 @@ namespace pm {
 // (each reaches a window before the widget with the focus). A press of a key
 // that is already down is its repeat, and passes on marked as one whatever
 // the window system said: buttons and boxes then act once for a held key.
-// One lives with the application, watching every window.
+// A release can miss every window (sent while the keyboard moved between
+// them, or to a window being destroyed): whenever a window gets the
+// keyboard, the keys the window system says are up are forgotten. One lives
+// with the application, watching every window.
 class HeldKeys : public QObject {
 public:
     explicit HeldKeys(QObject* application);
@@ -36,6 +39,8 @@ private:
     };
     static Id IdOf(const QKeyEvent& key);
     bool keyEvent(QObject* window, QKeyEvent& key);
+    // Forgets the keys the window system says are up, where it says.
+    void ForgetReleased();
 
     std::vector<Id> down_;
     std::vector<Id> hushed_; // down, and kept from every window until released

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <bitset>
 #include <optional>
 #include <utility>
 
@@ -54,6 +55,10 @@ bool OnWayland();
 // button as several releases. Elsewhere nothing needs asking. Every press
 // after the first reaches the program unmarked then: HeldKeys marks it.
 void AskForRepeatsAsPresses();
+// The keys down at the keyboard now, by the window system's code for each
+// (a key event's nativeScanCode): on X11 the server's own state, which no
+// lost event can make wrong. Nothing where the window system does not say.
+std::optional<std::bitset<256>> KeysDownNow();
 
 // How often the screen that `widget` is on shows a new frame, in hertz; 60
 // where the screen does not say.

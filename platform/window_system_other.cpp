@@ -13,4 +13,6 @@ QMargins AnnouncedFrameMargins(QWidget*) { return {}; }
 
 void AskForRepeatsAsPresses() {}
 
+std::optional<std::bitset<256>> KeysDownNow() { return std::nullopt; }
+
 } // namespace pm

@@ -97,6 +97,20 @@ void AskForRepeatsAsPresses() {
         x, xcb_xkb_per_client_flags(x, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0), nullptr));
 }
 
+std::optional<std::bitset<256>> KeysDownNow() {
+    xcb_connection_t* x = X11Connection();
+    if (!x)
+        return std::nullopt;
+    const auto reply = Own(xcb_query_keymap_reply(x, xcb_query_keymap(x), nullptr));
+    if (!reply)
+        return std::nullopt;
+    // One bit a key code, the lowest bit of the first byte for code 0.
+    std::bitset<256> down;
+    for (std::size_t code = 0; code < down.size(); ++code)
+        down[code] = (reply->keys[code / 8] >> (code % 8)) & 1;
+    return down;
+}
+
 QMargins AnnouncedFrameMargins(QWidget* window) {
     xcb_connection_t* x = X11Connection();
     if (!x)

@@ -7,13 +7,14 @@
 //   the message of a save that failed.
 // - Space, Return or the keypad's Enter held on スタート！ or on ストップ,
 //   for a table of hold lengths, clicks the button once.
+// - A key whose release reached no window (sent to a window being
+//   destroyed) is not taken for held: its next press clicks.
 //
 // Nothing is concluded from the clock: a hold lasts until the program has
 // been sent a number of repeats, and "nothing more happened" is known once a
 // mark sent through the server after the input has reached the program.
 
 #include "platform/application.h"
-#include "ui/messages.h"
 #include "platform/ini_settings_store.h"
 #include "platform/qt_message_sink.h"
 #include "platform/qt_tick_counter.h"
@@ -21,6 +22,7 @@
 #include "tests/files.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_main.h"
+#include "ui/messages.h"
 #include "ui/program_windows.h"
 
 #include <QAbstractNativeEventFilter>
@@ -122,6 +124,20 @@ public:
     // all, its first and its repeats.
     bool waitForPresses(unsigned long keysym, int count) {
         return QTest::qWaitFor([&] { return presses(keysym) >= count; }, test::kWaitMs);
+    }
+    // Waits until the server sends the keys to `window`: the program may
+    // take a window for active before the window manager has given it the
+    // keyboard.
+    bool waitForFocus(const QWidget* window) {
+        const auto id = static_cast<Window>(window->winId());
+        return QTest::qWaitFor(
+            [&] {
+                Window focus = 0;
+                int revert = 0;
+                XGetInputFocus(x_, &focus, &revert);
+                return focus == id;
+            },
+            test::kWaitMs);
     }
     // Sends a mark to `window` through the server and waits until the
     // program has taken it, and then until what the input before it posted
@@ -358,6 +374,47 @@ private slots:
         }
         QVERIFY(!game.pastTime(1).isEmpty());
         QVERIFY(game.pastTime(2).isEmpty());
+    }
+
+    void releaseToAWindowGone_data() {
+        QTest::addColumn<HeldKey>("key");
+        for (const HeldKey& key : {kSpace, kReturn, kKeypadEnter})
+            QTest::addRow("%s", key.name) << key;
+    }
+
+    // A key released while the window with the keyboard is being destroyed
+    // is released for good: the release reaches no window, and yet the
+    // next press of it on the game window starts a try.
+    void releaseToAWindowGone() {
+        QFETCH(HeldKey, key);
+        Game game;
+        QVERIFY(Open(game, [](const QString&) {}));
+        Keyboard keys;
+        int starts = 0;
+        connect(game.button("cmdAction"), &QPushButton::clicked, [&] { ++starts; });
+
+        auto other = std::make_unique<QWidget>();
+        other->resize(200, 100);
+        other->show();
+        other->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(other.get(), test::kWaitMs));
+        QVERIFY(keys.waitForFocus(other.get()));
+        keys.down(key.keysym);
+        QVERIFY(keys.mark(other.get()));
+        // The server sends the release to the window, which is gone before
+        // the program reads it.
+        keys.up(key.keysym);
+        other.reset();
+
+        game.main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(game.main, test::kWaitMs));
+        QVERIFY(keys.waitForFocus(game.main));
+        QVERIFY(keys.mark(game.main));
+        QCOMPARE(starts, 0);
+        keys.tap(key.keysym);
+        QVERIFY(keys.mark(game.main));
+        QCOMPARE(starts, 1);
+        QVERIFY(Timing(game));
     }
 };
 
