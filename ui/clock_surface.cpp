@@ -48,8 +48,9 @@ QImage ClockSurface::picture() const {
 }
 
 void ClockSurface::exposeEvent(QExposeEvent* event) {
-    if (isExposed())
-        paint(QRect(QPoint(0, 0), size()));
+    // All of it, in the label's coordinates, as paint() takes them.
+    if (isExposed() && label_)
+        paint(label_->inkBand());
     QWindow::exposeEvent(event);
 }
 

@@ -91,6 +91,8 @@ private slots:
         QTest::addColumn<bool>("again");       // then もう一回 (the clock reset)
         QTest::addColumn<bool>("hidden");      // the clock hidden (時計を隠す)
         QTest::addColumn<QString>("shown");
+        // The surface painted whole only by its own first exposure.
+        QTest::newRow("first frame") << QList<int>{} << -1 << false << false << "1";
         QTest::newRow("running") << QList<int>{1000, 1234} << -1 << false << false << "1234";
         QTest::newRow("one digit changed")
             << QList<int>{1000, 1001} << -1 << false << false << "1001";
@@ -142,6 +144,13 @@ private slots:
 
         ClockSurface* surface = clock->surface();
         QVERIFY(surface->isVisible());
+        // A window whose last frame the compositor has not answered for a
+        // while (Qt's frame callback timeout, 100 ms: a busy compositor) is
+        // not exposed, and Qt paints neither it nor the surface over it until
+        // the answer comes and exposes each again, which paints it whole; the
+        // frames and the label's new size wait for that.
+        PM_TRY_VERIFY(surface->isExposed() && window->windowHandle()->isExposed());
+        QVERIFY(player.clockSettled());
         const QRect band = clock->inkBand();
         QCOMPARE(surface->geometry(), band.translated(clock->mapTo(window, QPoint(0, 0))));
         // The surface first: painting the label for the picture paints it too.
