@@ -104,15 +104,5 @@ hold_round Return return
 hold_round KP_Enter keypad-enter
 hold_round space space
 
-focus "$game"
-xdotool key alt+f Down Return
-box=$(window Pellimoran)
-focus "$box"
-xdotool key Return
-for _ in $(seq 300); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fail "the game did not end after おわり"
-wait "$game_pid" || true
+end_game
 echo "held Return, the keypad's Enter and Space through the third stop under Wine"

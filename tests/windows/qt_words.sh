@@ -31,15 +31,5 @@ shot qt-save-dialog
 focus "$dialog"
 xdotool key Escape
 gone 'CSV に書き出す'
-focus "$game"
-xdotool key alt+f Down Return
-box=$(window Pellimoran)
-focus "$box"
-xdotool key Return
-for _ in $(seq 300); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fail "the game did not end after おわり"
-wait "$game_pid" || true
+end_game
 echo "Qt's own save dialog opened from the zip under Wine: $shots/qt-save-dialog.png"

@@ -118,3 +118,20 @@ start_game() {
   game=$(window 'Ｐｅｌｌｉｍｏｒａｎ！')
   painted "$game"
 }
+
+# Ends the game started by start_game as a player does: おわり from the menu,
+# its farewell answered by Return, and the program gone within the wait.
+end_game() {
+  focus "$game"
+  xdotool key alt+f Down Return
+  local box
+  box=$(window Pellimoran)
+  focus "$box"
+  xdotool key Return
+  for _ in $(seq $polls); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$game_pid" 2>/dev/null && fail "the game did not end after おわり"
+  wait "$game_pid" || true
+}
