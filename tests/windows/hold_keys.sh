@@ -39,7 +39,7 @@ events() {
   local xev_pid=$!
   # Watching once it has printed a change of a property of ours.
   local ready=
-  for _ in $(seq 600); do
+  for _ in $(seq $polls); do
     xprop -id "$window" -f PELLIMORAN_MARK 8s -set PELLIMORAN_MARK ready 2>/dev/null || true
     grep -q '^PropertyNotify event' "$out" && ready=1 && break
     sleep 0.1
@@ -48,7 +48,7 @@ events() {
   eval "$then"
   local seen=0
   local gone=
-  for _ in $(seq 600); do
+  for _ in $(seq $polls); do
     seen=$(grep -c "^$kind event" "$out" || true)
     [ "$seen" -ge "$count" ] && break
     xwininfo -id "$window" >/dev/null 2>&1 || { gone=1; break; }
@@ -64,12 +64,12 @@ events() {
 hold_round() { # $1: the key's name for xdotool, $2: the screenshots' name
   local key=$1 name=$2 box
   for try in 1 2 3; do
-    focus "$game"
+    ready "$game"
     xdotool key --delay 0 "$key"
-    sleep 0.3
+    changed "$game" # the clock running
     [ "$try" = 3 ] && break
     xdotool key --delay 0 "$key"
-    sleep 0.5
+    painted "$game" # the clock stopped, its time on the sheet
   done
   case "$key" in
   Return | KP_Enter)
@@ -95,9 +95,10 @@ hold_round() { # $1: the key's name for xdotool, $2: the screenshots' name
   gone Pellimoran
   shot "held-$name-3-answered"
   # もう一度, for the next round.
-  focus "$game"
+  ready "$game"
   xdotool key --delay 0 "$key"
-  sleep 0.5
+  changed "$game"
+  painted "$game"
 }
 
 hold_round Return return

@@ -38,7 +38,7 @@ for dpi in 120 144 168 192; do
     for _ in 1 2 3; do
       focus "$game"
       xdotool key --delay 0 space sleep 5 key --delay 0 space
-      sleep 0.5
+      painted "$game" # the clock stopped, its time on the sheet
     done
     box=$(window Pellimoran)
     painted "$box"

@@ -31,10 +31,10 @@ start_game 1-opening # sets game_pid and game
 # the script's own comes between them.
 play_round() { # $1: key or mouse
   for try in 1 2 3; do
-    focus "$game"
+    ready "$game"
     local shooter=
     if [ "$try" = 2 ] && [ "$1" = key ]; then
-      (sleep 2.5 && shot 2-game-timing) &
+      (changed "$game" && shot 2-game-timing) & # the clock running
       shooter=$!
     fi
     # xdotool waits its --delay after a key or a click too (12 and 100 ms
@@ -45,11 +45,11 @@ play_round() { # $1: key or mouse
       xdotool mousemove --window "$game" 177 342 click --delay 0 1 sleep 5 click --delay 0 1
     fi
     if [ -n "$shooter" ]; then wait "$shooter"; fi
-    sleep 0.5
+    painted "$game" # the clock stopped, its time on the sheet
   done
 }
-press() {
-  focus "$game"
+press() { # and waits for the game window's answer
+  ready "$game"
   if [ "$1" = key ]; then
     xdotool key space
   else
@@ -57,6 +57,8 @@ press() {
     # the client area, below a menu bar of 0 to 50 px.
     xdotool mousemove --window "$game" 177 342 click 1
   fi
+  changed "$game"
+  painted "$game"
 }
 
 # Checks the table and the history after round $1 (1 or 2).
@@ -78,7 +80,6 @@ shot 4-round-over
 
 # もう一度 stands where スタート！ stood: a round by the mouse.
 press mouse
-sleep 1
 play_round mouse
 box=$(window Pellimoran)
 check_round 2
@@ -92,16 +93,17 @@ painted "$(window 'ベスト５')"
 shot 5-best-five
 # The rest of 表示: its menu, the hidden clock's table, then 成績.
 focus "$game"
+ready root
 xdotool key alt+v
-sleep 1
+changed root
+painted root
 shot 5a-view-menu
 xdotool key Down Return
 painted "$(window 'ベスト５（時計なし）')"
 shot 5b-best-five-hidden
 focus "$game"
 xdotool key alt+v Down Down Return
-window '成績' >/dev/null
-sleep 1
+painted "$(window '成績')"
 shot 5c-history
 focus "$game"
 xdotool key alt+h Return
@@ -110,7 +112,6 @@ shot 6-version
 
 # A try, then at once おわり, the second item of ファイル, and the farewell.
 press mouse # もう一度
-sleep 1
 focus "$game"
 xdotool mousemove --window "$game" 177 342 click --delay 0 1 sleep 1 click --delay 0 1
 xdotool key alt+f Down Return

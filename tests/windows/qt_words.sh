@@ -22,11 +22,11 @@ start_game qt-words-opening -platform windows:dialogs=none
 focus "$game"
 xdotool key alt+v Down Down Return
 history_window=$(window '成績')
-sleep 1
+painted "$history_window"
 # The middle of "CSV に書き出す" (420, 608, 116 x 30 in the window).
 xdotool mousemove --window "$history_window" 478 623 click 1
 dialog=$(window 'CSV に書き出す')
-sleep 1
+painted "$dialog"
 shot qt-save-dialog
 focus "$dialog"
 xdotool key Escape

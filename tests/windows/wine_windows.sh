@@ -64,6 +64,27 @@ painted() {
   fail "the window $1 did not finish painting"
 }
 focus() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }
+# The window $1 (an id, or root for the whole screen) with the focus and
+# painted, and what it shows then kept for `changed`: the step before an
+# input whose answer is seen in that window.
+ready() {
+  [ "$1" = root ] || focus "$1"
+  painted "$1"
+  cp "$pictures/now.ppm" "$pictures/before.ppm"
+}
+# Waits until the window $1 shows other than it did at `ready`: the input
+# since then has been answered (a clock that runs is never painted, in the
+# sense of `painted`, so this waits for nothing more).
+changed() {
+  for _ in $(seq $polls); do
+    if import -window "$1" -depth 8 "$pictures/now.ppm" 2>/dev/null &&
+      ! cmp -s "$pictures/now.ppm" "$pictures/before.ppm"; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the window $1 did not answer"
+}
 
 # The game unpacked from the zip $1 into a folder named in Japanese with a
 # space, for a user whose name has Japanese characters and a space: Windows
