@@ -102,8 +102,7 @@ private slots:
         startAt(0);
         QStringList shown;
         for (int ms : {1234, 1239, 1299, 1300, 9999, 10000, 10001, 123456, 123457, 2147483647}) {
-            QTest::qWait(25); // a frame apart: each tick is a frame of its own
-            frameAt(ms);
+            frameAt(ms); // a frame of its own: the last one is on screen
             PM_TRY_COMPARE(clock->text().trimmed(), QString::number(ms));
             QCoreApplication::processEvents(); // a resized label's own paint
             const QRect box(clock->mapTo(window_, QPoint(0, 0)), clock->size());

@@ -547,7 +547,7 @@ private slots:
             Seed(kMixed);
         FrmHistory* w = Open();
         QVERIFY(w);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, pm::test::kWaitMs));
         auto* view = w->findChild<QWidget*>(chart);
         QVERIFY(view);
         QPalette translucent = view->palette();

@@ -141,7 +141,7 @@ private slots:
     void gameStartsWithoutQtWords() {
         QVERIFY(!app().qtSpeaksJapanese());
         QWidget* main = fake_->program.ShowMain();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QVERIFY(QTest::qWaitForWindowExposed(main, test::kWaitMs));
         const DialogWords seen = ReadExportDialog(*fake_);
         QVERIFY(seen.found);
         QCOMPARE(seen.toolTips.value(QStringLiteral("backButton")), QStringLiteral("Back"));
