@@ -117,9 +117,28 @@ QRect FrameOnScreen(const QWidget* w) {
                  qRound((g->height + 2 * g->border_width) / ratio));
 }
 
+// The size of the window's own X window, as the X server has it, in logical
+// pixels: what the window manager has granted of the size Qt asked for.
+QSize SizeOnServer(const QWidget* w) {
+    xcb_connection_t* x = X();
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> g(
+        xcb_get_geometry_reply(x, xcb_get_geometry(x, static_cast<xcb_window_t>(w->winId())),
+                               nullptr),
+        &std::free);
+    if (!g)
+        return {};
+    const qreal ratio = w->devicePixelRatioF();
+    return QSize(qRound(g->width / ratio), qRound(g->height / ratio));
+}
+
+// In a frame of the window manager's, taller than the window by its title
+// bar, and at the size Qt asked for: a window may grow as it is shown, and
+// its frame follows once the window manager answers.
 bool Framed(const QWidget* w) {
+    if (FrameWindow(w) == static_cast<xcb_window_t>(w->winId()))
+        return false;
     const QRect frame = FrameOnScreen(w);
-    return frame.isValid() && frame.height() > w->height();
+    return frame.isValid() && frame.height() > w->height() && SizeOnServer(w) == w->size();
 }
 
 // Where each window's frame stood on the screen when the window first
@@ -236,10 +255,12 @@ private slots:
         QWidget* main = fake_->program.ShowMain();
         QVERIFY(QTest::qWaitForWindowActive(main, pm::test::kWaitMs));
         QRect frame, client;
+        bool seen = false;
         QElapsedTimer waited;
         waited.start();
         const pm::test::MessageBoxWatch watch([&](QMessageBox& shown) {
             QMessageBox* box = &shown;
+            seen = true;
             if (!Framed(box) && waited.elapsed() < pm::test::kWaitMs)
                 return false;
             frame = FrameOnScreen(box);
@@ -270,7 +291,12 @@ private slots:
             return true;
         });
         pm::QtMessageSink().ShowMessage("1位です！");
-        QVERIFY(frame.height() > client.height()); // framed, with a title bar
+        QVERIFY(seen);
+        QVERIFY2(frame.height() > client.height(), // framed, with a title bar
+                 qPrintable(QStringLiteral("frame %1x%2 at %3,%4, box %5x%6 at %7,%8")
+                                .arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y())
+                                .arg(client.width()).arg(client.height()).arg(client.x())
+                                .arg(client.y())));
         QVERIFY2(client.width() >= pm::test::TitleBarNeeds(QStringLiteral("Pellimoran")),
                  qPrintable(QString::number(client.width())));
     }
