@@ -5,12 +5,12 @@
 // game starts all the same, and Qt speaks English.
 
 #include "platform/application.h"
-#include "ui/messages.h"
 #include "platform/qt_message_sink.h"
 #include "tests/events.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frm_history.h"
 #include "ui/frm_main.h"
+#include "ui/messages.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>

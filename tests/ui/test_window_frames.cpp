@@ -294,8 +294,13 @@ private slots:
         QVERIFY(seen);
         QVERIFY2(frame.height() > client.height(), // framed, with a title bar
                  qPrintable(QStringLiteral("frame %1x%2 at %3,%4, box %5x%6 at %7,%8")
-                                .arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y())
-                                .arg(client.width()).arg(client.height()).arg(client.x())
+                                .arg(frame.width())
+                                .arg(frame.height())
+                                .arg(frame.x())
+                                .arg(frame.y())
+                                .arg(client.width())
+                                .arg(client.height())
+                                .arg(client.x())
                                 .arg(client.y())));
         QVERIFY2(client.width() >= pm::test::TitleBarNeeds(QStringLiteral("Pellimoran")),
                  qPrintable(QString::number(client.width())));
