@@ -19,9 +19,7 @@
 #include <QLibraryInfo>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSet>
 #include <QTest>
-#include <QWindow>
 
 #include <cmath>
 #include <cstdio>
@@ -57,42 +55,6 @@ struct PressLog : QObject {
 
 QImage Rgb(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
 
-// The windows that have been sent an update request since it was asked.
-struct UpdateLog : QObject {
-    QSet<QObject*> answered;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::UpdateRequest)
-            answered.insert(watched);
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-// Closes every window once the compositor has answered the last frame of
-// each. Qt 6.4's Wayland client handles those answers on a thread of its
-// own, and a window hidden or destroyed while the answer to its last frame
-// is being handled there can crash the program (docs/timing.md); a window
-// asked for an update gets it only once that answer is in. Twice: an update
-// may paint what was still to paint, a frame of its own.
-void CloseWhenFramesAnswered() {
-    for (int round = 0; round < 2; ++round) {
-        UpdateLog log;
-        QList<QWindow*> asked;
-        for (QWindow* window : QGuiApplication::allWindows()) {
-            if (!window->isExposed())
-                continue;
-            window->installEventFilter(&log);
-            window->requestUpdate();
-            asked << window;
-        }
-        if (!QTest::qWaitFor([&] { return log.answered.size() == asked.size(); },
-                             pm::test::kWaitMs))
-            qWarning("the compositor did not answer every window's last frame");
-        for (QWindow* window : asked)
-            window->removeEventFilter(&log);
-    }
-    test::CloseAllWindows();
-}
-
 } // namespace
 
 class TestWaylandRound : public QObject {
@@ -115,7 +77,7 @@ private slots:
         QCOMPARE(player.sheet(),
                  (QStringList{"5004", "4985", "5465", "100000", "99992", "2664", "202656"}));
         QCOMPARE(player.visibleButton(), QStringLiteral("cmdAgain"));
-        CloseWhenFramesAnswered();
+        test::CloseAllWindows();
     }
 
     // The clock's frames go to a surface of its own over the rows of the
@@ -209,7 +171,7 @@ private slots:
         }
         // The band leaves rows out (the surface is smaller than the label).
         QVERIFY(band.height() < clock->height());
-        CloseWhenFramesAnswered();
+        test::CloseAllWindows();
     }
 
     // At a whole scale the clock's frames go to a surface of their own; at
@@ -238,7 +200,7 @@ private slots:
         } else {
             QVERIFY(!clock->surface());
         }
-        CloseWhenFramesAnswered();
+        test::CloseAllWindows();
     }
 
     // A click on the clock is a click on its label, at the same place.
@@ -257,7 +219,7 @@ private slots:
         clock->installEventFilter(&presses);
         QTest::mouseClick(clock->surface(), Qt::LeftButton, {}, QPoint(30, 10));
         QCOMPARE(presses.at, (QList<QPoint>{clock->inkBand().topLeft() + QPoint(30, 10)}));
-        CloseWhenFramesAnswered();
+        test::CloseAllWindows();
     }
 };
 
