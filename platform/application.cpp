@@ -47,9 +47,18 @@ Application::Application(int& argc, char** argv, Words words)
     // Every word Qt itself draws (its own file dialog, the menu of a text)
     // in Japanese; without the file, in English, and the game plays on.
     if (qtWords_.load(QStringLiteral("qtbase_ja"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         installTranslator(&qtWords_);
+        installTranslator(&lackingQtWords_);
+    }
     new HeldKeys(this);
+}
+
+QString Application::LackingQtWords::translate(const char* context, const char* sourceText,
+                                               const char*, int) const {
+    const auto inContext = words_.qtLacking.constFind(QString::fromLatin1(context));
+    return inContext == words_.qtLacking.cend() ? QString()
+                                                : inContext->value(QString::fromUtf8(sourceText));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

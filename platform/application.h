@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QHash>
 #include <QString>
 #include <QTranslator>
 
@@ -21,6 +22,9 @@ public:
         QString unexpected; // any other failure, before its own text
         QString unknown;    // a failure that tells nothing of itself
         QString ending;     // the report's heading: the program ends
+        // Qt's own words that its Japanese translation lacks (the type of
+        // a folder in its file dialog): by context, then by source text.
+        QHash<QString, QHash<QString, QString>> qtLacking;
     };
     // Receives the player-facing description of the failure. The default
     // is ReportErrorAndExit.
@@ -46,8 +50,21 @@ public:
 private:
     void Fail(const QString& description);
 
+    // Answers Qt's lookups of the words its translation lacks.
+    class LackingQtWords : public QTranslator {
+    public:
+        explicit LackingQtWords(const Words& words) : words_(words) {}
+        QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                          int n) const override;
+        bool isEmpty() const override { return words_.qtLacking.isEmpty(); }
+
+    private:
+        const Words& words_;
+    };
+
     Words words_;
     QTranslator qtWords_;
+    LackingQtWords lackingQtWords_{words_};
     FailureHandler onFailure_;
     bool failing_ = false;
 };

@@ -133,7 +133,17 @@ Application::Words ApplicationWords() {
             QStringLiteral("インデックスが有効範囲にありません。"),
             QStringLiteral("予期しないエラーが発生しました。"),
             QStringLiteral("原因不明のエラーが発生しました。"),
-            QStringLiteral("エラーが発生したため、プログラムを終了します。")};
+            QStringLiteral("エラーが発生したため、プログラムを終了します。"),
+            // The file dialog's type column, in the words of Windows
+            // Explorer in Japanese; Qt's translation has none of them.
+            {{QStringLiteral("QAbstractFileIconProvider"),
+              {{QStringLiteral("Drive"), QStringLiteral("ドライブ")},
+               {QStringLiteral("File"), QStringLiteral("ファイル")},
+               {QStringLiteral("File Folder"), QStringLiteral("ファイル フォルダー")},
+               {QStringLiteral("Folder"), QStringLiteral("フォルダー")},
+               {QStringLiteral("Alias"), QStringLiteral("エイリアス")},
+               {QStringLiteral("Shortcut"), QStringLiteral("ショートカット")},
+               {QStringLiteral("Unknown"), QStringLiteral("不明")}}}}};
 }
 
 std::string ExportFailedMessage(const StoreFailure& failure) {

@@ -237,6 +237,7 @@ class TestHeldKeys : public QObject {
         bool closedByRelease = false;
         bool closedByFreshPress = false;
         bool done = false;
+        const char* stuck = "the box never opened"; // where it stopped, if not done
     };
 
     // Plays two tries, then stops the third with the key held for
@@ -246,11 +247,15 @@ class TestHeldKeys : public QObject {
                                         int repeats) {
         BoxRide ride;
         for (int k = 1; k <= 2; ++k)
-            if (!PlayTry(game, keys, key, k))
+            if (!PlayTry(game, keys, key, k)) {
+                ride.stuck = k == 1 ? "the first try" : "the second try";
                 return ride;
+            }
         keys.tap(key.keysym);
-        if (!QTest::qWaitFor([&] { return Timing(game); }, test::kWaitMs))
+        if (!QTest::qWaitFor([&] { return Timing(game); }, test::kWaitMs)) {
+            ride.stuck = "the third try never started";
             return ride;
+        }
 
         bool released = false;
         const int first = keys.presses(key.keysym) + 1;
@@ -259,6 +264,7 @@ class TestHeldKeys : public QObject {
             // Keys go to the window with the focus, which the window
             // manager gives the box once it is shown.
             if (!QTest::qWaitForWindowActive(&box, test::kWaitMs)) {
+                ride.stuck = "the box never became active";
                 box.reject();
                 return true;
             }
@@ -322,7 +328,7 @@ private slots:
         }));
         Keyboard keys;
         const BoxRide ride = HoldThroughThirdStop(game, keys, key, 20);
-        QVERIFY(ride.done);
+        QVERIFY2(ride.done, ride.stuck);
         QCOMPARE(ride.texts.size(), 1);
         if (saveFails)
             QVERIFY2(ride.texts[0].contains(QStringLiteral("保存できませんでした")),

@@ -15,7 +15,10 @@
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -125,6 +128,15 @@ private slots:
                  qPrintable(seen.editMenu.join(u'|')));
     }
 
+    // The file list's type of a folder, a word that Qt's translation lacks
+    // (its file dialog asks the icon provider, as here).
+    void folderTypeIsJapanese() {
+        const QFileIconProvider icons;
+        QCOMPARE(icons.type(QFileInfo(QDir::tempPath())), QStringLiteral("フォルダー"));
+        // What Qt's translation has stays its own.
+        QCOMPARE(QFileDialog::tr("Back"), QStringLiteral("戻る"));
+    }
+
     // The design's box keeps its one "OK".
     void messageBoxKeepsItsOk() {
         QString ok;
@@ -145,6 +157,8 @@ private slots:
         const DialogWords seen = ReadExportDialog(*fake_);
         QVERIFY(seen.found);
         QCOMPARE(seen.toolTips.value(QStringLiteral("backButton")), QStringLiteral("Back"));
+        // Not a word of Japanese among Qt's English.
+        QCOMPARE(QFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("Folder"));
     }
 #endif
 };
