@@ -81,10 +81,14 @@ xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie" || exit 1
 if [ -n "$wm" ]; then
   openbox --sm-disable >"$dir/wm.log" 2>&1 &
   wm_pid=$!
-  # Ready once it has claimed the screen and named itself on the root window.
+  # Ready once it has set up its desktops, the last property of the root
+  # window it writes as it starts (openbox 3.6's screen_startup). It names
+  # itself on the root window earlier, before it takes the keyboard from
+  # every window ("focus nothing"): a window made active in between would
+  # lose the keyboard a moment later.
   ready=
   for _ in $(seq $((PELLIMORAN_WAIT_S * 10))); do
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+    if xprop -root _NET_SHOWING_DESKTOP 2>/dev/null | grep -q ' = '; then
       ready=1
       break
     fi
