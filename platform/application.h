@@ -15,7 +15,8 @@ namespace pm {
 // unwinds into the event loop.
 class Application : public QApplication {
 public:
-    // What the player is told of a failure, in their words.
+    // The application's own words: what the player is told of a failure,
+    // and the few of Qt's that its translation lacks.
     struct Words {
         QString overflow;   // a number beyond its type's range
         QString subscript;  // an index beyond its array

@@ -60,8 +60,8 @@ inline History::Words HistoryWords() { return {HistoryFailedMessage, HistoryMove
 // The history could not be written out to a CSV file.
 std::string ExportFailedMessage(const StoreFailure& failure);
 
-// What the error report tells of a failure no handler caught, as the
-// application is given them.
+// What the error report tells of a failure no handler caught, and the words
+// Qt's Japanese translation lacks, as the application is given them.
 Application::Words ApplicationWords();
 
 // The cause of a failure in a sentence: the system's own words only for a
