@@ -51,18 +51,7 @@ for dpi in 120 144 168 192; do
     shot "dpi$dpi-4-round-over"
   fi
 
-  # おわり and its farewell.
-  focus "$game"
-  xdotool key alt+f Down Return
-  box=$(window Pellimoran)
-  focus "$box"
-  xdotool key Return
-  for _ in $(seq $polls); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$game_pid" 2>/dev/null && fail "the game did not end at $dpi dpi"
-  wait "$game_pid" || true
+  end_game
 done
 set_dpi 96
 echo "the score sheet whole at 120, 144, 168 and 192 dpi; a round at 144 in the table"

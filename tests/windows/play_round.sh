@@ -114,20 +114,7 @@ shot 6-version
 press mouse # もう一度
 focus "$game"
 xdotool mousemove --window "$game" 177 342 click --delay 0 1 sleep 1 click --delay 0 1
-xdotool key alt+f Down Return
-box=$(window Pellimoran)
-painted "$box"
-shot 7-farewell
-focus "$box"
-xdotool key Return
-for _ in $(seq $polls); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$game_pid" 2>/dev/null; then
-  fail "the game did not end after おわり"
-fi
-wait "$game_pid" || true
+end_game 7-farewell
 # The program ended only once the history held that try and its round.
 python3 "$here/check_round.py" --ended "$table" "$history" 2 || fail "the history as the game left it"
 echo "played two rounds and a try under Wine; screenshots in $shots"

@@ -141,12 +141,17 @@ start_game() {
 }
 
 # Ends the game started by start_game as a player does: おわり from the menu,
-# its farewell answered by Return, and the program gone within the wait.
+# its farewell answered by Return (with a screenshot named $1 of it first,
+# when given), and the program gone within the wait.
 end_game() {
   focus "$game"
   xdotool key alt+f Down Return
   local box
   box=$(window Pellimoran)
+  if [ -n "${1:-}" ]; then
+    painted "$box"
+    shot "$1"
+  fi
   focus "$box"
   xdotool key Return
   for _ in $(seq $polls); do
